@@ -1,0 +1,55 @@
+#pragma once
+
+// The library's exports, by name, undecorated. On 32-bit x86 the register convention (first three
+// arguments in EAX, EDX, ECX) is regparm(3) and SetEmpresa is stdcall; elsewhere the platform's C
+// convention applies. None of the original five returns a value; a failure leaves its message in
+// R13LastError().
+
+#include <stdint.h>
+
+#if defined(__i386__) && (defined(__GNUC__) || defined(__clang__))
+#define R13_REGISTER __attribute__((regparm(3)))
+#define R13_STDCALL __attribute__((stdcall))
+#else
+#define R13_REGISTER
+#define R13_STDCALL
+#endif
+
+#if defined(R13_BUILDING_LIBRARY)
+#define R13_EXPORT __attribute__((visibility("default")))
+#else
+#define R13_EXPORT
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Opens the main connection from the connection text (key=value lines). The first two arguments
+// are ignored.
+R13_EXPORT void R13_REGISTER DBSyncXE(void *ignored1, void *ignored2, const char *connectionText);
+
+// Puts the company in force for the database session.
+R13_EXPORT void R13_STDCALL SetEmpresa(double codigoEmpresa);
+
+// Open report R13, variant 6 or 7; modal != 0 waits until the window is closed.
+R13_EXPORT void R13_REGISTER Ex_F_RMapeamentoDesossaV6(void *ignored, uint8_t modal);
+R13_EXPORT void R13_REGISTER Ex_F_RMapeamentoDesossaV7(void *ignored, uint8_t modal);
+
+// Releases the shared objects; no export may be called afterwards.
+R13_EXPORT void LibExit(void);
+
+// The message of the last export that failed (UTF-8), or an empty text when the last call
+// succeeded. The pointer stays valid until the next call of any export.
+R13_EXPORT const char *R13LastError(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+// Function-pointer types, for hosts that load the library by path.
+typedef void(R13_REGISTER *R13_DBSyncXE)(void *, void *, const char *);
+typedef void(R13_STDCALL *R13_SetEmpresa)(double);
+typedef void(R13_REGISTER *R13_ExReport)(void *, uint8_t);
+typedef void (*R13_LibExit)(void);
+typedef const char *(*R13_LastError)(void);
