@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QSqlDatabase;
 
@@ -25,4 +26,9 @@ public:
     // schemas are attached. Throws DatabaseError with a Portuguese message when the user is unknown or
     // the password does not match. Never logs or keeps the password.
     virtual void checkLogin(QSqlDatabase &db, const QString &user, const QString &password) const = 0;
+
+    // Schema-qualified names ("NORTA_FIS.EMPRESA") of the plant tables the library reads. Opening a
+    // plant file checks that each exists, so that a file of another program fails with a clear
+    // message instead of at the first query.
+    virtual QStringList requiredTables() const { return {}; }
 };

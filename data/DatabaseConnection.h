@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class SqlDialect;
+
+// A database connection with the parameters of the original data layer: Database, User_Name,
+// Password and extra parameters such as "DEFAULT COMPANY" (names compared without case).
+//
+// Database "sqlite:PATH" opens the embedded plant database: an in-memory main database with the
+// plant file attached read-only under the five plant schema names and a private in-memory NORTA
+// schema holding the key list and the session context, so two connections never share key lists
+// or company. Any other Database is an Oracle connect identifier, opened through Qt's OCI driver.
+//
+// Changing a parameter of an open connection closes it first. The password is kept only until the
+// connection has been opened with it.
+class DatabaseConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString Database = QStringLiteral("Database");
+    static inline const QString User_Name = QStringLiteral("User_Name");
+    static inline const QString Password = QStringLiteral("Password");
+    static inline const QString DefaultCompany = QStringLiteral("DEFAULT COMPANY");
+
+    explicit DatabaseConnection(const QString &objectName, QObject *parent = nullptr);
+    ~DatabaseConnection() override;
+
+    QString param(const QString &name) const;
+    bool hasParam(const QString &name) const;
+    void setParam(const QString &name, const QString &value);
+    void removeParam(const QString &name);
+    QStringList paramNames() const;
+    // Replaces every parameter with those of the other connection.
+    void copyParamsFrom(const DatabaseConnection &other);
+
+    // Runs before opening (may change parameters) and after a successful opening (the after-connect
+    // steps). An error of the after-connect handler closes the connection again and propagates.
+    void setBeforeConnect(std::function<void()> handler) { m_beforeConnect = std::move(handler); }
+    void setAfterConnect(std::function<void()> handler) { m_afterConnect = std::move(handler); }
+
+    // Throws R13Error (clear Portuguese message) or DatabaseError (the driver's message).
+    void open();
+    void close();
+    bool isOpen() const { return m_dialect != nullptr; }
+
+    // The dialect of the open connection; throws DatabaseError when the connection is closed.
+    const SqlDialect &dialect() const;
+    // The Qt connection; throws DatabaseError when the connection is closed.
+    QSqlDatabase sqlDatabase() const;
+    // The unique Qt connection name of this object.
+    QString connectionName() const { return m_connectionName; }
+
+    // True when Database selects the embedded database; sets the plant file's path.
+    static bool isEmbedded(const QString &database, QString *plantPath = nullptr);
+
+private:
+    void openEmbedded(const QString &plantPath);
+    void openOracle();
+
+    QString m_connectionName;
+    QMap<QString, QPair<QString, QString>> m_params; // upper-cased name -> (name, value)
+    const SqlDialect *m_dialect = nullptr;
+    std::function<void()> m_beforeConnect;
+    std::function<void()> m_afterConnect;
+};

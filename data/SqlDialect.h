@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class TaggedValue;
+
+// The fragments of SQL text where the plant's Oracle server and the embedded SQLite database
+// differ. A statement is one text; where the dialects differ it takes its fragment from here.
+// Every fragment that takes expressions takes SQL expressions written by the program.
+class SqlDialect
+{
+public:
+    virtual ~SqlDialect() = default;
+
+    virtual QString name() const = 0;
+
+    // After-connect steps. The role statement carries the password in its text (Oracle cannot bind
+    // it): never log it. Nothing when the dialect has no roles.
+    virtual std::optional<QString> setRoleStatement(const QString &role, const QString &password) const = 0;
+    virtual QString setNlsParametersStatement() const = 0;
+    // Puts the company of the parameter :empresa (a number) in force for the session.
+    virtual QString setEmpresaStatement() const = 0;
+
+    // Expressions.
+    virtual QString getEmpresa() const = 0;    // the company in force
+    virtual QString databaseUser() const = 0;  // the database user of the session
+    virtual QString sysdate() const = 0;       // the server's local date and time, whole seconds
+    virtual QString dual() const = 0;          // the one-row table
+    // dateExpr plus a number of days given as an SQL number literal or expression ("0.99999").
+    virtual QString addDays(const QString &dateExpr, const QString &days) const = 0;
+    // A date formatted with an Oracle mask made of DD, MM, YYYY, HH24, MI, SS and separators.
+    virtual QString toChar(const QString &dateExpr, const QString &oracleMask) const = 0;
+    virtual QString toNumber(const QString &textExpr) const = 0;
+    // A date written into the statement text (the production-order lookup does so).
+    virtual QString dateLiteral(const QDate &date) const = 0;
+    // 1 when the database user may see the company, else 0.
+    virtual QString permissaoEmpresa(const QString &companyExpr) const = 0;
+    // The text of the habilitations a piece conforms to (record id, side text, entry-lot id).
+    virtual QString concatenaDestino(const QString &recordIdExpr, const QString &sideExpr,
+                                     const QString &entryLotExpr) const = 0;
+
+    // Shorthands over toChar / toNumber.
+    QString dateText(const QString &dateExpr) const { return toChar(dateExpr, QStringLiteral("DD/MM/YYYY")); }
+    QString timeText(const QString &dateExpr) const { return toChar(dateExpr, QStringLiteral("HH24:MI:SS")); }
+    // The date-time as the number YYYYMMDDHH24MISS, which sorts like the date-time.
+    QString dateTimeNumber(const QString &dateExpr) const
+    {
+        return toNumber(toChar(dateExpr, QStringLiteral("YYYYMMDDHH24MISS")));
+    }
+
+    // Binding and fetching.
+    // The value a parameter of the given tagged value is bound with (dates differ by dialect).
+    // Throws R13Error for kinds that cannot be bound (arrays, references).
+    virtual QVariant bindValue(const TaggedValue &value) const = 0;
+    // True when the driver reports no reliable column types, so that a fetched column's type is
+    // decided from its values (SQLite); false when the declared types and the mapping rules apply.
+    virtual bool typesFromValues() const = 0;
+};
