@@ -1,0 +1,60 @@
+#pragma once
+
+#include "forms/C_Global_Form7.h"
+
+#include <memory>
+
+class QMenu;
+class QToolButton;
+namespace Ui {
+class CF_Print_Form7;
+}
+
+// Base of the report filter windows: the tool-bar buttons B_Visualiza ("&Visualiza"), B_Imprime
+// ("&Imprime") and B_Sair ("&Sair"), the pop-up menu Print_PopupMenu that repeats them (attached
+// to nothing here: its shortcuts work once a descendant attaches it), and the guarded runs.
+//
+// A descendant supplies its preview and print actions by overriding B_VisualizaClick and
+// B_ImprimeClick; one may call the other so that a single handler serves both buttons, telling them
+// apart by the sender, which is always the button, also when the run came from the menu. Before an
+// action runs, the focus is taken off the window's controls so that the focused edit's exit
+// validation is done; a click while an action is still running (its preview is open, say) is
+// dropped silently; an action that fails releases the guard and shows its error.
+class TCF_Print_Form7 : public TCF_Global_Form7
+{
+    Q_OBJECT
+
+public:
+    explicit TCF_Print_Form7(QWidget *parent = nullptr);
+    ~TCF_Print_Form7() override;
+
+    QToolButton *B_Visualiza() const;
+    QToolButton *B_Imprime() const;
+    QToolButton *B_Sair() const;
+    QMenu *Print_PopupMenu() const;
+
+protected:
+    // Creation: binds the guarded runs to the buttons and the menu; the constructor calls it, and
+    // calling it again changes nothing.
+    void FormCreate();
+
+    // The derived window's actions; nothing here.
+    virtual void B_VisualizaClick(QObject *Sender);
+    virtual void B_ImprimeClick(QObject *Sender);
+    // Ends a modal showing, or hides a modeless window.
+    void B_SairClick();
+    // The menu items press their buttons, so the same guarded path runs.
+    void Visualiza1Click();
+    void Imprime1Click();
+    void Sair1Click();
+
+    // True while a preview or print action is running.
+    bool BotaoClicado = false;
+
+private:
+    void runVisualiza();
+    void runImprime();
+    void runGuarded(QToolButton *button, void (TCF_Print_Form7::*action)(QObject *));
+
+    std::unique_ptr<Ui::CF_Print_Form7> ui;
+};

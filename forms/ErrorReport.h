@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The windows' error handling: an R13Error raised by an action of a window is shown in an error
+// box with its message; a silent abort shows nothing. Nothing raised inside an action goes on into
+// the event loop.
+void showErrorMessage(QWidget *window, const QString &message);
+// Runs the action and reports what it raises; answers whether it completed.
+bool runReportingErrors(QWidget *window, const std::function<void()> &action);
