@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// The embedded plant database: creating a plant file with demo data, and making its database-side
+// objects known to the SQLite dialect.
+class PlantDb
+{
+public:
+    struct Options
+    {
+        int days = 30;
+        int carcassesPerDay = 200;
+        quint64 seed = 1;
+        QDate start;            // null: the period ends today
+        QString dbUser;         // database user to create (empty: none)
+        QString dbPassword;
+        bool overwrite = false; // replace an existing file
+    };
+
+    static constexpr int maxDays = 3660;
+    static constexpr int maxCarcassesPerDay = 20000;
+
+    // Writes a new plant file: schema, demo data and, when given, a database user who may see every
+    // company but one. The file appears whole or not at all. Throws R13Error (Portuguese message) for
+    // invalid options or an existing file without overwrite, DatabaseError when SQLite fails.
+    static void create(const QString &path, const Options &options);
+
+    // The first day of a period of the given length that ends today.
+    static QDate defaultStart(int days);
+
+    // Registers the plant-side database objects with the SQLite dialect; call once at start.
+    static void registerEmbeddedObjects();
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "data/EmbeddedPlantObjects.h"
+
+// The plant-side database objects of the embedded SQLite plant file, as SQL over its tables:
+// the company permission of a database user, the conformity text of a piece, and the login check.
+class SqlitePlantObjects : public EmbeddedPlantObjects
+{
+public:
+    static const SqlitePlantObjects &instance();
+
+    QString permissaoEmpresa(const QString &companyExpr, const QString &userExpr) const override;
+    QString concatenaDestino(const QString &recordIdExpr, const QString &sideExpr,
+                             const QString &entryLotExpr) const override;
+    void checkLogin(QSqlDatabase &db, const QString &user, const QString &password) const override;
+};
