@@ -145,7 +145,8 @@ public:
     void setValue(int row, int column, const QVariant &value);
 
 signals:
-    // After open() or close(): the fields and rows changed as a whole.
+    // Before and after open() or close(): the fields and rows change as a whole.
+    void aboutToReset();
     void reset();
     // After a posted edit of a row (from 0).
     void rowChanged(int row);

@@ -52,6 +52,11 @@ public:
     }
 
     // Binding and fetching.
+    // How the mark of a parameter is written in the text handed to the driver (index: position of
+    // the parameter's first occurrence, from 0), and whether values are then bound by that mark's
+    // name (else by index).
+    virtual QString placeholder(const QString &name, int index) const = 0;
+    virtual bool bindsByName() const = 0;
     // The value a parameter of the given tagged value is bound with (dates differ by dialect).
     // Throws R13Error for kinds that cannot be bound (arrays, references).
     virtual QVariant bindValue(const TaggedValue &value) const = 0;

@@ -9,6 +9,7 @@
 
 class DatabaseConnection;
 class MemoryTable;
+class QSqlQuery;
 
 // A statement on a connection with named parameters: the query and provider of the original data
 // layer. The SQL is a list of lines. Parameters are the ":name" marks outside string literals,
@@ -54,10 +55,11 @@ private:
         bool assigned = false;
     };
     int indexOf(const QString &name) const;
+    // Prepares the text on the connection, binds every parameter and runs it.
+    void execute(QSqlQuery &query) const;
 
     DatabaseConnection &m_connection;
     QStringList m_lines;
-    QString m_preparedText;   // the text with the marks replaced by numbered placeholders
     QList<int> m_occurrences; // parameter index of each mark, in text order
     QList<Param> m_params;
 };

@@ -1,0 +1,184 @@
+#include "data/DatabaseConnection.h"
+
+#include "data/EmbeddedDatabase_p.h"
+#include "data/OracleDialect.h"
+#include "data/R13Error.h"
+#include "data/SqliteDialect.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+
+#include <atomic>
+
+namespace {
+
+QString uniqueConnectionName(const QString &objectName)
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("r13/%1/%2").arg(objectName).arg(++counter);
+}
+
+const QString embeddedPrefix = QStringLiteral("sqlite:");
+
+} // namespace
+
+DatabaseConnection::DatabaseConnection(const QString &objectName, QObject *parent)
+    : QObject(parent), m_connectionName(uniqueConnectionName(objectName))
+{
+    setObjectName(objectName);
+}
+
+DatabaseConnection::~DatabaseConnection()
+{
+    close();
+}
+
+QString DatabaseConnection::param(const QString &name) const
+{
+    return m_params.value(name.toUpper()).second;
+}
+
+bool DatabaseConnection::hasParam(const QString &name) const
+{
+    return m_params.contains(name.toUpper());
+}
+
+void DatabaseConnection::setParam(const QString &name, const QString &value)
+{
+    close();
+    m_params.insert(name.toUpper(), {name, value});
+}
+
+void DatabaseConnection::removeParam(const QString &name)
+{
+    close();
+    m_params.remove(name.toUpper());
+}
+
+QStringList DatabaseConnection::paramNames() const
+{
+    QStringList names;
+    for (const auto &entry : m_params)
+        names << entry.first;
+    return names;
+}
+
+void DatabaseConnection::copyParamsFrom(const DatabaseConnection &other)
+{
+    close();
+    m_params = other.m_params;
+}
+
+bool DatabaseConnection::isEmbedded(const QString &database, QString *plantPath)
+{
+    if (!database.startsWith(embeddedPrefix, Qt::CaseInsensitive))
+        return false;
+    if (plantPath)
+        *plantPath = database.mid(embeddedPrefix.size());
+    return true;
+}
+
+void DatabaseConnection::open()
+{
+    if (isOpen())
+        return;
+    if (m_beforeConnect)
+        m_beforeConnect();
+    const QString database = param(Database);
+    if (database.isEmpty())
+        throw R13Error(QStringLiteral("Servidor do banco de dados não informado (SERVER NAME)."));
+    QString plantPath;
+    if (isEmbedded(database, &plantPath))
+        openEmbedded(plantPath);
+    else
+        openOracle();
+    // The password served its purpose; it is not kept.
+    m_params.remove(Password.toUpper());
+    if (m_afterConnect) {
+        try {
+            m_afterConnect();
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+}
+
+void DatabaseConnection::openEmbedded(const QString &plantPath)
+{
+    if (plantPath.isEmpty())
+        throw R13Error(QStringLiteral("Caminho do banco de dados da planta não informado "
+                                      "(SERVER NAME=sqlite:CAMINHO)."));
+    const QFileInfo file(plantPath);
+    if (!file.exists())
+        throw R13Error(QStringLiteral("Banco de dados da planta não encontrado: %1").arg(plantPath));
+    if (!file.isFile() || !file.isReadable())
+        throw R13Error(QStringLiteral("Banco de dados da planta não pode ser lido: %1").arg(plantPath));
+    SqliteDialect::plantObjects(); // fails clearly before anything is opened
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        try {
+            if (!db.open())
+                throw DatabaseError(db.lastError().text());
+            setUpEmbeddedDatabase(db, plantPath, param(User_Name), param(Password));
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            throw;
+        }
+    }
+    m_dialect = &SqliteDialect::instance();
+}
+
+void DatabaseConnection::openOracle()
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QOCI")))
+        throw R13Error(QStringLiteral("Esta instalação não tem o driver Oracle do Qt (QOCI): não é possível "
+                                      "conectar ao servidor \"%1\". Para o banco embarcado use "
+                                      "SERVER NAME=sqlite:CAMINHO.")
+                           .arg(param(Database)));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QOCI"), m_connectionName);
+        db.setDatabaseName(param(Database));
+        db.setUserName(param(User_Name));
+        db.setPassword(param(Password));
+        const bool opened = db.open();
+        db.setPassword(QString());
+        if (!opened) {
+            const QString message = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            throw DatabaseError(message);
+        }
+    }
+    m_dialect = &OracleDialect::instance();
+}
+
+void DatabaseConnection::close()
+{
+    if (!isOpen())
+        return;
+    m_dialect = nullptr;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+const SqlDialect &DatabaseConnection::dialect() const
+{
+    if (!m_dialect)
+        throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+    return *m_dialect;
+}
+
+QSqlDatabase DatabaseConnection::sqlDatabase() const
+{
+    dialect();
+    return QSqlDatabase::database(m_connectionName, false);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+// Shared by the dialects; not part of the data layer's interface.
+
+#include <QVariant>
+
+class TaggedValue;
+
+// The binding every dialect shares: integers as 64-bit (signed or unsigned), floating kinds as
+// double, texts as QString, booleans as bool, Empty and Null as a null value, dates as QDateTime.
+// Throws R13Error for arrays and references.
+QVariant commonBindValue(const TaggedValue &value);

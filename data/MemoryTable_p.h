@@ -1,0 +1,77 @@
+#pragma once
+
+// Storage of the in-memory table and the loader that fills it; used by MemoryTable and SqlStatement.
+
+#include "data/MemoryTable.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMetaType>
+#include <QSqlRecord>
+#include <QString>
+#include <vector>
+
+class QSqlQuery;
+class SqlDialect;
+
+// Date-times are kept as milliseconds counted from the start of the Julian day 0, with no time zone.
+qint64 encodeDateTime(const QDateTime &value);
+QDateTime decodeDateTime(qint64 value);
+// Reads 'YYYY-MM-DD HH:MM:SS' or 'YYYY-MM-DD'; false for anything else.
+bool parseDateTimeText(const QString &text, qint64 *encoded);
+
+// The type the mapping rules give a column the driver declares: decimals with scale become Float,
+// whole numbers of up to 8 digits Integer, dates DateTime; other columns keep the driver's type.
+FieldType declaredFieldType(QMetaType::Type type, int precision, int scale);
+
+struct ColumnData;
+
+// The value converted to what a column of the type holds (numbers from text in the library-wide
+// format, date-times from 'YYYY-MM-DD[ HH:MM:SS]'); throws R13Error when it does not fit.
+QVariant normaliseFieldValue(FieldType type, const QVariant &value, const QString &fieldName);
+// Writes a normalised value into a cell of a column whose storage is sized.
+void storeFieldValue(ColumnData &column, FieldType type, size_t row, const QVariant &value);
+
+// One column. Integer, DateTime and Text use `cells` (for Text: an index into `texts`, where each
+// distinct text is stored once); Float uses `reals`; Blob uses `blobs`.
+struct ColumnData
+{
+    std::vector<qint64> cells;
+    std::vector<double> reals;
+    std::vector<QByteArray> blobs;
+    std::vector<bool> nulls;
+    std::vector<QString> texts;
+
+    quint32 addText(const QString &text); // appended, not looked up: for edits
+};
+
+// Fills a table from a query: rows are read with their raw driver values, then each column's type is
+// decided (from the values or from the declared types) and the column converted in place.
+struct MemoryTableLoader
+{
+    MemoryTableLoader(MemoryTable &table, const QSqlRecord &record, const SqlDialect &dialect);
+    void addRow(const QSqlQuery &query);
+    void finish();
+
+private:
+    enum Raw : quint8 { RawNull, RawInteger, RawReal, RawText, RawBlob, RawDateTime };
+    struct Builder
+    {
+        std::vector<quint8> kinds;
+        std::vector<qint64> cells; // integer, real bits, text index or date-time
+        std::vector<QByteArray> blobs;
+        std::vector<QString> texts;
+        QHash<QString, quint32> textIndex;
+        FieldType declared = FieldType::Text;
+    };
+
+    FieldType decide(const Builder &builder) const;
+    static QVariant rawValue(const Builder &builder, size_t row);
+    static void convert(Builder &builder, FieldType type, ColumnData &column, const QString &fieldName);
+
+    MemoryTable &m_table;
+    QSqlRecord m_record;
+    bool m_typesFromValues;
+    std::vector<Builder> m_builders;
+    int m_rows = 0;
+};

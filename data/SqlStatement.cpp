@@ -1,0 +1,179 @@
+#include "data/SqlStatement.h"
+
+#include "data/DatabaseConnection.h"
+#include "data/MemoryTable.h"
+#include "data/MemoryTable_p.h"
+#include "data/R13Error.h"
+#include "data/SqlDialect.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
+}
+
+// A parameter mark found in the text: where it starts, how long it is, its name.
+struct Mark
+{
+    int position;
+    int length;
+    QString name;
+};
+
+// The ":name" marks outside string literals, quoted identifiers and comments.
+QList<Mark> findMarks(const QString &text)
+{
+    QList<Mark> marks;
+    const int size = int(text.size());
+    for (int i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int end = text.indexOf(c, i + 1); // a doubled quote ends and reopens: same effect
+            i = end < 0 ? size : end;
+        } else if (c == QLatin1Char('-') && i + 1 < size && text.at(i + 1) == QLatin1Char('-')) {
+            const int end = text.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? size : end;
+        } else if (c == QLatin1Char('/') && i + 1 < size && text.at(i + 1) == QLatin1Char('*')) {
+            const int end = text.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? size : end + 1;
+        } else if (c == QLatin1Char(':') && i + 1 < size && isNameChar(text.at(i + 1)) &&
+                   (i == 0 || text.at(i - 1) != QLatin1Char(':'))) {
+            int end = i + 1;
+            while (end < size && isNameChar(text.at(end)))
+                ++end;
+            marks.append({i, end - i, text.mid(i + 1, end - i - 1)});
+            i = end - 1;
+        }
+    }
+    return marks;
+}
+
+} // namespace
+
+SqlStatement::SqlStatement(DatabaseConnection &connection) : m_connection(connection) {}
+
+SqlStatement::~SqlStatement() = default;
+
+void SqlStatement::setSql(const QStringList &lines)
+{
+    m_lines = lines;
+    QList<Param> previous = m_params;
+    m_params.clear();
+    m_occurrences.clear();
+    const QList<Mark> marks = findMarks(text());
+    for (const Mark &mark : marks) {
+        int index = indexOf(mark.name);
+        if (index < 0) {
+            Param param{mark.name, TaggedValue(), false};
+            for (const Param &old : previous) {
+                if (old.name.compare(mark.name, Qt::CaseInsensitive) == 0)
+                    param = Param{mark.name, old.value, old.assigned};
+            }
+            m_params.append(param);
+            index = int(m_params.size()) - 1;
+        }
+        m_occurrences.append(index);
+    }
+}
+
+void SqlStatement::addLine(const QString &line)
+{
+    setSql(m_lines + QStringList{line});
+}
+
+QString SqlStatement::text() const
+{
+    return m_lines.join(QLatin1Char('\n'));
+}
+
+QStringList SqlStatement::paramNames() const
+{
+    QStringList names;
+    for (const Param &param : m_params)
+        names << param.name;
+    return names;
+}
+
+int SqlStatement::indexOf(const QString &name) const
+{
+    for (int i = 0; i < m_params.size(); ++i) {
+        if (m_params.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool SqlStatement::hasParam(const QString &name) const
+{
+    return indexOf(name) >= 0;
+}
+
+void SqlStatement::setParam(const QString &name, const TaggedValue &value)
+{
+    const int index = indexOf(name);
+    if (index < 0)
+        throw R13Error(QStringLiteral("Parâmetro '%1' não encontrado.").arg(name));
+    m_params[index].value = value;
+    m_params[index].assigned = true;
+}
+
+TaggedValue SqlStatement::param(const QString &name) const
+{
+    const int index = indexOf(name);
+    if (index < 0)
+        throw R13Error(QStringLiteral("Parâmetro '%1' não encontrado.").arg(name));
+    return m_params.at(index).value;
+}
+
+void SqlStatement::execute(QSqlQuery &query) const
+{
+    const SqlDialect &dialect = m_connection.dialect();
+    const QString original = text();
+    QString prepared = original;
+    const QList<Mark> marks = findMarks(original);
+    for (int i = int(marks.size()) - 1; i >= 0; --i) {
+        const int index = m_occurrences.at(i);
+        prepared.replace(marks.at(i).position, marks.at(i).length,
+                         dialect.placeholder(m_params.at(index).name, index));
+    }
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!query.prepare(prepared))
+        throw DatabaseError(query.lastError().text());
+    for (int i = 0; i < m_params.size(); ++i) {
+        const Param &param = m_params.at(i);
+        if (!param.assigned)
+            throw R13Error(QStringLiteral("Parâmetro '%1' sem valor.").arg(param.name));
+        const QVariant value = dialect.bindValue(param.value);
+        if (dialect.bindsByName())
+            query.bindValue(dialect.placeholder(param.name, i), value);
+        else
+            query.bindValue(i, value);
+    }
+    if (!query.exec())
+        throw DatabaseError(query.lastError().text());
+}
+
+int SqlStatement::exec()
+{
+    QSqlQuery query(m_connection.sqlDatabase());
+    execute(query);
+    return query.isSelect() ? -1 : query.numRowsAffected();
+}
+
+void SqlStatement::open(MemoryTable &table)
+{
+    table.close();
+    QSqlQuery query(m_connection.sqlDatabase());
+    execute(query);
+    MemoryTableLoader loader(table, query.record(), m_connection.dialect());
+    while (query.next())
+        loader.addRow(query);
+    if (query.lastError().isValid())
+        throw DatabaseError(query.lastError().text());
+    loader.finish();
+}

@@ -1,0 +1,147 @@
+#include "data/SqliteDialect.h"
+
+#include "data/DialectSupport_p.h"
+#include "data/EmbeddedPlantObjects.h"
+#include "data/R13Error.h"
+#include "data/TaggedValue.h"
+
+namespace {
+
+const EmbeddedPlantObjects *registeredPlantObjects = nullptr;
+
+// Oracle date mask tokens and their strftime equivalents, longest first.
+struct MaskToken
+{
+    const char *oracle;
+    const char *sqlite;
+};
+constexpr MaskToken maskTokens[] = {
+    {"HH24", "%H"}, {"YYYY", "%Y"}, {"MM", "%m"}, {"DD", "%d"}, {"MI", "%M"}, {"SS", "%S"},
+};
+
+QString strftimeFormat(const QString &oracleMask)
+{
+    QString format;
+    for (int i = 0; i < oracleMask.size();) {
+        bool matched = false;
+        for (const MaskToken &token : maskTokens) {
+            const QLatin1String oracle(token.oracle);
+            if (oracleMask.mid(i, oracle.size()).compare(oracle, Qt::CaseInsensitive) == 0) {
+                format += QLatin1String(token.sqlite);
+                i += oracle.size();
+                matched = true;
+                break;
+            }
+        }
+        if (matched)
+            continue;
+        const QChar c = oracleMask.at(i++);
+        if (c.isLetterOrNumber() || c == QLatin1Char('\''))
+            throw R13Error(QStringLiteral("Máscara de data não suportada: %1").arg(oracleMask));
+        format += c == QLatin1Char('%') ? QStringLiteral("%%") : QString(c);
+    }
+    return format;
+}
+
+} // namespace
+
+const SqliteDialect &SqliteDialect::instance()
+{
+    static const SqliteDialect dialect;
+    return dialect;
+}
+
+void SqliteDialect::setPlantObjects(const EmbeddedPlantObjects *objects)
+{
+    registeredPlantObjects = objects;
+}
+
+const EmbeddedPlantObjects &SqliteDialect::plantObjects()
+{
+    if (!registeredPlantObjects)
+        throw R13Error(QStringLiteral("O banco de dados embarcado não está disponível: os objetos do "
+                                      "banco da planta não foram registrados."));
+    return *registeredPlantObjects;
+}
+
+bool SqliteDialect::hasPlantObjects()
+{
+    return registeredPlantObjects != nullptr;
+}
+
+std::optional<QString> SqliteDialect::setRoleStatement(const QString &, const QString &) const
+{
+    return std::nullopt; // the embedded database has no roles
+}
+
+QString SqliteDialect::setNlsParametersStatement() const
+{
+    // The session's language settings are the embedded database's fixed conventions.
+    return QStringLiteral("UPDATE NORTA.SESSAO SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS', "
+                          "NLS_NUMERIC_CHARACTERS = '.,'");
+}
+
+QString SqliteDialect::setEmpresaStatement() const
+{
+    return QStringLiteral("UPDATE NORTA.SESSAO SET EMPRESA = :empresa");
+}
+
+QString SqliteDialect::getEmpresa() const { return QStringLiteral("(SELECT EMPRESA FROM NORTA.SESSAO)"); }
+QString SqliteDialect::databaseUser() const { return QStringLiteral("(SELECT USUARIO FROM NORTA.SESSAO)"); }
+
+QString SqliteDialect::sysdate() const
+{
+    return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now','localtime')");
+}
+
+QString SqliteDialect::dual() const { return QStringLiteral("(SELECT 'X' AS DUMMY)"); }
+
+QString SqliteDialect::addDays(const QString &dateExpr, const QString &days) const
+{
+    return QStringLiteral("datetime(julianday(%1) + %2)").arg(dateExpr, days);
+}
+
+QString SqliteDialect::toChar(const QString &dateExpr, const QString &oracleMask) const
+{
+    return QStringLiteral("strftime('%1', %2)").arg(strftimeFormat(oracleMask), dateExpr);
+}
+
+QString SqliteDialect::toNumber(const QString &textExpr) const
+{
+    return QStringLiteral("CAST(%1 AS NUMERIC)").arg(textExpr);
+}
+
+QString SqliteDialect::dateLiteral(const QDate &date) const
+{
+    return QStringLiteral("'%1 00:00:00'").arg(date.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QString SqliteDialect::permissaoEmpresa(const QString &companyExpr) const
+{
+    return plantObjects().permissaoEmpresa(companyExpr, databaseUser());
+}
+
+QString SqliteDialect::concatenaDestino(const QString &recordIdExpr, const QString &sideExpr,
+                                        const QString &entryLotExpr) const
+{
+    return plantObjects().concatenaDestino(recordIdExpr, sideExpr, entryLotExpr);
+}
+
+QString SqliteDialect::placeholder(const QString &, int index) const
+{
+    return QLatin1Char('?') + QString::number(index + 1);
+}
+
+QVariant SqliteDialect::bindValue(const TaggedValue &value) const
+{
+    switch (value.kind()) {
+    case TaggedValue::Kind::Date: {
+        const QDateTime date = value.toDateTime();
+        return date.isValid() ? QVariant(date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
+    }
+    case TaggedValue::Kind::Boolean:
+        return qlonglong(value.toVariant().toBool() ? 1 : 0);
+    default:
+        return commonBindValue(value);
+    }
+}

@@ -1,0 +1,107 @@
+#include "data/U_Global_Library.h"
+
+#include "data/DatabaseConnection.h"
+#include "data/FormatSettings.h"
+#include "data/LibraryConfig.h"
+#include "data/R13Error.h"
+#include "data/SqlDialect.h"
+#include "data/SqlStatement.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+TGlobal_Library *Global_Library = nullptr;
+
+TGlobal_Library::TGlobal_Library(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("Global_Library"));
+    DBXConnection = new DatabaseConnection(QStringLiteral("DBXConnection"), this);
+    SQLconectionThreads = new DatabaseConnection(QStringLiteral("SQLconectionThreads"), this);
+    DBXConnection->setAfterConnect([this] { DBXConnectionAfterConnect(); });
+    SQLconectionThreads->setBeforeConnect([this] { SQLconectionThreadsBeforeConnect(); });
+    FormCreate();
+}
+
+TGlobal_Library::~TGlobal_Library()
+{
+    SQLconectionThreads->close();
+    DBXConnection->close();
+}
+
+void TGlobal_Library::FormCreate()
+{
+    SQLconectionThreads->close();
+}
+
+void TGlobal_Library::DBXConnectionAfterConnect()
+{
+    const SqlDialect &dialect = DBXConnection->dialect();
+    SqlStatement query(*DBXConnection);
+
+    const QString rolePassword = LibraryConfig::rolePassword();
+    if (const std::optional<QString> setRole = dialect.setRoleStatement(QStringLiteral("NORTA_USER"), rolePassword)) {
+        if (rolePassword.isEmpty())
+            throw R13Error(QStringLiteral("A senha do papel do banco de dados não está configurada "
+                                          "(chave database/rolePassword de %1).")
+                               .arg(LibraryConfig::filePath()));
+        query.setSql(*setRole);
+        query.exec();
+    }
+
+    query.setSql(dialect.setNlsParametersStatement());
+    query.exec();
+
+    query.setSql(dialect.setEmpresaStatement());
+    query.setParam(QStringLiteral("empresa"),
+                   FormatSettings::instance().strToFloatDef(DBXConnection->param(DatabaseConnection::DefaultCompany), 0.0));
+    query.exec();
+}
+
+void TGlobal_Library::SQLconectionThreadsBeforeConnect()
+{
+    SQLconectionThreads->copyParamsFrom(*DBXConnection);
+    SQLconectionThreads->setParam(QStringLiteral("EnableBCD"), QStringLiteral("False"));
+}
+
+void TGlobal_Library::SetEmpresa(double codigo_empresa)
+{
+    SqlStatement query(*DBXConnection);
+    query.setSql(DBXConnection->dialect().setEmpresaStatement());
+    query.setParam(QStringLiteral("empresa"), codigo_empresa);
+    query.exec();
+}
+
+QString TGlobal_Library::logFolder() const
+{
+    const QString base = m_logBaseFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_logBaseFolder;
+    return QDir(base).filePath(QStringLiteral("LogPDV"));
+}
+
+void TGlobal_Library::SaveLog(const QString &msg, const QString &Nome)
+{
+    // The prefix names a file inside the log folder, never another place.
+    if (Nome.contains(QLatin1Char('/')) || Nome.contains(QLatin1Char('\\')) || Nome == QLatin1String(".."))
+        throw R13Error(QStringLiteral("Nome de arquivo de log inválido: %1").arg(Nome));
+
+    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
+    const QString folder = logFolder();
+    if (!QDir().mkpath(folder))
+        return;
+    const QString prefix = Nome.isEmpty() ? QStringLiteral("Notificacoes_") : Nome;
+    const QString path = QDir(folder).filePath(prefix + now.toString(QStringLiteral("yyMMdd")) + QStringLiteral(".txt"));
+
+    QString entry;
+    if (msg.contains(QLatin1String("INICIO")))
+        entry = msg + QStringLiteral("\r\n");
+    else if (msg.contains(QLatin1String("FIM")))
+        entry = msg + QStringLiteral("\r\n\r\n");
+    else
+        entry = FormatSettings::instance().dateTimeStamp(now) + QStringLiteral(" - ") + msg + QStringLiteral("\r\n");
+
+    QFile file(path);
+    const QByteArray bytes = entry.toLocal8Bit();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush())
+        throw R13Error(QStringLiteral("Erro de entrada/saída no arquivo de log %1: %2").arg(path, file.errorString()));
+    file.close();
+}
