@@ -1,0 +1,19 @@
+#include "reportengine/ReportBand.h"
+
+#include <QMetaMethod>
+
+ReportBand::ReportBand(Type type, const QString &name, QObject *parent)
+    : QObject(parent), m_type(type)
+{
+    setObjectName(name);
+}
+
+QList<ReportElement *> ReportBand::elements() const
+{
+    return findChildren<ReportElement *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+bool ReportBand::hasBeforePrintHandler() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&ReportBand::beforePrint));
+}

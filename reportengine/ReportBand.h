@@ -1,0 +1,47 @@
+#pragma once
+
+#include "reportengine/ReportElement.h"
+
+#include <QList>
+#include <QObject>
+
+// A horizontal strip of elements printed as a unit: the page header, a group header or footer, the
+// detail (once per row), the page footer, the summary, or the title, detail and summary of a
+// sub-report. Its elements are its children of type ReportElement, drawn in creation order.
+class ReportBand : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Type { PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, Summary, Title };
+    enum class HeightMode {
+        Fixed,         // the band keeps its height; memos show the lines that fit their box
+        FollowContent  // the band grows (or shrinks) with memos, regions and sub-reports
+    };
+
+    ReportBand(Type type, const QString &name, QObject *parent);
+
+    Type type() const { return m_type; }
+
+    double height() const { return m_height; } // millimetres; zero prints nothing
+    void setHeight(double mm) { m_height = mm; }
+    HeightMode heightMode() const { return m_heightMode; }
+    void setHeightMode(HeightMode mode) { m_heightMode = mode; }
+    bool isVisible() const { return m_visible; }
+    void setVisible(bool visible) { m_visible = visible; }
+
+    QList<ReportElement *> elements() const;
+    // Whether anything listens to beforePrint() (a production takes a new snapshot after it).
+    bool hasBeforePrintHandler() const;
+
+signals:
+    // Emitted before each printing of the band that the owner may want to adjust (the page header
+    // before every page, the summary once); the owner may change elements and open data here.
+    // An exception thrown here stops the production.
+    void beforePrint();
+
+private:
+    Type m_type;
+    double m_height = 0;
+    HeightMode m_heightMode = HeightMode::Fixed;
+    bool m_visible = true;
+};

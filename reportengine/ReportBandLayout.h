@@ -1,0 +1,70 @@
+#pragma once
+
+#include "reportengine/ReportDocument.h"
+#include "reportengine/ReportFormat.h"
+#include "reportengine/ReportSnapshot.h"
+
+#include <QDateTime>
+#include <QList>
+
+class ReportDataSource;
+class ReportTextMetrics;
+
+// Internal to the engine: one printing of a band, laid out in millimetres from the band's top-left
+// corner.
+struct BandContent
+{
+    double height = 0;
+    double minimumHeight = 0; // the band's own height: what must fit before it may be split
+    bool keepWhole = false;
+    int row = -1;             // row the band printed for
+    QList<PagePrimitive> primitives;
+
+    // Cuts the content so that its first part ends at or above `cut`: texts and images that would
+    // be cut move whole into the rest, frames and rules are cut in two. Returns the rest (its
+    // coordinates from its own top) and keeps the first part here. When nothing fits above `cut`,
+    // the cut is made at `cut` regardless, so that the content always advances.
+    BandContent splitAt(double cut);
+    // Moves every primitive by (dx, dy).
+    void translate(double dx, double dy);
+};
+
+// Lays out bands for one row: places elements, grows memos, regions and sub-reports, shifts the
+// elements that follow them, stretches rules and frames to the height of their band.
+class ReportBandLayout
+{
+public:
+    struct Row
+    {
+        const ReportDataSource *data = nullptr;
+        int row = -1;
+        const QList<CalcSlot> *calcs = nullptr;
+    };
+
+    ReportBandLayout(ReportTextMetrics &metrics, const ReportFormatSettings &format, const QDateTime &printTime);
+
+    BandContent layout(const BandSnapshot &band, const Row &row);
+    // The height layout() would give, without producing the primitives.
+    double measure(const BandSnapshot &band, const Row &row);
+
+private:
+    struct Placed
+    {
+        double top = 0;
+        double height = 0;
+        QStringList lines;   // memo
+        bool resolved = false;
+    };
+
+    double place(const QList<ElementSnapshot> &elements, double declaredHeight, bool followContent,
+                 const Row &row, double x, double y, QList<PagePrimitive> *out);
+    double naturalHeight(const ElementSnapshot &e, bool followContent, const Row &row, Placed &placed);
+    double subReportHeight(const SubReportSnapshot &sub, double x, double y, QList<PagePrimitive> *out);
+    void draw(const ElementSnapshot &e, const Placed &placed, double containerHeight, bool followContent,
+              const Row &row, double x, double y, QList<PagePrimitive> *out);
+    QString text(const ElementSnapshot &e, const Row &row) const;
+
+    ReportTextMetrics &m_metrics;
+    ReportFormatSettings m_format;
+    QDateTime m_printTime;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+// The rows a report (or a sub-report) traverses. The owner adapts its own tables to this interface;
+// the engine reads it by row and field index only, never changes it, and does not own it.
+class ReportDataSource
+{
+public:
+    virtual ~ReportDataSource() = default;
+
+    virtual int rowCount() const = 0;
+    virtual QStringList fieldNames() const = 0;
+    // The value of field number `field` (an index into fieldNames()) in row `row`; a null QVariant
+    // for an empty value.
+    virtual QVariant value(int row, int field) const = 0;
+
+    // Index of the field named `name` (compared without regard to case), or -1.
+    int fieldIndex(const QString &name) const;
+};
+
+// Rows held in memory: for small sources built by code (legends, tests).
+class TableDataSource : public ReportDataSource
+{
+public:
+    explicit TableDataSource(const QStringList &fieldNames = {});
+
+    void setFieldNames(const QStringList &names) { m_fields = names; }
+    void clear() { m_rows.clear(); }
+    // Appends one row; missing trailing values are null.
+    void addRow(const QVariantList &values) { m_rows.append(values); }
+
+    int rowCount() const override { return int(m_rows.size()); }
+    QStringList fieldNames() const override { return m_fields; }
+    QVariant value(int row, int field) const override;
+
+private:
+    QStringList m_fields;
+    QList<QVariantList> m_rows;
+};

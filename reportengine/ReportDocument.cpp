@@ -1,0 +1,149 @@
+#include "reportengine/ReportDocument.h"
+
+#include <cstring>
+
+namespace {
+
+// Encoded primitive: a 20-byte head (kind, alignment, style, x, y, w, h as floats) followed, for
+// texts, by the length and the UTF-16 characters padded to 4 bytes, or, for images, the image number.
+struct Head
+{
+    quint8 kind;
+    quint8 alignment;
+    quint16 style;
+    float x, y, w, h;
+};
+static_assert(sizeof(Head) == 20);
+
+quint8 encodeAlignment(Qt::Alignment a)
+{
+    return a & Qt::AlignRight ? 1 : a & Qt::AlignHCenter ? 2 : 0;
+}
+
+Qt::Alignment decodeAlignment(quint8 a)
+{
+    return a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+bool hasText(PagePrimitive::Kind kind)
+{
+    return kind == PagePrimitive::Kind::Text || kind == PagePrimitive::Kind::PageNumber;
+}
+
+} // namespace
+
+ReportDocument::ReportDocument(const QSizeF &pageSizeMm)
+    : m_pageSize(pageSizeMm)
+{
+}
+
+int ReportDocument::addStyle(const PageStyle &style)
+{
+    const auto it = m_styleIndex.constFind(style);
+    if (it != m_styleIndex.constEnd())
+        return it.value();
+    m_styles.append(style);
+    const int index = int(m_styles.size() - 1);
+    m_styleIndex.insert(style, index);
+    return index;
+}
+
+int ReportDocument::addImage(const QImage &image)
+{
+    for (qsizetype i = 0; i < m_images.size(); ++i) {
+        if (m_images.at(i).cacheKey() == image.cacheKey())
+            return int(i);
+    }
+    m_images.append(image);
+    return int(m_images.size() - 1);
+}
+
+void ReportDocument::appendPage(const QList<PagePrimitive> &primitives)
+{
+    qsizetype size = 0;
+    for (const PagePrimitive &p : primitives) {
+        size += sizeof(Head);
+        if (hasText(p.kind))
+            size += 4 + ((p.text.size() * 2 + 3) & ~qsizetype(3));
+        else if (p.kind == PagePrimitive::Kind::Image)
+            size += 4;
+    }
+    QByteArray bytes(size, Qt::Uninitialized);
+    char *out = bytes.data();
+    for (const PagePrimitive &p : primitives) {
+        const Head head{quint8(p.kind), encodeAlignment(p.alignment), quint16(p.style),
+                        float(p.x), float(p.y), float(p.w), float(p.h)};
+        std::memcpy(out, &head, sizeof head);
+        out += sizeof head;
+        if (hasText(p.kind)) {
+            const quint32 length = quint32(p.text.size());
+            std::memcpy(out, &length, 4);
+            const qsizetype padded = (qsizetype(length) * 2 + 3) & ~qsizetype(3);
+            std::memcpy(out + 4, p.text.constData(), length * 2);
+            std::memset(out + 4 + length * 2, 0, padded - length * 2);
+            out += 4 + padded;
+        } else if (p.kind == PagePrimitive::Kind::Image) {
+            const qint32 image = p.image;
+            std::memcpy(out, &image, 4);
+            out += 4;
+        }
+    }
+    m_encodedSize += bytes.size();
+    m_pages.append(bytes);
+}
+
+QList<PagePrimitive> ReportDocument::page(int index) const
+{
+    QList<PagePrimitive> primitives;
+    if (index < 0 || index >= m_pages.size())
+        return primitives;
+    const QByteArray &bytes = m_pages.at(index);
+    const char *in = bytes.constData();
+    const char *end = in + bytes.size();
+    while (in < end) {
+        Head head;
+        std::memcpy(&head, in, sizeof head);
+        in += sizeof head;
+        PagePrimitive p;
+        p.kind = PagePrimitive::Kind(head.kind);
+        p.alignment = decodeAlignment(head.alignment);
+        p.style = head.style;
+        p.x = head.x;
+        p.y = head.y;
+        p.w = head.w;
+        p.h = head.h;
+        if (hasText(p.kind)) {
+            quint32 length;
+            std::memcpy(&length, in, 4);
+            // The characters stay in the stored page (4-byte aligned); no copy is made.
+            p.text = QString::fromRawData(reinterpret_cast<const QChar *>(in + 4), length);
+            in += 4 + ((qsizetype(length) * 2 + 3) & ~qsizetype(3));
+        } else if (p.kind == PagePrimitive::Kind::Image) {
+            qint32 image;
+            std::memcpy(&image, in, 4);
+            p.image = image;
+            in += 4;
+        }
+        primitives.append(p);
+    }
+    return primitives;
+}
+
+QString ReportDocument::printedText(const PagePrimitive &primitive, int pageIndex) const
+{
+    if (primitive.kind != PagePrimitive::Kind::PageNumber)
+        return primitive.text;
+    const QString count = m_complete ? QString::number(pageCount()) : QStringLiteral("?");
+    return QString(primitive.text).replace(QStringLiteral("%1"), QString::number(pageIndex + 1))
+        .replace(QStringLiteral("%2"), count);
+}
+
+QStringList ReportDocument::pageTexts(int index) const
+{
+    QStringList texts;
+    for (const PagePrimitive &p : page(index)) {
+        if (hasText(p.kind))
+            texts.append(printedText(p, index));
+    }
+    return texts;
+}

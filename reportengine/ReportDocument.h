@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+
+// One thing drawn on a page. Coordinates are millimetres from the top-left corner of the paper.
+struct PagePrimitive
+{
+    enum class Kind : quint8 {
+        Text,       // `text` in the box x, y, w, h, top-aligned, with `alignment`
+        PageNumber, // like Text; `text` is a pattern with %1 (page) and %2 (page count)
+        Rect,       // the box, filled and/or framed by its style
+        Line,       // from (x, y) to (x + w, y + h)
+        Image       // image number `image` drawn into the box
+    };
+
+    Kind kind = Kind::Text;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    int style = 0;
+    double x = 0, y = 0, w = 0, h = 0;
+    QString text;
+    int image = -1;
+};
+
+// How primitives of one kind look: the font and colour of texts, the pen of lines and frames
+// (width in points, zero for none) and the fill of rectangles (invalid for none).
+struct PageStyle
+{
+    QFont font;
+    QColor color = Qt::black;
+    double penWidth = 0;
+    QColor fill;
+
+    bool operator==(const PageStyle &o) const
+    {
+        return font == o.font && color == o.color && penWidth == o.penWidth && fill == o.fill;
+    }
+};
+
+inline size_t qHash(const PageStyle &s, size_t seed = 0)
+{
+    return qHashMulti(seed, s.font, s.color.rgba(), s.penWidth, s.fill.isValid() ? s.fill.rgba() : 0u);
+}
+
+// The pages of one production. Each page is kept encoded in a compact byte string (a few bytes per
+// primitive, texts in place) and decoded again when a device draws it; styles and images are shared
+// by all pages. The page count is known once the production is complete.
+class ReportDocument
+{
+public:
+    explicit ReportDocument(const QSizeF &pageSizeMm);
+
+    QSizeF pageSize() const { return m_pageSize; }
+    int pageCount() const { return int(m_pages.size()); }
+    bool isComplete() const { return m_complete; }
+
+    // The primitives of page `index` (from 0). Their texts refer to the stored page: they stay valid
+    // while this document lives.
+    QList<PagePrimitive> page(int index) const;
+    // The text of a primitive as printed: page-number patterns filled in ("?" for a count not yet
+    // known).
+    QString printedText(const PagePrimitive &primitive, int pageIndex) const;
+    // Every printed text of a page, in drawing order.
+    QStringList pageTexts(int index) const;
+
+    const PageStyle &style(int index) const { return m_styles.at(index); }
+    const QImage &image(int index) const { return m_images.at(index); }
+
+    // Building, by the producer.
+    int addStyle(const PageStyle &style);
+    int addImage(const QImage &image);
+    void appendPage(const QList<PagePrimitive> &primitives);
+    void setComplete() { m_complete = true; }
+    // Bytes held by the encoded pages.
+    qint64 encodedSize() const { return m_encodedSize; }
+
+private:
+    QSizeF m_pageSize;
+    QList<QByteArray> m_pages;
+    QList<PageStyle> m_styles;
+    QHash<PageStyle, int> m_styleIndex;
+    QList<QImage> m_images;
+    qint64 m_encodedSize = 0;
+    bool m_complete = false;
+};

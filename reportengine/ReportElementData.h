@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+class ReportElement;
+class ReportGroup;
+
+// Every property an element may carry, in one plain value. Elements keep theirs here so that a
+// production can copy the whole state of the report at its start (see ReportSnapshot).
+struct ElementData
+{
+    enum class Kind { Label, DataText, Memo, Calc, SystemVariable, Shape, Line, Image, Region, SubReport };
+    enum class CalcType { Count, Sum };
+    enum class SystemVariable { PrintDateTime, PrintDate, PrintTime, PageNumber, PageNumberOfCount };
+    enum class LinePosition { Left, Top, Right, Bottom };
+
+    Kind kind = Kind::Label;
+    QString name;
+
+    // Geometry in millimetres, relative to the band (or region) holding the element.
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    bool visible = true;
+    // Moves down (or up) with the bottom of this element of the same band when it grows or hides.
+    const ReportElement *shiftRelativeTo = nullptr;
+
+    // Texts.
+    QFont font = defaultFont();
+    QColor textColor = Qt::black;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    bool autoSize = false;
+    bool blankWhenZero = false;
+    QString text;          // label caption, memo text, page-number pattern
+    QString fieldName;     // data text, memo bound to a field, calculated field
+    QString displayFormat;
+
+    // Memos.
+    bool keepEmptyLines = true;
+    bool printWhole = false;
+
+    // Calculated values and system variables.
+    CalcType calcType = CalcType::Count;
+    const ReportGroup *resetGroup = nullptr; // none: reset only at the start of the report
+    SystemVariable systemVariable = SystemVariable::PageNumber;
+
+    // Shapes, lines, regions.
+    QColor fillColor;          // invalid: no fill
+    QColor lineColor = Qt::black;
+    double lineWidth = 0.75;   // points
+    bool border = true;
+    bool stretchWithParent = false;
+    LinePosition linePosition = LinePosition::Top;
+
+    // Images.
+    QImage image;
+    bool stretch = true;
+    bool keepAspectRatio = true;
+    bool center = true;
+
+    static QFont defaultFont()
+    {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSizeF(8);
+        return f;
+    }
+};

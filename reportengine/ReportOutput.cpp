@@ -1,0 +1,69 @@
+#include "reportengine/ReportOutput.h"
+
+#include "reportengine/ReportDocument.h"
+#include "reportengine/ReportError.h"
+#include "reportengine/ReportPageRenderer.h"
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include <algorithm>
+
+namespace {
+
+QPageLayout paperLayout(const ReportDocument &document)
+{
+    const QSizeF size = document.pageSize();
+    const QPageSize pageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    return QPageLayout(pageSize, size.width() > size.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(), QPageLayout::Millimeter);
+}
+
+void renderPages(const ReportDocument &document, QPainter &painter, QPagedPaintDevice &device,
+                 int fromPage, int toPage, double pixelsPerMm)
+{
+    ReportPageRenderer renderer(document);
+    for (int page = fromPage; page <= toPage; ++page) {
+        if (page > fromPage)
+            device.newPage();
+        renderer.render(painter, page - 1, pixelsPerMm);
+    }
+}
+
+} // namespace
+
+namespace ReportOutput {
+
+void writePdf(const ReportDocument &document, const QString &fileName, const QString &title)
+{
+    QPdfWriter writer(fileName);
+    writer.setResolution(1200);
+    writer.setPageLayout(paperLayout(document));
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("R13"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(fileName));
+    renderPages(document, painter, writer, 1, document.pageCount(), writer.resolution() / 25.4);
+    if (!painter.end())
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(fileName));
+}
+
+void print(const ReportDocument &document, QPrinter &printer, int fromPage, int toPage)
+{
+    fromPage = std::max(1, fromPage);
+    toPage = std::min(document.pageCount(), toPage);
+    if (fromPage > toPage)
+        return;
+    printer.setFullPage(true);
+    printer.setPageLayout(paperLayout(document));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("Não foi possível iniciar a impressão."));
+    renderPages(document, painter, printer, fromPage, toPage, printer.resolution() / 25.4);
+    painter.end();
+}
+
+} // namespace ReportOutput

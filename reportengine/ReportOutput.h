@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QPrinter;
+class ReportDocument;
+
+// The paper devices: a produced document written to a PDF file or sent to a printer.
+namespace ReportOutput {
+
+// Writes every page to `fileName` (QPdfWriter: selectable text, embedded fonts). Throws ReportError
+// when the file cannot be written.
+void writePdf(const ReportDocument &document, const QString &fileName, const QString &title = QString());
+
+// Prints pages `fromPage` to `toPage` (1-based, clamped to the document) on `printer`, set to the
+// document's paper with no margins of its own. Throws ReportError when printing cannot start.
+void print(const ReportDocument &document, QPrinter &printer, int fromPage, int toPage);
+
+}

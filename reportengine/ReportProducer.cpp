@@ -1,0 +1,274 @@
+#include "reportengine/ReportProducer.h"
+
+#include "reportengine/Report.h"
+#include "reportengine/ReportBand.h"
+#include "reportengine/ReportDataSource.h"
+#include "reportengine/ReportDocument.h"
+#include "reportengine/ReportError.h"
+#include "reportengine/ReportGroup.h"
+
+#include <QDateTime>
+
+namespace {
+constexpr double Epsilon = 0.001;
+}
+
+ReportProducer::ReportProducer(Report &report)
+    : m_report(&report)
+{
+}
+
+ReportProducer::~ReportProducer() = default;
+
+void ReportProducer::start()
+{
+    const QPageLayout layout = m_report->pageLayout();
+    m_document = std::make_unique<ReportDocument>(layout.fullRect(QPageLayout::Millimeter).size());
+    emit m_report->beforePrint();
+    m_builder = std::make_unique<ReportSnapshotBuilder>(*m_report, *m_document, m_calcs);
+    m_snapshot = m_builder->take();
+    m_layout = std::make_unique<ReportBandLayout>(m_metrics, m_report->formatSettings(),
+                                                  QDateTime::currentDateTime());
+    m_jobs.clear();
+    m_nextRow = 0;
+    m_jobsDone = false;
+    m_carry.reset();
+    m_lastRow = -1;
+    m_finished = false;
+}
+
+std::unique_ptr<ReportDocument> ReportProducer::takeDocument()
+{
+    return std::move(m_document);
+}
+
+int ReportProducer::rowCount() const
+{
+    const ReportDataSource *data = m_report->dataSource();
+    return data ? data->rowCount() : 0;
+}
+
+ReportBandLayout::Row ReportProducer::rowContext(int row) const
+{
+    return ReportBandLayout::Row{m_report->dataSource(), row, &m_calcs};
+}
+
+int ReportProducer::breakLevel(int previousRow, int row) const
+{
+    const ReportDataSource *data = m_report->dataSource();
+    for (int g = 0; g < m_snapshot.groups.size(); ++g) {
+        const int field = m_snapshot.groups.at(g).breakField;
+        if (data->value(previousRow, field) != data->value(row, field))
+            return g;
+    }
+    return -1;
+}
+
+bool ReportProducer::nextJob(Job &job)
+{
+    if (m_jobs.empty() && !m_jobsDone) {
+        const int rows = rowCount();
+        const int groups = int(m_snapshot.groups.size());
+        if (m_nextRow < rows) {
+            const int r = m_nextRow++;
+            const int level = r == 0 ? 0 : breakLevel(r - 1, r);
+            if (level >= 0) {
+                if (r > 0) {
+                    for (int g = groups - 1; g >= level; --g)
+                        m_jobs.push_back({Job::Type::GroupFooter, g, r - 1});
+                }
+                for (int g = level; g < groups; ++g)
+                    m_jobs.push_back({Job::Type::GroupHeader, g, r});
+            }
+            m_jobs.push_back({Job::Type::Detail, -1, r});
+        } else {
+            if (rows > 0) {
+                for (int g = groups - 1; g >= 0; --g)
+                    m_jobs.push_back({Job::Type::GroupFooter, g, rows - 1});
+            }
+            m_jobs.push_back({Job::Type::Summary, -1, rows - 1});
+            m_jobsDone = true;
+        }
+    }
+    if (m_jobs.empty())
+        return false;
+    job = m_jobs.front();
+    m_jobs.pop_front();
+    return true;
+}
+
+int ReportProducer::upcomingRow() const
+{
+    if (m_carry)
+        return m_carry->row;
+    if (!m_jobs.empty())
+        return m_jobs.front().row;
+    const int rows = rowCount();
+    return m_nextRow < rows ? m_nextRow : rows - 1;
+}
+
+void ReportProducer::runEvent(const ReportBand *band)
+{
+    if (!band->hasBeforePrintHandler())
+        return;
+    emit const_cast<ReportBand *>(band)->beforePrint();
+    m_snapshot = m_builder->take();
+}
+
+BandContent ReportProducer::process(const Job &job, bool &newPageFirst)
+{
+    newPageFirst = false;
+    switch (job.type) {
+    case Job::Type::GroupHeader: {
+        const GroupSnapshot &group = m_snapshot.groups.at(job.group);
+        for (CalcSlot &c : m_calcs) {
+            if (c.resetGroup == group.source)
+                c.value = 0;
+        }
+        runEvent(group.source->headerBand());
+        const GroupSnapshot &current = m_snapshot.groups.at(job.group);
+        if (current.keepTogether && m_cursor > m_bodyTop + Epsilon) {
+            const double emptyBody = m_bodyBottom - m_bodyTop;
+            const double needed = groupHeight(job.group, job.row, emptyBody);
+            newPageFirst = needed > m_bodyBottom - m_cursor + Epsilon && needed <= emptyBody + Epsilon;
+        }
+        return m_layout->layout(current.header, rowContext(job.row));
+    }
+    case Job::Type::GroupFooter:
+        runEvent(m_snapshot.groups.at(job.group).source->footerBand());
+        return m_layout->layout(m_snapshot.groups.at(job.group).footer, rowContext(job.row));
+    case Job::Type::Detail: {
+        const ReportDataSource *data = m_report->dataSource();
+        for (CalcSlot &c : m_calcs) {
+            if (c.type == ElementData::CalcType::Count)
+                c.value += 1;
+            else
+                c.value += data->value(job.row, c.field).toDouble();
+        }
+        runEvent(m_report->detailBand());
+        return m_layout->layout(m_snapshot.detail, rowContext(job.row));
+    }
+    case Job::Type::Summary:
+        runEvent(m_report->summaryBand());
+        return m_layout->layout(m_snapshot.summary, rowContext(job.row));
+    }
+    return {};
+}
+
+double ReportProducer::groupHeight(int group, int firstRow, double limit)
+{
+    const int rows = rowCount();
+    const int groups = int(m_snapshot.groups.size());
+    double height = m_layout->measure(m_snapshot.groups.at(group).header, rowContext(firstRow));
+    int row = firstRow;
+    for (; row < rows && height <= limit; ++row) {
+        if (row > firstRow) {
+            const int level = breakLevel(row - 1, row);
+            if (level >= 0 && level <= group)
+                break;
+            if (level > group) {
+                for (int g = groups - 1; g >= level; --g)
+                    height += m_layout->measure(m_snapshot.groups.at(g).footer, rowContext(row - 1));
+                for (int g = level; g < groups; ++g)
+                    height += m_layout->measure(m_snapshot.groups.at(g).header, rowContext(row));
+            }
+        }
+        height += m_layout->measure(m_snapshot.detail, rowContext(row));
+    }
+    for (int g = groups - 1; g >= group && height <= limit; --g)
+        height += m_layout->measure(m_snapshot.groups.at(g).footer, rowContext(row - 1));
+    return height;
+}
+
+void ReportProducer::beginPage()
+{
+    const QPageLayout layout = m_report->pageLayout();
+    const QRectF paper = layout.fullRect(QPageLayout::Millimeter);
+    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    m_page.clear();
+    m_left = margins.left();
+    const int row = upcomingRow();
+    m_lastRow = row;
+    runEvent(m_report->pageHeaderBand());
+    BandContent header = m_layout->layout(m_snapshot.pageHeader, rowContext(row));
+    header.translate(m_left, margins.top());
+    m_page.append(header.primitives);
+    m_bodyTop = margins.top() + header.height;
+    m_bodyBottom = paper.height() - margins.bottom()
+        - m_layout->measure(m_snapshot.pageFooter, rowContext(row));
+    m_cursor = m_bodyTop;
+}
+
+void ReportProducer::finishPage()
+{
+    BandContent footer = m_layout->layout(m_snapshot.pageFooter, rowContext(m_lastRow));
+    footer.translate(m_left, m_bodyBottom);
+    m_page.append(footer.primitives);
+    m_document->appendPage(m_page);
+    m_page.clear();
+}
+
+void ReportProducer::addToPage(const BandContent &content)
+{
+    for (PagePrimitive p : content.primitives) {
+        p.x += m_left;
+        p.y += m_cursor;
+        m_page.append(p);
+    }
+    m_cursor += content.height;
+    if (content.row >= 0)
+        m_lastRow = content.row;
+}
+
+// Places what it can of `content` on the page; true when all of it is placed.
+bool ReportProducer::place(BandContent &content)
+{
+    const double room = m_bodyBottom - m_cursor;
+    if (content.height <= room + Epsilon) {
+        addToPage(content);
+        return true;
+    }
+    const bool pageEmpty = m_cursor <= m_bodyTop + Epsilon;
+    const bool fitsOnPage = content.height <= m_bodyBottom - m_bodyTop + Epsilon;
+    bool split;
+    if (content.keepWhole)
+        split = pageEmpty || !fitsOnPage;
+    else
+        split = pageEmpty || (content.primitives.size() > 0 && room + Epsilon >= content.minimumHeight
+                              && content.height > content.minimumHeight + Epsilon);
+    if (pageEmpty && room <= Epsilon)
+        throw ReportError(QStringLiteral("O cabeçalho e o rodapé de página não deixam espaço para o conteúdo do relatório."));
+    if (!split || room <= Epsilon)
+        return false;
+    BandContent rest = content.splitAt(room);
+    addToPage(content);
+    content = rest;
+    return false;
+}
+
+bool ReportProducer::producePage()
+{
+    if (m_finished)
+        return false;
+    beginPage();
+    for (;;) {
+        if (!m_carry) {
+            Job job;
+            if (!nextJob(job))
+                break;
+            bool newPageFirst = false;
+            m_carry = process(job, newPageFirst);
+            if (newPageFirst)
+                break;
+        }
+        if (!place(*m_carry))
+            break;
+        m_carry.reset();
+    }
+    finishPage();
+    if (!m_carry && m_jobs.empty() && m_jobsDone) {
+        m_finished = true;
+        m_document->setComplete();
+    }
+    return !m_finished;
+}

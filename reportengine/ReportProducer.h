@@ -1,0 +1,82 @@
+#pragma once
+
+#include "reportengine/ReportBandLayout.h"
+#include "reportengine/ReportSnapshot.h"
+#include "reportengine/ReportTextMetrics.h"
+
+#include <QPointer>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+class Report;
+class ReportBand;
+class ReportDocument;
+
+// Produces a report into a document, one page per call of producePage(), so that a device may show
+// pages as they come and let the event loop run in between. start() runs the report's
+// beforePrint() event and takes the snapshot the production works from.
+//
+// Pagination: a band that does not fit in the rest of a page goes to the next one; a band with a
+// memo is split across the pages where the page ends, unless the memo is printed whole and fits on
+// a page; a band holding a sub-report moves whole to the next page when it fits there; whatever is
+// taller than a page is split. A break of a group breaks every group inside it; a group kept
+// together starts on a new page when it does not fit in the rest of the page but fits on a page.
+class ReportProducer
+{
+public:
+    explicit ReportProducer(Report &report);
+    ~ReportProducer();
+
+    void start();
+    // Produces the next page; false once the last page is produced (the document is then complete).
+    bool producePage();
+    bool isFinished() const { return m_finished; }
+
+    ReportDocument *document() const { return m_document.get(); }
+    std::unique_ptr<ReportDocument> takeDocument();
+
+private:
+    struct Job
+    {
+        enum class Type { GroupHeader, GroupFooter, Detail, Summary } type;
+        int group = -1;
+        int row = -1;
+    };
+
+    bool nextJob(Job &job);
+    int breakLevel(int previousRow, int row) const;
+    int rowCount() const;
+    int upcomingRow() const;
+    BandContent process(const Job &job, bool &newPageFirst);
+    double groupHeight(int group, int firstRow, double limit);
+    void runEvent(const ReportBand *band);
+    void beginPage();
+    void finishPage();
+    bool place(BandContent &content);
+    void addToPage(const BandContent &content);
+    ReportBandLayout::Row rowContext(int row) const;
+
+    QPointer<Report> m_report;
+    std::unique_ptr<ReportDocument> m_document;
+    QList<CalcSlot> m_calcs;
+    std::unique_ptr<ReportSnapshotBuilder> m_builder;
+    ReportSnapshot m_snapshot;
+    ReportTextMetrics m_metrics;
+    std::unique_ptr<ReportBandLayout> m_layout;
+
+    std::deque<Job> m_jobs;
+    int m_nextRow = 0;
+    bool m_jobsDone = false;
+    std::optional<BandContent> m_carry;
+    int m_lastRow = -1;
+    bool m_finished = false;
+
+    // The page being filled (millimetres from the top of the paper).
+    QList<PagePrimitive> m_page;
+    double m_left = 0;
+    double m_bodyTop = 0;
+    double m_bodyBottom = 0;
+    double m_cursor = 0;
+};

@@ -1,0 +1,12 @@
+#include "reportengine/ReportRegion.h"
+
+ReportRegion::ReportRegion(const QString &name, QObject *parent)
+    : ReportElement(Kind::Region, name, parent)
+{
+    m_d.border = false;
+}
+
+QList<ReportElement *> ReportRegion::elements() const
+{
+    return findChildren<ReportElement *>(QString(), Qt::FindDirectChildrenOnly);
+}

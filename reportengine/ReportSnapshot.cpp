@@ -1,0 +1,160 @@
+#include "reportengine/ReportSnapshot.h"
+
+#include "reportengine/Report.h"
+#include "reportengine/ReportBand.h"
+#include "reportengine/ReportDataSource.h"
+#include "reportengine/ReportDocument.h"
+#include "reportengine/ReportElement.h"
+#include "reportengine/ReportError.h"
+#include "reportengine/ReportGroup.h"
+#include "reportengine/ReportSubReport.h"
+
+ReportSnapshotBuilder::ReportSnapshotBuilder(const Report &report, ReportDocument &document,
+                                             QList<CalcSlot> &calcs)
+    : m_report(report), m_document(document), m_calcs(calcs)
+{
+}
+
+ReportSnapshot ReportSnapshotBuilder::take()
+{
+    const ReportDataSource *data = m_report.dataSource();
+    ReportSnapshot s;
+    s.pageHeader = band(m_report.pageHeaderBand(), data, m_calcs);
+    s.detail = band(m_report.detailBand(), data, m_calcs);
+    s.pageFooter = band(m_report.pageFooterBand(), data, m_calcs);
+    s.summary = band(m_report.summaryBand(), data, m_calcs);
+    for (const ReportGroup *group : m_report.groups()) {
+        GroupSnapshot g;
+        g.source = group;
+        g.breakField = field(data, group->breakField(), group->objectName());
+        g.keepTogether = group->keepTogether();
+        g.header = band(group->headerBand(), data, m_calcs);
+        g.footer = band(group->footerBand(), data, m_calcs);
+        s.groups.append(g);
+    }
+    return s;
+}
+
+BandSnapshot ReportSnapshotBuilder::band(const ReportBand *band, const ReportDataSource *data,
+                                         QList<CalcSlot> &calcs)
+{
+    BandSnapshot b;
+    b.visible = band->isVisible();
+    b.height = band->height();
+    b.followContent = band->heightMode() == ReportBand::HeightMode::FollowContent;
+    b.elements = elements(band, data, calcs, b.stretches, b.keepWhole);
+    b.stretches = b.stretches && b.followContent;
+    return b;
+}
+
+QList<ElementSnapshot> ReportSnapshotBuilder::elements(const QObject *container, const ReportDataSource *data,
+                                                       QList<CalcSlot> &calcs, bool &stretches, bool &keepWhole)
+{
+    QList<ElementSnapshot> list;
+    QList<const ReportElement *> sources;
+    for (const QObject *child : container->children()) {
+        if (const auto *e = qobject_cast<const ReportElement *>(child)) {
+            list.append(element(e, data, calcs, stretches, keepWhole));
+            sources.append(e);
+        }
+    }
+    for (ElementSnapshot &e : list) {
+        if (e.d.shiftRelativeTo) {
+            e.anchor = int(sources.indexOf(e.d.shiftRelativeTo));
+            stretches = true;
+        }
+    }
+    return list;
+}
+
+ElementSnapshot ReportSnapshotBuilder::element(const ReportElement *e, const ReportDataSource *data,
+                                               QList<CalcSlot> &calcs, bool &stretches, bool &keepWhole)
+{
+    using Kind = ElementData::Kind;
+    ElementSnapshot s;
+    s.d = e->data();
+    s.d.name = e->objectName();
+    const bool visible = s.d.visible;
+    switch (s.d.kind) {
+    case Kind::Label:
+    case Kind::DataText:
+    case Kind::Memo:
+    case Kind::Calc:
+    case Kind::SystemVariable:
+        s.style = m_document.addStyle(PageStyle{s.d.font, s.d.textColor, 0, QColor()});
+        // A hidden text needs no field; a calculation keeps counting while hidden, and a count
+        // without a field counts rows.
+        if ((visible && (s.d.kind == Kind::DataText || (s.d.kind == Kind::Memo && !s.d.fieldName.isEmpty())))
+            || (s.d.kind == Kind::Calc && !(s.d.calcType == ElementData::CalcType::Count && s.d.fieldName.isEmpty())))
+            s.field = field(data, s.d.fieldName, s.d.name);
+        if (s.d.kind == Kind::Memo && visible) {
+            stretches = true;
+            keepWhole = keepWhole || s.d.printWhole;
+        }
+        if (s.d.kind == Kind::Calc) {
+            qsizetype slot = -1;
+            for (qsizetype i = 0; i < calcs.size() && slot < 0; ++i) {
+                if (calcs.at(i).source == e)
+                    slot = i;
+            }
+            if (slot < 0) {
+                calcs.append(CalcSlot{e, s.d.calcType, s.field, s.d.resetGroup, 0});
+                slot = calcs.size() - 1;
+            } else {
+                calcs[slot].type = s.d.calcType;
+                calcs[slot].field = s.field;
+                calcs[slot].resetGroup = s.d.resetGroup;
+            }
+            s.calc = int(slot);
+        }
+        break;
+    case Kind::Shape:
+    case Kind::Line:
+    case Kind::Region:
+        s.style = m_document.addStyle(PageStyle{QFont(), s.d.lineColor,
+                                                s.d.kind == Kind::Line || s.d.border ? s.d.lineWidth : 0,
+                                                s.d.kind == Kind::Line ? QColor() : s.d.fillColor});
+        if (s.d.kind == Kind::Region) {
+            bool innerStretches = false;
+            s.children = elements(e, data, calcs, innerStretches, keepWhole);
+            stretches = stretches || (visible && innerStretches);
+        }
+        break;
+    case Kind::Image:
+        if (!s.d.image.isNull()) {
+            s.image = m_document.addImage(s.d.image);
+            // Pictures without a resolution are taken at 96 dots per inch.
+            const QImage &image = s.d.image;
+            const double xDpm = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() : 96 / 0.0254;
+            const double yDpm = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() : 96 / 0.0254;
+            s.imageSize = QSizeF(image.width() / xDpm * 1000, image.height() / yDpm * 1000);
+        }
+        break;
+    case Kind::SubReport: {
+        const auto *sub = static_cast<const ReportSubReport *>(e);
+        auto snapshot = std::make_shared<SubReportSnapshot>();
+        snapshot->data = sub->dataSource();
+        snapshot->title = band(sub->titleBand(), snapshot->data, snapshot->calcs);
+        snapshot->detail = band(sub->detailBand(), snapshot->data, snapshot->calcs);
+        snapshot->summary = band(sub->summaryBand(), snapshot->data, snapshot->calcs);
+        s.subReport = snapshot;
+        if (visible) {
+            stretches = true;
+            keepWhole = true;
+        }
+        break;
+    }
+    }
+    s.d.image = QImage(); // kept once, in the document
+    return s;
+}
+
+int ReportSnapshotBuilder::field(const ReportDataSource *data, const QString &name, const QString &owner) const
+{
+    const int index = data ? data->fieldIndex(name) : -1;
+    if (index < 0) {
+        throw ReportError(QStringLiteral("O campo \"%1\" usado por \"%2\" não existe nos dados do relatório.")
+                              .arg(name, owner));
+    }
+    return index;
+}

@@ -1,0 +1,94 @@
+#include "reportengine/ReportTextMetrics.h"
+
+namespace {
+constexpr double MmPerPoint = 25.4 / 72.0;
+constexpr qsizetype MaxCachedWraps = 4096;
+}
+
+QRawFont ReportTextMetrics::measuringFont(const QFont &font)
+{
+    QRawFont raw = QRawFont::fromFont(font);
+    raw.setPixelSize(font.pointSizeF());
+    return raw;
+}
+
+const QRawFont &ReportTextMetrics::rawFont(const QFont &font)
+{
+    const QString key = font.key();
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end())
+        it = m_fonts.insert(key, measuringFont(font));
+    return it.value();
+}
+
+double ReportTextMetrics::advance(const QRawFont &raw, QStringView text) const
+{
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text.toString());
+    double total = 0;
+    for (const QPointF &a : raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics))
+        total += a.x();
+    return total;
+}
+
+double ReportTextMetrics::width(const QFont &font, const QString &text)
+{
+    return advance(rawFont(font), text) * MmPerPoint;
+}
+
+double ReportTextMetrics::lineHeight(const QFont &font)
+{
+    const QRawFont &raw = rawFont(font);
+    return (raw.ascent() + raw.descent()) * MmPerPoint;
+}
+
+double ReportTextMetrics::ascent(const QFont &font)
+{
+    return rawFont(font).ascent() * MmPerPoint;
+}
+
+QStringList ReportTextMetrics::wrap(const QFont &font, const QString &text, double widthMm,
+                                    bool keepEmptyLines)
+{
+    const QString key = font.key() + u'\x1f' + QString::number(widthMm, 'f', 3) + u'\x1f'
+        + QChar(keepEmptyLines ? u'1' : u'0') + text;
+    const auto cached = m_wrapped.constFind(key);
+    if (cached != m_wrapped.constEnd())
+        return cached.value();
+
+    const QRawFont &raw = rawFont(font);
+    const double limit = widthMm / MmPerPoint;
+    QStringList lines;
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    for (const QString &paragraph : normalized.split(u'\n')) {
+        if (paragraph.trimmed().isEmpty()) {
+            if (keepEmptyLines)
+                lines.append(QString());
+            continue;
+        }
+        QString line;
+        for (const QString &word : paragraph.split(u' ')) {
+            const QString candidate = line.isEmpty() ? word : line + u' ' + word;
+            if (advance(raw, candidate) <= limit) {
+                line = candidate;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines.append(line);
+            line = word;
+            // A word wider than the memo is broken between characters.
+            while (line.size() > 1 && advance(raw, line) > limit) {
+                qsizetype fit = line.size() - 1;
+                while (fit > 1 && advance(raw, QStringView(line).left(fit)) > limit)
+                    --fit;
+                lines.append(line.left(fit));
+                line = line.mid(fit);
+            }
+        }
+        lines.append(line);
+    }
+    if (m_wrapped.size() >= MaxCachedWraps)
+        m_wrapped.clear();
+    m_wrapped.insert(key, lines);
+    return lines;
+}

@@ -1,0 +1,336 @@
+#include "reportengine/ReportViewer.h"
+
+#include "reportengine/Report.h"
+#include "reportengine/ReportDocument.h"
+#include "reportengine/ReportPageRenderer.h"
+#include "reportengine/ReportProducer.h"
+
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+// Time given to generation before the event loop runs again.
+constexpr int SliceMilliseconds = 40;
+}
+
+// The page, drawn at the viewer's scale with dead space around it, inside the scroll area.
+class ReportPageWidget : public QWidget
+{
+public:
+    explicit ReportPageWidget(QWidget *parent) : QWidget(parent) {}
+
+    void setPage(const ReportDocument *document, int pageIndex)
+    {
+        if (document != m_document)
+            m_renderer.reset();
+        m_document = document;
+        m_pageIndex = pageIndex;
+        update();
+    }
+    void setLook(double pixelsPerMm, int deadSpace, const QColor &background, const QColor &page)
+    {
+        m_pixelsPerMm = pixelsPerMm;
+        m_deadSpace = deadSpace;
+        m_background = background;
+        m_pageColor = page;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_background);
+        if (!m_document || m_pageIndex < 0 || m_pageIndex >= m_document->pageCount())
+            return;
+        const QSizeF paper = m_document->pageSize() * m_pixelsPerMm;
+        painter.translate(m_deadSpace, m_deadSpace);
+        painter.fillRect(QRectF(QPointF(0, 0), paper), m_pageColor);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(QRectF(QPointF(0, 0), paper));
+        if (!m_renderer)
+            m_renderer = std::make_unique<ReportPageRenderer>(*m_document);
+        m_renderer->render(painter, m_pageIndex, m_pixelsPerMm);
+    }
+
+private:
+    const ReportDocument *m_document = nullptr;
+    std::unique_ptr<ReportPageRenderer> m_renderer;
+    int m_pageIndex = -1;
+    double m_pixelsPerMm = 1;
+    int m_deadSpace = 0;
+    QColor m_background;
+    QColor m_pageColor;
+};
+
+ReportViewer::ReportViewer(QWidget *parent)
+    : QWidget(parent),
+      m_scrollArea(new QScrollArea(this)),
+      m_pageWidget(new ReportPageWidget(m_scrollArea)),
+      m_sliceTimer(new QTimer(this)),
+      m_backgroundColor(palette().color(QPalette::Dark))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scrollArea);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setWidget(m_pageWidget);
+    m_scrollArea->setWidgetResizable(false);
+    m_scrollArea->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_sliceTimer->setSingleShot(true);
+    m_sliceTimer->setInterval(0);
+    connect(m_sliceTimer, &QTimer::timeout, this, &ReportViewer::generateSlice);
+    updatePageGeometry();
+}
+
+ReportViewer::~ReportViewer()
+{
+    if (m_report && m_report->m_viewer == this)
+        m_report->m_viewer = nullptr;
+}
+
+void ReportViewer::setReport(Report *report)
+{
+    if (m_report == report)
+        return;
+    m_sliceTimer->stop();
+    m_producer.reset();
+    m_document.reset();
+    if (m_report && m_report->m_viewer == this)
+        m_report->m_viewer = nullptr;
+    m_report = report;
+    if (report)
+        report->m_viewer = this;
+    showPage(0);
+    setStatusText(QString());
+}
+
+const ReportDocument *ReportViewer::document() const
+{
+    if (m_document)
+        return m_document.get();
+    return m_producer ? m_producer->document() : nullptr;
+}
+
+int ReportViewer::pageCount() const
+{
+    const ReportDocument *doc = document();
+    return doc ? doc->pageCount() : 0;
+}
+
+bool ReportViewer::isGenerating() const
+{
+    return m_producer != nullptr;
+}
+
+void ReportViewer::startGeneration()
+{
+    m_sliceTimer->stop();
+    m_document.reset();
+    m_producer = std::make_unique<ReportProducer>(*m_report);
+    showPage(0);
+    setStatusText(tr("Gerando páginas..."));
+    try {
+        m_producer->start();
+    } catch (const std::exception &e) {
+        failGeneration(QString::fromUtf8(e.what()));
+        throw;
+    }
+    generateSlice();
+}
+
+void ReportViewer::generateSlice()
+{
+    if (!m_producer)
+        return;
+    if (!m_report) {
+        m_producer.reset();
+        setStatusText(QString());
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    bool more = true;
+    try {
+        do {
+            more = m_producer->producePage();
+            if (m_pageNo == 0 && pageCount() > 0)
+                showPage(1);
+        } while (more && clock.elapsed() < SliceMilliseconds);
+    } catch (const std::exception &e) {
+        failGeneration(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (more) {
+        setStatusText(tr("Gerando página %1...").arg(pageCount() + 1));
+        m_sliceTimer->start();
+        return;
+    }
+    m_document = m_producer->takeDocument();
+    m_producer.reset();
+    m_pageWidget->setPage(m_document.get(), m_pageNo - 1);
+    setStatusText(tr("Página %1 de %2").arg(m_pageNo).arg(pageCount()));
+}
+
+void ReportViewer::failGeneration(const QString &message)
+{
+    m_sliceTimer->stop();
+    if (m_producer)
+        m_document = m_producer->takeDocument();
+    m_producer.reset();
+    m_pageWidget->setPage(m_document.get(), m_pageNo - 1);
+    setStatusText(message);
+    emit generationFailed(message);
+}
+
+void ReportViewer::showPage(int pageNo)
+{
+    const int count = pageCount();
+    pageNo = count == 0 ? 0 : std::clamp(pageNo, 1, count);
+    m_pageWidget->setPage(document(), pageNo - 1);
+    if (pageNo == m_pageNo)
+        return;
+    m_pageNo = pageNo;
+    m_scrollArea->verticalScrollBar()->setValue(0);
+    if (!isGenerating() && count > 0)
+        setStatusText(tr("Página %1 de %2").arg(pageNo).arg(count));
+    emit pageChanged();
+}
+
+void ReportViewer::firstPage() { showPage(1); }
+void ReportViewer::priorPage() { showPage(std::max(1, m_pageNo - 1)); }
+void ReportViewer::nextPage() { showPage(m_pageNo + 1); }
+void ReportViewer::lastPage() { showPage(pageCount()); }
+void ReportViewer::gotoPage(int absolutePageNo) { showPage(absolutePageNo); }
+
+bool ReportViewer::print()
+{
+    if (!m_report)
+        return false;
+    if (isGenerating()) {
+        setStatusText(tr("Aguarde o fim da geração das páginas para imprimir."));
+        return false;
+    }
+    // The report goes to the printer for this one production and always comes back to the screen.
+    struct BackToScreen
+    {
+        Report *report;
+        ~BackToScreen() { report->setDevice(Report::Device::Screen); }
+    } backToScreen{m_report};
+    m_report->setDevice(Report::Device::Printer);
+    setStatusText(tr("Imprimindo..."));
+    bool printed = false;
+    try {
+        printed = m_report->print(m_pageNo);
+    } catch (const std::exception &e) {
+        setStatusText(QString::fromUtf8(e.what()));
+        throw;
+    }
+    setStatusText(pageCount() > 0 ? tr("Página %1 de %2").arg(m_pageNo).arg(pageCount()) : QString());
+    return printed;
+}
+
+void ReportViewer::setZoomSetting(ZoomSetting setting)
+{
+    m_zoomSetting = setting;
+    updatePageGeometry();
+}
+
+void ReportViewer::setZoomPercentage(int percentage)
+{
+    m_zoomPercentage = std::clamp(percentage, MinimumZoom, MaximumZoom);
+    m_zoomSetting = ZoomSetting::Percentage;
+    updatePageGeometry();
+}
+
+void ReportViewer::setStatusText(const QString &text)
+{
+    if (text == m_statusText)
+        return;
+    m_statusText = text;
+    emit statusChanged();
+}
+
+double ReportViewer::pixelsPerMm() const
+{
+    const QSizeF paper = m_report ? m_report->pageLayout().fullRect(QPageLayout::Millimeter).size()
+                                  : QSizeF(210, 297);
+    const QSize view = m_scrollArea->maximumViewportSize();
+    const double fitWidth = std::max(1, view.width() - 2 * m_deadSpace) / paper.width();
+    switch (m_zoomSetting) {
+    case ZoomSetting::PageWidth: {
+        // The vertical scroll bar takes room when the page is taller than the view.
+        const double withBar = std::max(1, view.width() - 2 * m_deadSpace
+                                        - m_scrollArea->verticalScrollBar()->sizeHint().width()) / paper.width();
+        return paper.height() * fitWidth + 2 * m_deadSpace > view.height() ? withBar : fitWidth;
+    }
+    case ZoomSetting::WholePage:
+        return std::min(fitWidth, std::max(1, view.height() - 2 * m_deadSpace) / paper.height());
+    case ZoomSetting::Percentage:
+        break;
+    }
+    return logicalDpiX() / 25.4 * m_zoomPercentage / 100.0;
+}
+
+void ReportViewer::updatePageGeometry()
+{
+    const double scale = pixelsPerMm();
+    const QSizeF paper = m_report ? m_report->pageLayout().fullRect(QPageLayout::Millimeter).size()
+                                  : QSizeF(210, 297);
+    m_pageWidget->resize(qCeil(paper.width() * scale) + 2 * m_deadSpace,
+                         qCeil(paper.height() * scale) + 2 * m_deadSpace);
+    m_pageWidget->setLook(scale, m_deadSpace, m_backgroundColor, m_pageColor);
+    QPalette p = m_scrollArea->palette();
+    p.setColor(QPalette::Window, m_backgroundColor);
+    m_scrollArea->setPalette(p);
+    m_scrollArea->setBackgroundRole(QPalette::Window);
+}
+
+void ReportViewer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updatePageGeometry();
+}
+
+void ReportViewer::setBackgroundColor(const QColor &color)
+{
+    m_backgroundColor = color;
+    updatePageGeometry();
+}
+
+void ReportViewer::setPageColor(const QColor &color)
+{
+    m_pageColor = color;
+    updatePageGeometry();
+}
+
+void ReportViewer::setDeadSpace(int pixels)
+{
+    m_deadSpace = std::max(0, pixels);
+    updatePageGeometry();
+}
+
+int ReportViewer::verticalPosition() const { return m_scrollArea->verticalScrollBar()->value(); }
+void ReportViewer::setVerticalPosition(int position) { m_scrollArea->verticalScrollBar()->setValue(position); }
+int ReportViewer::verticalLineStep() const { return m_scrollArea->verticalScrollBar()->singleStep(); }
+int ReportViewer::visibleHeight() const { return m_scrollArea->viewport()->height(); }
+int ReportViewer::verticalRange() const
+{
+    return m_scrollArea->verticalScrollBar()->maximum() + visibleHeight();
+}
+int ReportViewer::horizontalPosition() const { return m_scrollArea->horizontalScrollBar()->value(); }
+void ReportViewer::setHorizontalPosition(int position) { m_scrollArea->horizontalScrollBar()->setValue(position); }
+int ReportViewer::horizontalLineStep() const { return m_scrollArea->horizontalScrollBar()->singleStep(); }
+int ReportViewer::visibleWidth() const { return m_scrollArea->viewport()->width(); }
+int ReportViewer::horizontalRange() const
+{
+    return m_scrollArea->horizontalScrollBar()->maximum() + visibleWidth();
+}

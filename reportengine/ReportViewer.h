@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QScrollArea;
+class QTimer;
+class Report;
+class ReportDocument;
+class ReportPageWidget;
+class ReportProducer;
+
+// The screen device of a report: a scrollable view of one page at a time.
+//
+// Attach a report with setReport(); the report's print() (device Screen) then makes the viewer
+// generate the pages: the first page shows as soon as it exists and the rest is produced in slices
+// between which the event loop runs (no threads), the status text telling the progress.
+//
+// Pages are numbered from 1. Paging while the pages are still being generated moves among the
+// pages that exist; gotoPage() past the last page shows the last one, below 1 the first.
+//
+// The page view scrolls in pixels. For the vertical direction: verticalPosition() runs from 0 to
+// verticalRange() - visibleHeight() (the bottom); setVerticalPosition() holds any request within
+// that range; verticalLineStep() is one line step. The horizontal direction is the same with
+// visibleWidth().
+class ReportViewer : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class ZoomSetting {
+        PageWidth,  // the page fills the width of the view
+        WholePage,  // the whole page is visible
+        Percentage  // zoomPercentage() of its printed size
+    };
+
+    explicit ReportViewer(QWidget *parent = nullptr);
+    ~ReportViewer() override;
+
+    // Attaches the report (not owned); the viewer becomes its screen device. Null detaches.
+    void setReport(Report *report);
+    Report *report() const { return m_report; }
+
+    void firstPage();
+    void priorPage();
+    void nextPage();
+    void lastPage();
+    void gotoPage(int absolutePageNo);
+    // The page shown, from 1; 0 while there is none.
+    int absolutePageNo() const { return m_pageNo; }
+    // Pages generated so far.
+    int pageCount() const;
+    bool isGenerating() const;
+
+    // Prints the attached report with its own print settings, the page shown passed as current
+    // page: the report goes to the printer and back to the screen. Returns false when there is no
+    // report or the user cancelled; failures throw.
+    bool print();
+
+    ZoomSetting zoomSetting() const { return m_zoomSetting; }
+    void setZoomSetting(ZoomSetting setting);
+    // Setting a percentage switches to ZoomSetting::Percentage; requests outside 25..250 go to the
+    // nearer limit.
+    int zoomPercentage() const { return m_zoomPercentage; }
+    void setZoomPercentage(int percentage);
+    static constexpr int MinimumZoom = 25;
+    static constexpr int MaximumZoom = 250;
+
+    QString statusText() const { return m_statusText; }
+
+    int verticalPosition() const;
+    void setVerticalPosition(int position);
+    int verticalRange() const;
+    int verticalLineStep() const;
+    int visibleHeight() const;
+    int horizontalPosition() const;
+    void setHorizontalPosition(int position);
+    int horizontalRange() const;
+    int horizontalLineStep() const;
+    int visibleWidth() const;
+
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor &color);
+    QColor pageColor() const { return m_pageColor; }
+    void setPageColor(const QColor &color);
+    // Pixels left free around the page.
+    int deadSpace() const { return m_deadSpace; }
+    void setDeadSpace(int pixels);
+
+    // The document shown (pages generated so far), or null.
+    const ReportDocument *document() const;
+
+signals:
+    void pageChanged();
+    void statusChanged();
+    // Generation stopped by a failure; the message is also the status text.
+    void generationFailed(const QString &message);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    friend class Report;
+
+    void startGeneration();
+    void generateSlice();
+    void failGeneration(const QString &message);
+    double pixelsPerMm() const;
+    void showPage(int pageNo);
+    void setStatusText(const QString &text);
+    void updatePageGeometry();
+
+    QPointer<Report> m_report;
+    std::unique_ptr<ReportProducer> m_producer;
+    std::unique_ptr<ReportDocument> m_document;
+    QScrollArea *m_scrollArea;
+    ReportPageWidget *m_pageWidget;
+    QTimer *m_sliceTimer;
+    int m_pageNo = 0;
+    ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
+    int m_zoomPercentage = 100;
+    QString m_statusText;
+    QColor m_backgroundColor;
+    QColor m_pageColor = Qt::white;
+    int m_deadSpace = 30;
+};
