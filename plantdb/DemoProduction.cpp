@@ -198,8 +198,8 @@ QList<DemoProduction::Carcass> DemoProduction::slaughter(int day, int company, i
     return carcasses;
 }
 
-// The rarer paths follow the slaughter sequence, so that every company-day of 40 head or more has
-// each of them; the weights come from the generator.
+// The rarer paths follow the slaughter sequence, so that every company-day of 50 head or more has
+// each of them; the weights and the choice of chamber come from the generator.
 DemoProduction::Carcass DemoProduction::newCarcass(int company, int sequence)
 {
     Carcass c;
@@ -210,14 +210,23 @@ DemoProduction::Carcass DemoProduction::newCarcass(int company, int sequence)
     c.sidesInOneLot = sequence % 17 == 3;
     c.industrialForequarter = sequence % 37 == 12;
 
+    // Storage over a cycle of 52 carcasses, which holds quartered and unquartered ones (every 13th,
+    // from the 6th, is unquartered) in each case.
     const int cooling = coolingAddress(company, m_random.between(0, coolingAddressCount - 1));
     c.sideAddress[0] = c.sideAddress[1] = cooling;
-    if (sequence % 29 == 10)
+    switch (sequence % 52) {
+    case 10:
+    case 45:
         c.sideAddress[0] = c.sideAddress[1] = sequestrationAddress(company);
-    else if (sequence % 29 == 20)
+        break;
+    case 30:
         c.sideAddress[1] = sequestrationAddress(company);
-    else if (sequence % 31 == 15)
+        break;
+    case 15:
+    case 32:
         c.sideAddress[0] = c.sideAddress[1] = 0; // hung on the rail outside the chambers
+        break;
+    }
 
     for (auto &side : c.pieceWeights) {
         side[Hindquarter] = pieceWeight(m_random, 1);
@@ -292,8 +301,8 @@ void DemoProduction::debone(int day, int line, const QList<Carcass> &carcasses)
         const Carcass &c = carcasses[i];
         const int batch = i / carcassesPerEntryBatch;
         if (i % carcassesPerEntryBatch == 0) {
-            // Every fifth batch was assigned a habilitation when it entered deboning.
-            const QVariant provenance = batch % 5 == 2 ? QVariant(int(MercadoInterno)) : nullInteger;
+            // One batch in five was assigned a habilitation when it entered deboning.
+            const QVariant provenance = (day + line + batch) % 5 == 2 ? QVariant(int(MercadoInterno)) : nullInteger;
             lots[0] = entryLot(date(day), provenance, nullInteger, nullInteger, nullInteger);
             lots[1] = entryLot(date(day), nullInteger, nullInteger, nullInteger, nullInteger);
         }
