@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QTableView>
+#include <QTextEdit>
 
 TCF_Global_Form7::TCF_Global_Form7(QWidget *parent)
     : QDialog(parent)
@@ -58,15 +60,31 @@ bool TCF_Global_Form7::eventFilter(QObject *watched, QEvent *event)
 bool TCF_Global_Form7::FormKeyPress(QWidget *Sender, QKeyEvent *Key)
 {
     const bool enter = Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter;
-    // Ctrl+Enter and Alt+Enter are not the Enter character: Ctrl+Enter still breaks a line in a memo.
-    if (!enter || (Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    if (!enter || (Key->modifiers() & Qt::AltModifier))
         return false;
+    // Ctrl+Enter is not the Enter character: in a multi-line box it breaks the line, as the
+    // platform's multi-line boxes do when Enter moves on, so several lines can still be typed.
+    if (Key->modifiers() & Qt::ControlModifier)
+        return breakLine(Sender);
     if (QTableView *grid = gridOf(Sender)) {
         moveToNextColumn(grid);
         return false;
     }
     focusNextChild();
     return true;
+}
+
+bool TCF_Global_Form7::breakLine(QWidget *memo)
+{
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(memo); plain && !plain->isReadOnly()) {
+        plain->insertPlainText(QStringLiteral("\n"));
+        return true;
+    }
+    if (auto *rich = qobject_cast<QTextEdit *>(memo); rich && !rich->isReadOnly()) {
+        rich->insertPlainText(QStringLiteral("\n"));
+        return true;
+    }
+    return false;
 }
 
 // The grid a control belongs to: the grid itself, or the grid around an open cell editor.

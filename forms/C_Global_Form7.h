@@ -45,6 +45,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    static bool breakLine(QWidget *memo);
     static QTableView *gridOf(QWidget *widget);
     static void moveToNextColumn(QTableView *grid);
 

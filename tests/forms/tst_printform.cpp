@@ -1,0 +1,266 @@
+#include "data/R13Error.h"
+#include "forms/C_Print_Form7.h"
+#include "forms/NumEdit.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+// A report filter window as the R13 windows build one: one handler serves both buttons and tells
+// them apart by the sender. An edit gives the runs an exit validation to wait for.
+class FilterWindow : public TCF_Print_Form7
+{
+public:
+    FilterWindow()
+    {
+        edit = new TNumEdit(this);
+        edit->setObjectName(QStringLiteral("edit"));
+        edit->setGeometry(10, 50, 100, 20);
+        connect(edit, &TNumEdit::OnExit, this, [this] { log << QStringLiteral("exit"); });
+    }
+
+    QAction *menuItem(const char *name) const { return findChild<QAction *>(QLatin1String(name)); }
+
+    TNumEdit *edit;
+    QStringList log;
+    QList<QObject *> senders;
+    std::function<void()> action;
+
+protected:
+    void B_VisualizaClick(QObject *Sender) override
+    {
+        log << QStringLiteral("action");
+        senders << Sender;
+        if (action)
+            action();
+    }
+    void B_ImprimeClick(QObject *Sender) override { B_VisualizaClick(Sender); }
+};
+
+// Closes the message box that the next event-loop turn finds open and keeps its text; a null text
+// when there was none.
+class MessageBoxWatch
+{
+public:
+    MessageBoxWatch()
+    {
+        QTimer::singleShot(0, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                text = box->text();
+                icon = box->icon();
+                box->close();
+            }
+        });
+    }
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+} // namespace
+
+class tst_PrintForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void resource_data();
+    void resource();
+    void menu();
+    void senderIsTheButton_data();
+    void senderIsTheButton();
+    void exitValidationRunsFirst_data();
+    void exitValidationRunsFirst();
+    void secondClickWhileAnActionRunsIsDropped();
+    void failedActionReleasesTheGuard_data();
+    void failedActionReleasesTheGuard();
+    void sairEndsAModalShowing();
+    void sairHidesAModelessWindow();
+};
+
+void tst_PrintForm::resource_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("preview") << "B_Visualiza" << "&Visualiza" << "Exibir o relatório em vídeo" << QRect(5, 2, 65, 26);
+    QTest::newRow("print") << "B_Imprime" << "&Imprime" << "Imprimir o relatório" << QRect(70, 2, 65, 26);
+    QTest::newRow("close") << "B_Sair" << "&Sair" << "Fechar a janela" << QRect(143, 2, 65, 26);
+}
+
+void tst_PrintForm::resource()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    QFETCH(QRect, geometry);
+    TCF_Print_Form7 form;
+    QCOMPARE(form.objectName(), QStringLiteral("CF_Print_Form7"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Relatorio"));
+    QCOMPARE(form.size(), QSize(481, 199));
+    auto *button = form.findChild<QToolButton *>(name);
+    QVERIFY(button);
+    QCOMPARE(button->parentWidget()->objectName(), QStringLiteral("ToolBar1"));
+    QCOMPARE(button->text(), caption);
+    QCOMPARE(button->toolTip(), hint);
+    QCOMPARE(button->geometry(), geometry);
+    QCOMPARE(button->focusPolicy(), Qt::NoFocus); // speed buttons never take the focus
+}
+
+void tst_PrintForm::menu()
+{
+    TCF_Print_Form7 form;
+    const QList<QAction *> items = form.Print_PopupMenu()->actions();
+    QCOMPARE(items.size(), 4);
+    const QStringList names{"Visualiza1", "Imprime1", "N2", "Sair1"};
+    const QStringList captions{"&Visualiza", "&Imprime", "", "&Sair"};
+    const QList<QKeySequence> shortcuts{QKeySequence(QStringLiteral("Ctrl+I")), QKeySequence(QStringLiteral("Ctrl+P")),
+                                        QKeySequence(), QKeySequence(QStringLiteral("Ctrl+F4"))};
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(items[i]->objectName(), names[i]);
+        QCOMPARE(items[i]->text(), captions[i]);
+        QCOMPARE(items[i]->shortcut(), shortcuts[i]);
+        QCOMPARE(items[i]->isSeparator(), i == 2);
+    }
+}
+
+void tst_PrintForm::senderIsTheButton_data()
+{
+    QTest::addColumn<QString>("trigger"); // a button or a menu item
+    QTest::addColumn<QString>("sender");
+    QTest::newRow("preview button") << "B_Visualiza" << "B_Visualiza";
+    QTest::newRow("print button") << "B_Imprime" << "B_Imprime";
+    QTest::newRow("preview menu item") << "Visualiza1" << "B_Visualiza";
+    QTest::newRow("print menu item") << "Imprime1" << "B_Imprime";
+}
+
+void tst_PrintForm::senderIsTheButton()
+{
+    QFETCH(QString, trigger);
+    QFETCH(QString, sender);
+    FilterWindow form;
+    if (auto *button = form.findChild<QToolButton *>(trigger))
+        button->click();
+    else
+        form.menuItem(qPrintable(trigger))->trigger();
+    QCOMPARE(form.senders.size(), 1);
+    QCOMPARE(form.senders[0]->objectName(), sender);
+}
+
+void tst_PrintForm::exitValidationRunsFirst_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("button") << "B_Imprime";
+    QTest::newRow("menu item") << "Imprime1";
+}
+
+void tst_PrintForm::exitValidationRunsFirst()
+{
+    QFETCH(QString, trigger);
+    FilterWindow form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.edit->setFocus();
+    QVERIFY(form.edit->hasFocus());
+    QWidget *focusDuringAction = form.edit;
+    form.action = [&] { focusDuringAction = form.focusWidget(); };
+    if (auto *button = form.findChild<QToolButton *>(trigger))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        form.menuItem(qPrintable(trigger))->trigger();
+    QCOMPARE(form.log, QStringList({"exit", "action"}));
+    QCOMPARE(focusDuringAction, nullptr);
+}
+
+void tst_PrintForm::secondClickWhileAnActionRunsIsDropped()
+{
+    FilterWindow form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    bool closed = false;
+    // The action opens a modal window, as the preview is; meanwhile both buttons and the menu are
+    // clicked again.
+    form.action = [&] {
+        QDialog preview(&form);
+        QTimer::singleShot(0, &preview, [&] {
+            form.B_Visualiza()->click();
+            form.B_Imprime()->click();
+            form.menuItem("Visualiza1")->trigger();
+            preview.close();
+            closed = true;
+        });
+        preview.exec();
+    };
+    form.B_Visualiza()->click();
+    QVERIFY(closed);
+    QCOMPARE(form.senders.size(), 1);
+
+    form.action = nullptr;
+    form.B_Imprime()->click();
+    QCOMPARE(form.senders.size(), 2);
+}
+
+void tst_PrintForm::failedActionReleasesTheGuard_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("an error shows its message") << 0 << "Data Final maior do que a data Inicial !";
+    QTest::newRow("a database error shows the driver's message") << 1 << "ORA-00942: table or view does not exist";
+    QTest::newRow("a silent abort shows nothing") << 2 << QString();
+}
+
+void tst_PrintForm::failedActionReleasesTheGuard()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    FilterWindow form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.action = [&] {
+        if (kind == 0)
+            throw R13Error(message);
+        if (kind == 1)
+            throw DatabaseError(message);
+        throw AbortError();
+    };
+    {
+        MessageBoxWatch watch;
+        form.B_Visualiza()->click();
+        QTest::qWait(1);
+        QCOMPARE(watch.text, message);
+        QCOMPARE(watch.icon, message.isNull() ? QMessageBox::NoIcon : QMessageBox::Critical);
+    }
+    form.action = nullptr;
+    form.B_Visualiza()->click();
+    QCOMPARE(form.senders.size(), 2);
+}
+
+void tst_PrintForm::sairEndsAModalShowing()
+{
+    FilterWindow form;
+    QTimer::singleShot(0, &form, [&] { form.menuItem("Sair1")->trigger(); });
+    QCOMPARE(form.exec(), int(QDialog::Rejected));
+    QVERIFY(!form.isVisible());
+}
+
+void tst_PrintForm::sairHidesAModelessWindow()
+{
+    QPointer<FilterWindow> form = new FilterWindow;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QTest::mouseClick(form->B_Sair(), Qt::LeftButton);
+    QVERIFY(!form->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(form); // hidden, not destroyed
+    delete form;
+}
+
+QTEST_MAIN(tst_PrintForm)
+#include "tst_printform.moc"
