@@ -99,18 +99,30 @@ sqlite3 *handleOf(QSqlDatabase &db)
     return native;
 }
 
+[[noreturn]] void throwOpeningError(const QSqlQuery &query, const QString &plantPath)
+{
+    if (query.lastError().nativeErrorCode() == QString::number(SQLITE_NOTADB))
+        throw R13Error(QStringLiteral("O arquivo %1 não é um banco de dados SQLite.").arg(plantPath));
+    throw DatabaseError(query.lastError().text());
+}
+
 void attachPlant(QSqlDatabase &db, const QString &plantPath)
 {
     const QString absolute = QFileInfo(plantPath).absoluteFilePath();
     const QString uri = QStringLiteral("file:") +
                         QString::fromLatin1(QUrl::toPercentEncoding(absolute, QByteArrayLiteral("/"))) +
                         QStringLiteral("?mode=ro");
-    for (const char *schema : plantSchemas)
-        run(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(QLatin1String(schema)), {uri});
-
+    for (const char *schema : plantSchemas) {
+        QSqlQuery attach(db);
+        attach.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(QLatin1String(schema)));
+        attach.addBindValue(uri);
+        if (!attach.exec())
+            throwOpeningError(attach, plantPath);
+    }
+    // SQLite reads the file lazily: the first read tells whether it is a database.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT COUNT(*) FROM NORTA_FIS.sqlite_master")))
-        throw R13Error(QStringLiteral("O arquivo %1 não é um banco de dados SQLite.").arg(plantPath));
+        throwOpeningError(probe, plantPath);
 }
 
 void checkRequiredTables(QSqlDatabase &db, const QString &plantPath, const QStringList &tables)

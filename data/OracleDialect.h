@@ -24,7 +24,6 @@ public:
     QString concatenaDestino(const QString &recordIdExpr, const QString &sideExpr,
                              const QString &entryLotExpr) const override;
     QString placeholder(const QString &name, int index) const override;
-    bool bindsByName() const override { return true; }
     QVariant bindValue(const TaggedValue &value) const override;
     bool typesFromValues() const override { return false; }
 };

@@ -52,11 +52,9 @@ public:
     }
 
     // Binding and fetching.
-    // How the mark of a parameter is written in the text handed to the driver (index: position of
-    // the parameter's first occurrence, from 0), and whether values are then bound by that mark's
-    // name (else by index).
+    // How the mark of a parameter is written in the text handed to the driver, which binds the value
+    // under that mark (index: the parameter's position among the distinct names, from 0).
     virtual QString placeholder(const QString &name, int index) const = 0;
-    virtual bool bindsByName() const = 0;
     // The value a parameter of the given tagged value is bound with (dates differ by dialect).
     // Throws R13Error for kinds that cannot be bound (arrays, references).
     virtual QVariant bindValue(const TaggedValue &value) const = 0;

@@ -148,11 +148,7 @@ void SqlStatement::execute(QSqlQuery &query) const
         const Param &param = m_params.at(i);
         if (!param.assigned)
             throw R13Error(QStringLiteral("Parâmetro '%1' sem valor.").arg(param.name));
-        const QVariant value = dialect.bindValue(param.value);
-        if (dialect.bindsByName())
-            query.bindValue(dialect.placeholder(param.name, i), value);
-        else
-            query.bindValue(i, value);
+        query.bindValue(dialect.placeholder(param.name, i), dialect.bindValue(param.value));
     }
     if (!query.exec())
         throw DatabaseError(query.lastError().text());

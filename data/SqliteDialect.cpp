@@ -129,7 +129,8 @@ QString SqliteDialect::concatenaDestino(const QString &recordIdExpr, const QStri
 
 QString SqliteDialect::placeholder(const QString &, int index) const
 {
-    return QLatin1Char('?') + QString::number(index + 1);
+    // Names of the program's own making: SQLite names are case-sensitive, the statement's are not.
+    return QStringLiteral(":p") + QString::number(index);
 }
 
 QVariant SqliteDialect::bindValue(const TaggedValue &value) const

@@ -39,7 +39,6 @@ public:
     QString concatenaDestino(const QString &recordIdExpr, const QString &sideExpr,
                              const QString &entryLotExpr) const override;
     QString placeholder(const QString &name, int index) const override;
-    bool bindsByName() const override { return false; }
     QVariant bindValue(const TaggedValue &value) const override;
     bool typesFromValues() const override { return true; }
 };

@@ -1,0 +1,152 @@
+#include "library/LibraryRuntime.h"
+
+#include "data/ConnectionText.h"
+#include "data/DatabaseConnection.h"
+#include "data/FormatSettings.h"
+#include "data/R13Error.h"
+#include "data/U_Global_Library.h"
+#include "plantdb/PlantDb.h"
+#include "traceability/UMapeamentoDadosParaJSON.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+
+// The host may be a program without Qt; our own application object then needs arguments that
+// live as long as it does.
+int applicationArgc = 1;
+char applicationName[] = "r13";
+char *applicationArgv[] = {applicationName, nullptr};
+
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
+LibraryRuntime &LibraryRuntime::instance()
+{
+    static LibraryRuntime runtime;
+    return runtime;
+}
+
+void LibraryRuntime::start()
+{
+    CriarMapeamentosDadosParaJSON();
+    PlantDb::registerEmbeddedObjects();
+
+    if (!QCoreApplication::instance()) {
+        // Without a display Qt's default platform cannot start; a host without Qt and without a
+        // display still gets a working library.
+        if (!hasDisplay())
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        m_ownApplication = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+    } else if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        m_startError = QStringLiteral("A aplicação hospedeira não é uma aplicação gráfica Qt "
+                                      "(QApplication): as janelas da biblioteca não podem ser abertas.");
+    }
+
+    m_dataModule = new TGlobal_Library(QCoreApplication::instance());
+    Global_Library = m_dataModule;
+
+    // TODO(lookup): create the shared dialogs TF_PesquisaGlobal7 and TF_PesquisaGlobal7Report here
+    // (owned by the library, destroyed in destroySharedObjects) when r13_lookup lands.
+
+    FormatSettings::instance().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    m_state = State::Loaded;
+}
+
+void LibraryRuntime::destroySharedObjects()
+{
+    // TODO(lookup): destroy the two shared lookup dialogs first, clearing their references.
+    Global_Library = nullptr;
+    delete m_dataModule.data(); // closes the main connection
+}
+
+void LibraryRuntime::unload()
+{
+    destroySharedObjects();
+    // Widgets can only be destroyed while an application object exists; at process exit the
+    // host's may already be gone, and the windows go with the process.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        for (const QPointer<QWidget> &window : std::as_const(m_windows))
+            delete window.data();
+    }
+    m_windows.clear();
+    m_ownApplication.reset();
+    LiberarMapeamentosDadosParaJSON();
+}
+
+void LibraryRuntime::requireNotFinished() const
+{
+    if (m_state == State::Finished)
+        throw R13Error(QStringLiteral("A biblioteca já foi finalizada (LibExit): nenhuma função pode ser "
+                                      "chamada depois dela."));
+}
+
+void LibraryRuntime::requireConnected() const
+{
+    requireNotFinished();
+    if (m_state != State::Connected)
+        throw R13Error(QStringLiteral("A conexão com o banco de dados não foi aberta: chame DBSyncXE antes "
+                                      "desta função."));
+}
+
+void LibraryRuntime::DBSyncXE(const char *connectionText)
+{
+    requireNotFinished();
+    if (!connectionText)
+        throw R13Error(QStringLiteral("Texto de conexão não informado."));
+    if (!m_dataModule)
+        throw R13Error(QStringLiteral("O módulo de dados da biblioteca não foi criado."));
+
+    const ConnectionText text(QString::fromLocal8Bit(connectionText));
+    DatabaseConnection &connection = *m_dataModule->DBXConnection;
+    m_state = State::Loaded; // the first parameter change closes an open connection
+    connection.setParam(DatabaseConnection::Database, text.serverName());
+    connection.setParam(DatabaseConnection::User_Name, text.userName());
+    connection.setParam(DatabaseConnection::Password, text.password());
+    const QString company = text.defaultCompany();
+    if (company.isEmpty())
+        connection.removeParam(DatabaseConnection::DefaultCompany);
+    else
+        connection.setParam(DatabaseConnection::DefaultCompany, company);
+    try {
+        connection.open();
+    } catch (...) {
+        connection.removeParam(DatabaseConnection::Password);
+        throw;
+    }
+    m_state = State::Connected;
+}
+
+void LibraryRuntime::SetEmpresa(double codigoEmpresa)
+{
+    requireConnected();
+    m_dataModule->SetEmpresa(codigoEmpresa);
+}
+
+void LibraryRuntime::showReport(int, bool)
+{
+    requireConnected();
+    if (!m_startError.isEmpty())
+        throw R13Error(m_startError);
+    // TODO(reports): create TF_RMapeamentoDesossaV7 / TF_RMapeamentoDesossaV6 and show it through
+    // ShowReportForm; modeless windows are kept with adoptWindow() until unload.
+    throw R13Error(QStringLiteral("Relatório ainda não disponível nesta versão."));
+}
+
+void LibraryRuntime::LibExit()
+{
+    requireNotFinished();
+    destroySharedObjects();
+    m_state = State::Finished;
+}
+
+void LibraryRuntime::adoptWindow(QWidget *window)
+{
+    m_windows.append(window);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class QApplication;
+class QWidget;
+class TGlobal_Library;
+
+// The library's life inside the host: start when the host loads it, the exports' work in the states
+// Loaded, Connected and Finished, LibExit, and the clean-up when the host unloads it. Everything
+// runs on the host's user-interface thread.
+class LibraryRuntime
+{
+public:
+    enum class State { Loaded, Connected, Finished };
+
+    static LibraryRuntime &instance();
+
+    // Library start: field maps, the data module, the shared lookup dialogs, the short date format.
+    // Uses the host's QApplication when there is one and creates its own otherwise.
+    void start();
+    // Library unload: frees the field maps and whatever is still alive.
+    void unload();
+
+    State state() const { return m_state; }
+
+    // The exports' work; each throws R13Error with the message for the host.
+    void DBSyncXE(const char *connectionText);
+    void SetEmpresa(double codigoEmpresa);
+    void showReport(int variant, bool modal);
+    void LibExit();
+
+    // Windows the library owns until unload (modeless report windows).
+    void adoptWindow(QWidget *window);
+
+private:
+    LibraryRuntime() = default;
+    void requireConnected() const;
+    void requireNotFinished() const;
+    void destroySharedObjects();
+
+    State m_state = State::Loaded;
+    QString m_startError;
+    std::unique_ptr<QApplication> m_ownApplication;
+    QPointer<TGlobal_Library> m_dataModule;
+    QList<QPointer<QWidget>> m_windows;
+};

@@ -1,0 +1,359 @@
+// The in-memory table: column types from the values of the whole result, forced types, the cursor,
+// field access, local edits that never reach the database, and the grid model.
+
+#include "data/DatabaseConnection.h"
+#include "data/FormatSettings.h"
+#include "data/MemoryTable.h"
+#include "data/MemoryTableModel.h"
+#include "data/R13Error.h"
+#include "data/SqlStatement.h"
+#include "data/SqliteDialect.h"
+#include "tests/fixtures/FakePlantObjects.h"
+#include "tests/fixtures/PlantFixture.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(FieldType)
+
+class tst_MemoryTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void typesFromValues_data();
+    void typesFromValues();
+    void forcedType();
+    void forcedTypeThatDoesNotFit();
+    void cursorOnRows();
+    void cursorOnEmptyTable();
+    void fieldAccess();
+    void locate();
+    void localEditsAreNeverWrittenBack();
+    void editErrors();
+    void providerFlagsAndDisplayFormat();
+    void openThroughProvider();
+    void modelShowsAndTicks();
+
+private:
+    void load(MemoryTable &table, const QString &sql);
+
+    QTemporaryDir m_dir;
+    FakePlantObjects m_plant;
+    DatabaseConnection *m_connection = nullptr;
+};
+
+void tst_MemoryTable::initTestCase()
+{
+    FormatSettings::pinBrazilian();
+    SqliteDialect::setPlantObjects(&m_plant);
+    m_connection = new DatabaseConnection(QStringLiteral("table"), this);
+    m_connection->setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + PlantFixture::create(m_dir.path()));
+    m_connection->setParam(DatabaseConnection::User_Name, QStringLiteral("supervisor"));
+    m_connection->setParam(DatabaseConnection::Password, QStringLiteral("segredo"));
+    m_connection->open();
+}
+
+void tst_MemoryTable::cleanupTestCase()
+{
+    delete m_connection;
+    SqliteDialect::setPlantObjects(nullptr);
+}
+
+void tst_MemoryTable::load(MemoryTable &table, const QString &sql)
+{
+    SqlStatement statement(*m_connection);
+    statement.setSql(sql);
+    statement.open(table);
+}
+
+void tst_MemoryTable::typesFromValues_data()
+{
+    QTest::addColumn<QString>("values"); // rows of the one column V, as SQL literals
+    QTest::addColumn<FieldType>("type");
+    QTest::addColumn<QVariant>("first");
+
+    QTest::newRow("whole numbers") << "1|2|NULL" << FieldType::Integer << QVariant(qlonglong(1));
+    QTest::newRow("one real makes the column real") << "1|2.5" << FieldType::Float << QVariant(1.0);
+    QTest::newRow("date-time texts") << "'2025-03-05 07:08:09'|NULL|'2025-03-06 00:00:00'" << FieldType::DateTime
+                                     << QVariant(QDateTime(QDate(2025, 3, 5), QTime(7, 8, 9)));
+    QTest::newRow("date texts") << "'2025-03-05'" << FieldType::DateTime << QVariant(QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
+    QTest::newRow("a date among other texts stays text") << "'2025-03-05'|'amanhã'" << FieldType::Text
+                                                         << QVariant(QStringLiteral("2025-03-05"));
+    QTest::newRow("impossible date stays text") << "'2025-02-30 00:00:00'" << FieldType::Text
+                                                << QVariant(QStringLiteral("2025-02-30 00:00:00"));
+    QTest::newRow("numbers and texts mixed become text") << "'A'|7" << FieldType::Text << QVariant(QStringLiteral("A"));
+    QTest::newRow("texts") << "'TRASEIRO'|'TRASEIRO'|'DIANTEIRO'" << FieldType::Text << QVariant(QStringLiteral("TRASEIRO"));
+    QTest::newRow("blob") << "X'424D'" << FieldType::Blob << QVariant(QByteArray("BM"));
+    QTest::newRow("no value at all: text") << "NULL|NULL" << FieldType::Text << QVariant();
+}
+
+void tst_MemoryTable::typesFromValues()
+{
+    QFETCH(QString, values);
+    QFETCH(FieldType, type);
+    QFETCH(QVariant, first);
+    QStringList selects;
+    int order = 0;
+    for (const QString &value : values.split(QLatin1Char('|')))
+        selects << QStringLiteral("SELECT %1 AS O, %2 AS V").arg(++order).arg(value);
+    MemoryTable table;
+    load(table, QStringLiteral("SELECT V FROM (%1) ORDER BY O").arg(selects.join(QStringLiteral(" UNION ALL "))));
+    QCOMPARE(table.fieldByName(QStringLiteral("V")).dataType(), type);
+    QCOMPARE(table.recordCount(), int(values.split(QLatin1Char('|')).size()));
+    QCOMPARE(table.value(0, 0), first);
+}
+
+void tst_MemoryTable::forcedType()
+{
+    MemoryTable table;
+    table.setFieldType(QStringLiteral("codigo"), FieldType::Float);
+    table.setFieldType(QStringLiteral("DESCRICAO"), FieldType::Text);
+    load(table, QStringLiteral("SELECT CODIGO_FAMILIA AS CODIGO, DESCRICAO, 5 AS N FROM NORTA_PCP.FAMILIA ORDER BY 1"));
+    QCOMPARE(table.fieldByName(QStringLiteral("CODIGO")).dataType(), FieldType::Float);
+    QCOMPARE(table.fieldByName(QStringLiteral("CODIGO")).value(), QVariant(10.0));
+    QCOMPARE(table.fieldByName(QStringLiteral("N")).dataType(), FieldType::Integer);
+    // The forced type holds for every later opening of the same table.
+    load(table, QStringLiteral("SELECT 3 AS CODIGO"));
+    QCOMPARE(table.field(0).dataType(), FieldType::Float);
+}
+
+void tst_MemoryTable::forcedTypeThatDoesNotFit()
+{
+    MemoryTable table;
+    table.setFieldType(QStringLiteral("V"), FieldType::DateTime);
+    try {
+        load(table, QStringLiteral("SELECT 'ontem' AS V"));
+        QFAIL("a text that is no date became a date");
+    } catch (const R13Error &error) {
+        QCOMPARE(error.message(), QStringLiteral("Valor inválido para o campo V: ontem"));
+    }
+    QVERIFY(!table.isActive());
+}
+
+void tst_MemoryTable::cursorOnRows()
+{
+    MemoryTable table;
+    load(table, QStringLiteral("SELECT CODIGO_FAMILIA FROM NORTA_PCP.FAMILIA ORDER BY 1"));
+    QCOMPARE(table.recordCount(), 4);
+    QVERIFY(table.bof());
+    QVERIFY(!table.eof());
+    QCOMPARE(table.recNo(), 1);
+
+    QList<qint64> seen;
+    for (table.first(); !table.eof(); table.next())
+        seen << table.field(0).asInteger();
+    QCOMPARE(seen, (QList<qint64>{10, 11, 12, 13}));
+    QCOMPARE(table.recNo(), 4); // next at the last row sets eof and stays there
+    QVERIFY(!table.bof());
+
+    table.prior();
+    QCOMPARE(table.recNo(), 3);
+    QVERIFY(!table.eof() && !table.bof());
+    table.last();
+    QVERIFY(table.eof());
+    QCOMPARE(table.field(0).asInteger(), 13);
+    table.first();
+    table.prior();
+    QVERIFY(table.bof());
+    QCOMPARE(table.recNo(), 1);
+    table.setRecNo(2);
+    QCOMPARE(table.field(0).asInteger(), 11);
+    table.setRecNo(99);
+    QCOMPARE(table.recNo(), 4);
+}
+
+void tst_MemoryTable::cursorOnEmptyTable()
+{
+    MemoryTable table;
+    load(table, QStringLiteral("SELECT CODIGO_FAMILIA FROM NORTA_PCP.FAMILIA WHERE 1 = 0"));
+    QVERIFY(table.isActive());
+    QVERIFY(table.isEmpty());
+    QVERIFY(table.eof() && table.bof());
+    QCOMPARE(table.recNo(), 0);
+    table.next();
+    table.last();
+    QVERIFY(table.eof() && table.bof());
+    QCOMPARE(table.fieldCount(), 1); // the fields exist without rows
+    QVERIFY_THROWS_EXCEPTION(R13Error, table.field(0).value());
+    QVERIFY_THROWS_EXCEPTION(R13Error, table.edit());
+}
+
+void tst_MemoryTable::fieldAccess()
+{
+    MemoryTable table;
+    load(table, QStringLiteral("SELECT CODIGO_FAMILIA, DESCRICAO, RENDIMENTO FROM NORTA_PCP.FAMILIA ORDER BY 1"));
+    QCOMPARE(table.fieldNames(), (QStringList{"CODIGO_FAMILIA", "DESCRICAO", "RENDIMENTO"}));
+    QCOMPARE(&table.fieldByName(QStringLiteral("descricao")), &table.field(1));
+    QCOMPARE(table.field(2).dataType(), FieldType::Float); // 52.5 and 38: any real makes it real
+    QCOMPARE(table.field(2).asString(), QStringLiteral("52,5"));
+    QCOMPARE(table.field(0).asTaggedValue().kind(), TaggedValue::Kind::Int32);
+    QCOMPARE(table.field(2).asTaggedValue().kind(), TaggedValue::Kind::Float64);
+    table.setRecNo(3);
+    QVERIFY(table.field(1).isNull());
+    QCOMPARE(table.field(1).asString(), QString());
+    QCOMPARE(table.field(1).asTaggedValue().kind(), TaggedValue::Kind::Null);
+    QVERIFY(!table.findField(QStringLiteral("NADA")));
+    try {
+        table.fieldByName(QStringLiteral("NADA"));
+        QFAIL("unknown field found");
+    } catch (const R13Error &error) {
+        QCOMPARE(error.message(), QStringLiteral("Campo 'NADA' não encontrado."));
+    }
+    QVERIFY_THROWS_EXCEPTION(R13Error, table.field(3));
+}
+
+void tst_MemoryTable::locate()
+{
+    MemoryTable table;
+    load(table, QStringLiteral("SELECT CODIGO_FAMILIA, DESCRICAO FROM NORTA_PCP.FAMILIA ORDER BY 1"));
+    QVERIFY(table.locate(QStringLiteral("DESCRICAO"), QStringLiteral("DIANTEIRO")));
+    QCOMPARE(table.recNo(), 2); // the first of two matching rows
+    QVERIFY(table.locate(QStringLiteral("codigo_familia"), 13));
+    QCOMPARE(table.recNo(), 4);
+    QVERIFY(!table.locate(QStringLiteral("DESCRICAO"), QStringLiteral("dianteiro")));
+    QCOMPARE(table.recNo(), 4); // stays put
+    QVERIFY(table.locate(QStringLiteral("DESCRICAO"), QStringLiteral("dianteiro"), MemoryTable::CaseInsensitive));
+    QVERIFY(table.locate(QStringLiteral("DESCRICAO"), QStringLiteral("TRASEIRO"), MemoryTable::PartialKey));
+    QCOMPARE(table.recNo(), 1);
+    QVERIFY(table.locate(QStringLiteral("DESCRICAO"), QVariant()));
+    QCOMPARE(table.recNo(), 3);
+}
+
+void tst_MemoryTable::localEditsAreNeverWrittenBack()
+{
+    SqlStatement statement(*m_connection);
+    statement.setSql(QStringLiteral("SELECT 0 AS SEL, CODIGO_FAMILIA, DESCRICAO FROM NORTA_PCP.FAMILIA ORDER BY 2"));
+    MemoryTable table;
+    statement.open(table);
+    QSignalSpy changed(&table, &MemoryTable::rowChanged);
+
+    table.setRecNo(2);
+    table.edit();
+    table.fieldByName(QStringLiteral("SEL")).setValue(1);
+    table.fieldByName(QStringLiteral("DESCRICAO")).setValue(QStringLiteral("EDITADA"));
+    QCOMPARE(table.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("EDITADA")); // the edit buffer
+    table.post();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), 1);
+
+    table.setRecNo(3);
+    table.edit();
+    table.fieldByName(QStringLiteral("SEL")).setValue(1);
+    table.cancel();
+    QCOMPARE(table.fieldByName(QStringLiteral("SEL")).asInteger(), 0);
+
+    table.setRecNo(4);
+    table.edit();
+    table.fieldByName(QStringLiteral("SEL")).setValue(QStringLiteral("1"));
+    table.first(); // moving posts the pending edit
+    QCOMPARE(table.value(3, 0), QVariant(qlonglong(1)));
+
+    table.setValue(0, 0, 1); // a grid tick
+    QList<qint64> marks;
+    for (table.first(); !table.eof(); table.next())
+        marks << table.fieldByName(QStringLiteral("SEL")).asInteger();
+    QCOMPARE(marks, (QList<qint64>{1, 1, 0, 1}));
+    QCOMPARE(table.value(1, 2), QVariant(QStringLiteral("EDITADA")));
+
+    statement.open(table); // the database never saw the edits
+    QCOMPARE(table.value(1, 2), QVariant(QStringLiteral("DIANTEIRO")));
+    QCOMPARE(table.value(1, 0), QVariant(qlonglong(0)));
+}
+
+void tst_MemoryTable::editErrors()
+{
+    MemoryTable table;
+    load(table, QStringLiteral("SELECT 1 AS N, '2025-03-05 00:00:00' AS D"));
+    QVERIFY_THROWS_EXCEPTION(R13Error, table.field(0).setValue(2)); // not in edit state
+    table.edit();
+    QVERIFY_THROWS_EXCEPTION(R13Error, table.field(0).setValue(QStringLiteral("dois")));
+    QVERIFY_THROWS_EXCEPTION(R13Error, table.field(0).setValue(2.5));
+    QVERIFY_THROWS_EXCEPTION(R13Error, table.field(1).setValue(QStringLiteral("05/03/2025")));
+    table.field(1).setValue(QDate(2025, 3, 6));
+    table.field(0).clear();
+    table.post();
+    QVERIFY(table.field(0).isNull());
+    QCOMPARE(table.field(1).asDateTime(), QDateTime(QDate(2025, 3, 6), QTime(0, 0)));
+    table.close();
+    QVERIFY(!table.isActive());
+    QCOMPARE(table.fieldCount(), 0);
+    QVERIFY_THROWS_EXCEPTION(R13Error, table.next());
+}
+
+void tst_MemoryTable::providerFlagsAndDisplayFormat()
+{
+    MemoryTable table;
+    load(table, QStringLiteral("SELECT 1234.5 AS PESO, -0.25 AS NEG, 7 AS ID"));
+    MemoryField &peso = table.fieldByName(QStringLiteral("PESO"));
+    QCOMPARE(peso.providerFlags(), MemoryField::ProviderFlags(MemoryField::pfInUpdate | MemoryField::pfInWhere));
+    table.fieldByName(QStringLiteral("ID")).setProviderFlags(MemoryField::pfInWhere | MemoryField::pfInKey);
+    QVERIFY(table.fieldByName(QStringLiteral("ID")).providerFlags().testFlag(MemoryField::pfInKey));
+    QVERIFY(!table.fieldByName(QStringLiteral("ID")).providerFlags().testFlag(MemoryField::pfInUpdate));
+    peso.setRequired(true);
+    QVERIFY(peso.required());
+
+    QCOMPARE(peso.displayText(), QStringLiteral("1234,5"));
+    peso.setDisplayFormat(QStringLiteral("#,0.000;-#,0.000"));
+    table.fieldByName(QStringLiteral("NEG")).setDisplayFormat(QStringLiteral("#,0.000;-#,0.000"));
+    QCOMPARE(peso.displayText(), QStringLiteral("1.234,500"));
+    QCOMPARE(table.displayText(0, 1), QStringLiteral("-0,250"));
+}
+
+void tst_MemoryTable::openThroughProvider()
+{
+    SqlStatement statement(*m_connection);
+    statement.setSql(QStringLiteral("SELECT DESCRICAO FROM NORTA_PCP.FAMILIA WHERE CODIGO_FAMILIA = :C"));
+    MemoryTable table;
+    QVERIFY_THROWS_EXCEPTION(R13Error, table.open());
+    table.setProvider(&statement);
+    statement.setParam(QStringLiteral("C"), qint32(11));
+    table.open();
+    QCOMPARE(table.field(0).asString(), QStringLiteral("DIANTEIRO"));
+    statement.setParam(QStringLiteral("C"), qint32(10));
+    table.close();
+    table.open();
+    QCOMPARE(table.field(0).asString(), QStringLiteral("TRASEIRO SERROTE"));
+}
+
+void tst_MemoryTable::modelShowsAndTicks()
+{
+    MemoryTable table;
+    MemoryTableModel model(&table);
+    model.setCheckField(QStringLiteral("sel"));
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    load(table, QStringLiteral("SELECT 0 AS SEL, CODIGO_FAMILIA AS \"Código\", RENDIMENTO FROM NORTA_PCP.FAMILIA ORDER BY 2"));
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(model.columnCount(), 3);
+    QCOMPARE(model.checkColumn(), 0);
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Código"));
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString());
+    QCOMPARE(model.data(model.index(0, 2)).toString(), QStringLiteral("52,5"));
+    QCOMPARE(model.data(model.index(2, 2)).toString(), QString());
+
+    const QModelIndex tick = model.index(1, 0);
+    QVERIFY(model.flags(tick).testFlag(Qt::ItemIsUserCheckable));
+    QVERIFY(!model.flags(model.index(1, 1)).testFlag(Qt::ItemIsEditable));
+    QCOMPARE(model.data(tick, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QVERIFY(model.setData(tick, Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(model.data(tick, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(table.value(1, 0), QVariant(qlonglong(1)));
+    QVERIFY(!model.setData(model.index(1, 1), 5, Qt::EditRole)); // data columns are read-only
+
+    // A mark set through the cursor reaches the grid.
+    table.setRecNo(3);
+    table.edit();
+    table.fieldByName(QStringLiteral("SEL")).setValue(1);
+    table.post();
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(model.data(model.index(2, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
+
+QTEST_GUILESS_MAIN(tst_MemoryTable)
+#include "tst_memorytable.moc"
