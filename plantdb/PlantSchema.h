@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QStringList>
+
 class QSqlDatabase;
 
 // The plant file's tables. Each table lives once in the file; the library attaches the file under
-// each plant schema name (NORTA_FIS, NORTA_PCP, NORTA_PEC, NORTA_MAT, NORTA_VEN), so the comment
-// on each table names the schema its statements use. Dates are TEXT 'YYYY-MM-DD HH:MM:SS'.
+// each plant schema name (NORTA_FIS, NORTA_PCP, NORTA_PEC, NORTA_MAT, NORTA_VEN), and statements
+// name each table under the schema the plant keeps it in. Dates are TEXT 'YYYY-MM-DD HH:MM:SS'.
 namespace PlantSchema {
 
 // Schema version kept in PRAGMA user_version.
@@ -12,6 +14,8 @@ constexpr int version = 1;
 
 // Creates every table on an empty database.
 void createTables(QSqlDatabase &db);
+// Every table under the schema its statements use, e.g. "NORTA_PEC.PESAGEM_DESOSSA".
+QStringList qualifiedTableNames();
 // Creates the indexes of the report queries and lookups; run after a bulk load, it is faster.
 void createIndexes(QSqlDatabase &db);
 

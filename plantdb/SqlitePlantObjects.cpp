@@ -3,6 +3,7 @@
 #include "data/R13Error.h"
 #include "plantdb/DatabaseUsers.h"
 #include "plantdb/PasswordHash.h"
+#include "plantdb/PlantSchema.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -68,4 +69,9 @@ void SqlitePlantObjects::checkLogin(QSqlDatabase &db, const QString &user, const
 
     if (!known || stored.isEmpty() || !PasswordHash::equalConstantTime(derived, stored))
         throw DatabaseError(QStringLiteral("Usuário ou senha inválidos."));
+}
+
+QStringList SqlitePlantObjects::requiredTables() const
+{
+    return PlantSchema::qualifiedTableNames();
 }

@@ -13,4 +13,5 @@ public:
     QString concatenaDestino(const QString &recordIdExpr, const QString &sideExpr,
                              const QString &entryLotExpr) const override;
     void checkLogin(QSqlDatabase &db, const QString &user, const QString &password) const override;
+    QStringList requiredTables() const override;
 };

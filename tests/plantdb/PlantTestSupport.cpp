@@ -39,6 +39,8 @@ QSqlDatabase openFile(const QString &connectionName, const QString &path)
     db.setDatabaseName(path);
     if (!db.open())
         qWarning() << db.lastError().text();
+    // Test files are thrown away: no waiting for the disk after each statement.
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = OFF"));
     return db;
 }
 
