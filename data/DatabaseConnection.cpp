@@ -12,10 +12,12 @@
 
 namespace {
 
-QString uniqueConnectionName(const QString &objectName)
+// Unique within the process even when several copies of this code are loaded (the library and a
+// program linking the data layer): the counter tells apart objects that reuse an address.
+QString uniqueConnectionName(const QString &objectName, const void *object)
 {
     static std::atomic<int> counter{0};
-    return QStringLiteral("r13/%1/%2").arg(objectName).arg(++counter);
+    return QStringLiteral("r13/%1/%2/%3").arg(objectName).arg(quintptr(object), 0, 16).arg(++counter);
 }
 
 const QString embeddedPrefix = QStringLiteral("sqlite:");
@@ -23,7 +25,7 @@ const QString embeddedPrefix = QStringLiteral("sqlite:");
 } // namespace
 
 DatabaseConnection::DatabaseConnection(const QString &objectName, QObject *parent)
-    : QObject(parent), m_connectionName(uniqueConnectionName(objectName))
+    : QObject(parent), m_connectionName(uniqueConnectionName(objectName, this))
 {
     setObjectName(objectName);
 }

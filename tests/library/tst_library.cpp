@@ -1,0 +1,190 @@
+// The exports driven through the built libr13.so, loaded by path as a host loads it.
+
+#include "library/r13_exports.h"
+#include "plantdb/PlantDb.h"
+
+#include <QFile>
+#include <QLibrary>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_Library : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void onlyTheExportsAreVisible();
+    void exportsBeforeDBSyncXE();
+    void refusedConnections_data();
+    void refusedConnections();
+    void session();
+    void exportsAfterLibExit();
+    void unloadWithoutLibExit();
+
+private:
+    QString lastError() const { return QString::fromUtf8(m_lastError()); }
+    void connect(const QString &text) { m_dbSync(nullptr, nullptr, text.toLocal8Bit().constData()); }
+
+    QTemporaryDir m_dir;
+    QString m_plantPath;
+    QString m_goodText;
+    QLibrary m_library;
+    R13_DBSyncXE m_dbSync = nullptr;
+    R13_SetEmpresa m_setEmpresa = nullptr;
+    R13_ExReport m_reportV6 = nullptr;
+    R13_ExReport m_reportV7 = nullptr;
+    R13_LibExit m_libExit = nullptr;
+    R13_LastError m_lastError = nullptr;
+};
+
+static const QString notConnected =
+    QStringLiteral("A conexão com o banco de dados não foi aberta: chame DBSyncXE antes desta função.");
+static const QString finished =
+    QStringLiteral("A biblioteca já foi finalizada (LibExit): nenhuma função pode ser chamada depois dela.");
+static const QString notYet = QStringLiteral("Relatório ainda não disponível nesta versão.");
+
+void tst_Library::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_plantPath = m_dir.filePath(QStringLiteral("plant.db"));
+    PlantDb::Options options;
+    options.days = 1;
+    options.carcassesPerDay = 2;
+    options.dbUser = QStringLiteral("SUPERVISOR");
+    options.dbPassword = QStringLiteral("s3gr3do");
+    PlantDb::create(m_plantPath, options);
+    m_goodText = QStringLiteral("SERVER NAME=sqlite:%1\r\nUSER NAME=supervisor\r\nPASSWORD=s3gr3do\r\nDEFAULT COMPANY=1\r\n")
+                     .arg(m_plantPath);
+    // The role password is read from the configuration; the embedded database has no role.
+    qputenv("R13_CONFIG", m_dir.filePath(QStringLiteral("r13.conf")).toLocal8Bit());
+}
+
+void tst_Library::init()
+{
+    m_library.setFileName(QStringLiteral(R13_LIBRARY_PATH));
+    QVERIFY2(m_library.load(), qPrintable(m_library.errorString()));
+    m_dbSync = reinterpret_cast<R13_DBSyncXE>(m_library.resolve("DBSyncXE"));
+    m_setEmpresa = reinterpret_cast<R13_SetEmpresa>(m_library.resolve("SetEmpresa"));
+    m_reportV6 = reinterpret_cast<R13_ExReport>(m_library.resolve("Ex_F_RMapeamentoDesossaV6"));
+    m_reportV7 = reinterpret_cast<R13_ExReport>(m_library.resolve("Ex_F_RMapeamentoDesossaV7"));
+    m_libExit = reinterpret_cast<R13_LibExit>(m_library.resolve("LibExit"));
+    m_lastError = reinterpret_cast<R13_LastError>(m_library.resolve("R13LastError"));
+    QVERIFY(m_dbSync && m_setEmpresa && m_reportV6 && m_reportV7 && m_libExit && m_lastError);
+}
+
+void tst_Library::cleanup()
+{
+    // Unloading runs the library's end; the next test starts from a fresh load.
+    QVERIFY(m_library.unload());
+}
+
+void tst_Library::onlyTheExportsAreVisible()
+{
+    QVERIFY(!m_library.resolve("_ZN14LibraryRuntime8instanceEv"));
+    QVERIFY(!m_library.resolve("_Z13GetLogotipov"));
+    QVERIFY(!m_library.resolve("Global_Library"));
+    QCOMPARE(lastError(), QString()); // start succeeded
+}
+
+void tst_Library::exportsBeforeDBSyncXE()
+{
+    m_setEmpresa(7);
+    QCOMPARE(lastError(), notConnected);
+    m_reportV7(nullptr, 1);
+    QCOMPARE(lastError(), notConnected);
+    m_reportV6(nullptr, 0);
+    QCOMPARE(lastError(), notConnected);
+    m_libExit(); // allowed in Loaded
+    QCOMPARE(lastError(), QString());
+}
+
+void tst_Library::refusedConnections_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const QString missing = m_dir.filePath(QStringLiteral("nada.db"));
+    QTest::newRow("no SERVER NAME") << "USER NAME=supervisor\r\nPASSWORD=s3gr3do"
+                                    << "Servidor do banco de dados não informado (SERVER NAME).";
+    QTest::newRow("blank before the equals sign") << "SERVER NAME =sqlite:" + m_plantPath
+                                                  << "Servidor do banco de dados não informado (SERVER NAME).";
+    QTest::newRow("missing plant file") << "SERVER NAME=sqlite:" + missing + "\nUSER NAME=supervisor\nPASSWORD=s3gr3do"
+                                        << "Banco de dados da planta não encontrado: " + missing;
+    QTest::newRow("wrong password") << "SERVER NAME=sqlite:" + m_plantPath + "\nUSER NAME=supervisor\nPASSWORD=x"
+                                    << "Usuário ou senha inválidos.";
+}
+
+void tst_Library::refusedConnections()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    connect(text);
+    QCOMPARE(lastError(), message);
+    m_setEmpresa(1); // still not connected
+    QCOMPARE(lastError(), notConnected);
+    // A good text afterwards connects.
+    connect(m_goodText);
+    QCOMPARE(lastError(), QString());
+    m_libExit();
+}
+
+void tst_Library::session()
+{
+    connect(m_goodText);
+    QCOMPARE(lastError(), QString());
+    m_setEmpresa(7);
+    QCOMPARE(lastError(), QString());
+    m_reportV7(nullptr, 1);
+    QCOMPARE(lastError(), notYet);
+    const char *kept = m_lastError();
+    QCOMPARE(QString::fromUtf8(m_lastError()), notYet); // reading does not clear it
+    QCOMPARE(m_lastError(), kept);
+    m_reportV6(nullptr, 0);
+    QCOMPARE(lastError(), notYet);
+
+    // A failed reconnection leaves the library unconnected; a good one connects again.
+    connect(QStringLiteral("SERVER NAME=sqlite:") + m_dir.filePath(QStringLiteral("nada.db")));
+    QVERIFY(!lastError().isEmpty());
+    m_setEmpresa(7);
+    QCOMPARE(lastError(), notConnected);
+    connect(QString(m_goodText).replace(QStringLiteral("DEFAULT COMPANY=1"), QStringLiteral("DEFAULT COMPANY=3")));
+    QCOMPARE(lastError(), QString());
+    m_setEmpresa(1);
+    QCOMPARE(lastError(), QString());
+
+    m_libExit();
+    QCOMPARE(lastError(), QString());
+}
+
+void tst_Library::exportsAfterLibExit()
+{
+    connect(m_goodText);
+    m_libExit();
+    QCOMPARE(lastError(), QString());
+    connect(m_goodText);
+    QCOMPARE(lastError(), finished);
+    m_setEmpresa(1);
+    QCOMPARE(lastError(), finished);
+    m_reportV7(nullptr, 1);
+    QCOMPARE(lastError(), finished);
+    m_reportV6(nullptr, 1);
+    QCOMPARE(lastError(), finished);
+    m_libExit();
+    QCOMPARE(lastError(), finished);
+    m_dbSync(nullptr, nullptr, nullptr);
+    QCOMPARE(lastError(), finished);
+}
+
+void tst_Library::unloadWithoutLibExit()
+{
+    connect(m_goodText);
+    QCOMPARE(lastError(), QString());
+    m_dbSync(nullptr, nullptr, nullptr);
+    QCOMPARE(lastError(), QStringLiteral("Texto de conexão não informado."));
+    // cleanup() unloads with the connection still open: the library's end closes it.
+}
+
+QTEST_MAIN(tst_Library)
+#include "tst_library.moc"
