@@ -132,8 +132,11 @@ QString formatNumber(double value, const QString &pattern, const ReportFormatSet
 
 QString formatDateTime(const QDateTime &value, const QString &pattern)
 {
-    const QDate date = value.date();
-    const QTime time = value.time();
+    return formatDateTime(value.date(), value.time(), pattern);
+}
+
+QString formatDateTime(QDate date, QTime time, const QString &pattern)
+{
     QString out;
     bool lastWasHour = false;
     const qsizetype n = pattern.size();
@@ -145,9 +148,11 @@ QString formatDateTime(const QDateTime &value, const QString &pattern)
             i = end < 0 ? n : end + 1;
             continue;
         }
-        const QChar lower = c.toLower();
+        // Pattern letters are ASCII; either case.
+        const auto lowerOf = [](QChar ch) { return ch.unicode() < 128 ? QChar(ch.unicode() | 0x20) : ch; };
+        const QChar lower = lowerOf(c);
         qsizetype run = 1;
-        while (i + run < n && pattern.at(i + run).toLower() == lower)
+        while (i + run < n && lowerOf(pattern.at(i + run)) == lower)
             ++run;
         auto number = [&](int v, int width) { out += QString::number(v).rightJustified(width, u'0'); };
         bool isHour = false;
@@ -163,7 +168,7 @@ QString formatDateTime(const QDateTime &value, const QString &pattern)
             qsizetype next = i + run;
             while (next < n && !pattern.at(next).isLetter())
                 ++next;
-            const bool beforeSeconds = next < n && pattern.at(next).toLower() == u's';
+            const bool beforeSeconds = next < n && (pattern.at(next) == u's' || pattern.at(next) == u'S');
             if (lastWasHour || beforeSeconds)
                 number(time.minute(), run >= 2 ? 2 : 1);
             else
@@ -215,17 +220,18 @@ QString formatValue(const QVariant &value, const QString &pattern, const ReportF
     }
     switch (value.metaType().id()) {
     case QMetaType::QDate:
-        return formatDateTime(value.toDate().startOfDay(),
-                              pattern.isEmpty() ? settings.shortDateFormat : pattern);
+        return formatDateTime(value.toDate(), QTime(0, 0), pattern.isEmpty() ? settings.shortDateFormat : pattern);
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
+        const QDate date = dt.date();
+        const QTime time = dt.time();
         if (!pattern.isEmpty())
-            return formatDateTime(dt, pattern);
-        const QString date = formatDateTime(dt, settings.shortDateFormat);
-        return dt.time() == QTime(0, 0) ? date : date + formatDateTime(dt, QStringLiteral(" hh:nn:ss"));
+            return formatDateTime(date, time, pattern);
+        const QString dateText = formatDateTime(date, time, settings.shortDateFormat);
+        return time == QTime(0, 0) ? dateText : dateText + formatDateTime(date, time, QStringLiteral(" hh:nn:ss"));
     }
     case QMetaType::QTime:
-        return formatDateTime(QDateTime(QDate(1899, 12, 30), value.toTime()),
+        return formatDateTime(QDate(1899, 12, 30), value.toTime(),
                               pattern.isEmpty() ? QStringLiteral("hh:nn:ss") : pattern);
     default:
         return value.toString();

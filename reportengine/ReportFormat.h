@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -25,6 +26,7 @@ struct ReportFormatSettings
 namespace ReportFormat {
 QString formatNumber(double value, const QString &pattern, const ReportFormatSettings &settings);
 QString formatDateTime(const QDateTime &value, const QString &pattern);
+QString formatDateTime(QDate date, QTime time, const QString &pattern);
 // A field value as a data text shows it: the display format when given, else integers as digits,
 // other numbers in shortest general form, dates as short dates (date-times with the time unless
 // midnight), texts unchanged, null empty.

@@ -8,6 +8,11 @@
 
 namespace {
 constexpr double MmPerPoint = 25.4 / 72.0;
+
+bool isText(const PagePrimitive &p)
+{
+    return p.kind == PagePrimitive::Kind::Text || p.kind == PagePrimitive::Kind::PageNumber;
+}
 }
 
 ReportPageRenderer::ReportPageRenderer(const ReportDocument &document)
@@ -31,78 +36,122 @@ const QRawFont &ReportPageRenderer::rawFont(int style, double scale)
     return it.value();
 }
 
-void ReportPageRenderer::drawText(QPainter &painter, const PagePrimitive &p, const QString &text, double scale)
+void ReportPageRenderer::drawFallbackText(QPainter &painter, const PagePrimitive &p, const QString &text,
+                                          double scale)
 {
-    const PageStyle &style = m_document.style(p.style);
-    const QRawFont &raw = rawFont(p.style, scale);
-    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
-    const bool complete = raw.isValid() && !glyphs.contains(0u);
-    painter.setPen(style.color);
-    if (!complete) {
-        // Characters the font lacks: let the painter find a fallback font.
-        QFont font = style.font;
-        font.setPointSizeF(font.pointSizeF() * MmPerPoint * scale * 72.0 / painter.device()->logicalDpiY());
-        painter.setFont(font);
-        const QRectF box(p.x * scale, p.y * scale, p.w * scale, p.h * scale);
-        painter.drawText(box, int(p.alignment | Qt::AlignTop) | Qt::TextDontClip | Qt::TextSingleLine, text);
-        return;
+    // Characters the font lacks: the painter finds a fallback font.
+    QFont font = m_document.style(p.style).font;
+    font.setPointSizeF(font.pointSizeF() * MmPerPoint * scale * 72.0 / painter.device()->logicalDpiY());
+    painter.setFont(font);
+    const QRectF box(p.x * scale, p.y * scale, p.w * scale, p.h * scale);
+    painter.drawText(box, int(p.alignment | Qt::AlignTop) | Qt::TextDontClip | Qt::TextSingleLine, text);
+}
+
+void ReportPageRenderer::drawTexts(QPainter &painter, const Primitives &primitives, qsizetype from,
+                                   qsizetype to, int pageIndex, double scale)
+{
+    const int style = primitives.at(from).style;
+    const QRawFont &raw = rawFont(style, scale);
+    painter.setPen(m_document.style(style).color);
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    auto flush = [&] {
+        if (glyphs.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        run.setUnderline(m_document.style(style).font.underline());
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        glyphs.clear();
+        positions.clear();
+    };
+    for (qsizetype i = from; i < to; ++i) {
+        const PagePrimitive &p = primitives.at(i);
+        const QString text = m_document.printedText(p, pageIndex);
+        const QList<quint32> textGlyphs = raw.glyphIndexesForString(text);
+        if (!raw.isValid() || textGlyphs.contains(0u)) {
+            flush();
+            drawFallbackText(painter, p, text, scale);
+            continue;
+        }
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(textGlyphs, QRawFont::UseDesignMetrics);
+        double width = 0;
+        for (const QPointF &a : advances)
+            width += a.x();
+        double x = p.x * scale;
+        if (p.alignment & Qt::AlignRight)
+            x += p.w * scale - width;
+        else if (p.alignment & Qt::AlignHCenter)
+            x += (p.w * scale - width) / 2;
+        const double baseline = p.y * scale + raw.ascent();
+        for (qsizetype g = 0; g < textGlyphs.size(); ++g) {
+            glyphs.append(textGlyphs.at(g));
+            positions.append(QPointF(x, baseline));
+            x += advances.at(g).x();
+        }
     }
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-    QList<QPointF> positions(glyphs.size());
-    double x = 0;
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        positions[i] = QPointF(x, 0);
-        x += advances.at(i).x();
+    flush();
+}
+
+void ReportPageRenderer::setPenAndBrush(QPainter &painter, int style, double scale)
+{
+    const PageStyle &s = m_document.style(style);
+    if (s.penWidth > 0) {
+        QPen pen(s.color, s.penWidth * MmPerPoint * scale);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+    } else {
+        painter.setPen(Qt::NoPen);
     }
-    double left = p.x * scale;
-    if (p.alignment & Qt::AlignRight)
-        left += p.w * scale - x;
-    else if (p.alignment & Qt::AlignHCenter)
-        left += (p.w * scale - x) / 2;
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    run.setUnderline(style.font.underline());
-    painter.drawGlyphRun(QPointF(left, p.y * scale + raw.ascent()), run);
+    painter.setBrush(s.fill.isValid() ? QBrush(s.fill) : QBrush(Qt::NoBrush));
 }
 
 void ReportPageRenderer::render(QPainter &painter, int pageIndex, double pixelsPerMm)
 {
     const double s = pixelsPerMm;
-    int penStyle = -1;
-    for (const PagePrimitive &p : m_document.page(pageIndex)) {
+    const Primitives primitives = m_document.page(pageIndex);
+    const qsizetype n = primitives.size();
+    for (qsizetype i = 0; i < n;) {
+        const PagePrimitive &p = primitives.at(i);
+        qsizetype end = i + 1;
+        while (end < n && primitives.at(end).style == p.style
+               && (isText(p) ? isText(primitives.at(end)) : primitives.at(end).kind == p.kind))
+            ++end;
         switch (p.kind) {
         case PagePrimitive::Kind::Text:
         case PagePrimitive::Kind::PageNumber:
-            drawText(painter, p, m_document.printedText(p, pageIndex), s);
-            penStyle = -1;
+            drawTexts(painter, primitives, i, end, pageIndex, s);
             break;
-        case PagePrimitive::Kind::Rect:
-        case PagePrimitive::Kind::Line: {
-            if (p.style != penStyle) {
-                const PageStyle &style = m_document.style(p.style);
-                if (style.penWidth > 0) {
-                    QPen pen(style.color, style.penWidth * MmPerPoint * s);
-                    pen.setCapStyle(Qt::FlatCap);
-                    pen.setJoinStyle(Qt::MiterJoin);
-                    painter.setPen(pen);
-                } else {
-                    painter.setPen(Qt::NoPen);
-                }
-                painter.setBrush(style.fill.isValid() ? QBrush(style.fill) : QBrush(Qt::NoBrush));
-                penStyle = p.style;
+        case PagePrimitive::Kind::Rect: {
+            setPenAndBrush(painter, p.style, s);
+            QList<QRectF> rects;
+            for (qsizetype k = i; k < end; ++k) {
+                const PagePrimitive &r = primitives.at(k);
+                rects.append(QRectF(r.x * s, r.y * s, r.w * s, r.h * s));
             }
-            if (p.kind == PagePrimitive::Kind::Rect)
-                painter.drawRect(QRectF(p.x * s, p.y * s, p.w * s, p.h * s));
-            else
-                painter.drawLine(QPointF(p.x * s, p.y * s), QPointF((p.x + p.w) * s, (p.y + p.h) * s));
+            painter.drawRects(rects.constData(), int(rects.size()));
+            break;
+        }
+        case PagePrimitive::Kind::Line: {
+            setPenAndBrush(painter, p.style, s);
+            QList<QLineF> lines;
+            for (qsizetype k = i; k < end; ++k) {
+                const PagePrimitive &l = primitives.at(k);
+                lines.append(QLineF(l.x * s, l.y * s, (l.x + l.w) * s, (l.y + l.h) * s));
+            }
+            painter.drawLines(lines.constData(), int(lines.size()));
             break;
         }
         case PagePrimitive::Kind::Image:
-            painter.drawImage(QRectF(p.x * s, p.y * s, p.w * s, p.h * s), m_document.image(p.image));
-            penStyle = -1;
+            for (qsizetype k = i; k < end; ++k) {
+                const PagePrimitive &m = primitives.at(k);
+                painter.drawImage(QRectF(m.x * s, m.y * s, m.w * s, m.h * s), m_document.image(m.image));
+            }
             break;
         }
+        i = end;
     }
 }

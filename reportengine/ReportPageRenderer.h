@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QRawFont>
 
 class QPainter;
@@ -10,6 +11,8 @@ struct PagePrimitive;
 // Draws the pages of a document on any painter (screen, printer, PDF). The painter's coordinates
 // are taken as device pixels; `pixelsPerMm` scales the page. Texts are drawn as glyph runs of the
 // fonts at the device's size, which keeps a PDF's text selectable and its fonts embedded.
+// Consecutive primitives of the same kind and style are drawn in one call (one glyph run, one set
+// of lines), which keeps the drawing order and makes PDF output much lighter.
 class ReportPageRenderer
 {
 public:
@@ -18,7 +21,12 @@ public:
     void render(QPainter &painter, int pageIndex, double pixelsPerMm);
 
 private:
-    void drawText(QPainter &painter, const PagePrimitive &p, const QString &text, double scale);
+    using Primitives = QList<PagePrimitive>;
+
+    void drawTexts(QPainter &painter, const Primitives &primitives, qsizetype from, qsizetype to,
+                   int pageIndex, double scale);
+    void drawFallbackText(QPainter &painter, const PagePrimitive &p, const QString &text, double scale);
+    void setPenAndBrush(QPainter &painter, int style, double scale);
     const QRawFont &rawFont(int style, double scale);
 
     const ReportDocument &m_document;

@@ -208,12 +208,12 @@ void ReportProducer::finishPage()
     m_page.clear();
 }
 
-void ReportProducer::addToPage(const BandContent &content)
+void ReportProducer::addToPage(BandContent &content)
 {
-    for (PagePrimitive p : content.primitives) {
+    for (PagePrimitive &p : content.primitives) {
         p.x += m_left;
         p.y += m_cursor;
-        m_page.append(p);
+        m_page.append(std::move(p));
     }
     m_cursor += content.height;
     if (content.row >= 0)

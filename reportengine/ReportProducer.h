@@ -55,7 +55,7 @@ private:
     void beginPage();
     void finishPage();
     bool place(BandContent &content);
-    void addToPage(const BandContent &content);
+    void addToPage(BandContent &content);
     ReportBandLayout::Row rowContext(int row) const;
 
     QPointer<Report> m_report;

@@ -14,10 +14,9 @@ QRawFont ReportTextMetrics::measuringFont(const QFont &font)
 
 const QRawFont &ReportTextMetrics::rawFont(const QFont &font)
 {
-    const QString key = font.key();
-    auto it = m_fonts.find(key);
+    auto it = m_fonts.find(font);
     if (it == m_fonts.end())
-        it = m_fonts.insert(key, measuringFont(font));
+        it = m_fonts.insert(font, measuringFont(font));
     return it.value();
 }
 
@@ -49,8 +48,7 @@ double ReportTextMetrics::ascent(const QFont &font)
 QStringList ReportTextMetrics::wrap(const QFont &font, const QString &text, double widthMm,
                                     bool keepEmptyLines)
 {
-    const QString key = font.key() + u'\x1f' + QString::number(widthMm, 'f', 3) + u'\x1f'
-        + QChar(keepEmptyLines ? u'1' : u'0') + text;
+    const WrapKey key{font, widthMm, keepEmptyLines, text};
     const auto cached = m_wrapped.constFind(key);
     if (cached != m_wrapped.constEnd())
         return cached.value();

@@ -25,6 +25,22 @@ private:
     const QRawFont &rawFont(const QFont &font);
     double advance(const QRawFont &raw, QStringView text) const;
 
-    QHash<QString, QRawFont> m_fonts;
-    QHash<QString, QStringList> m_wrapped;
+    struct WrapKey
+    {
+        QFont font;
+        double width;
+        bool keepEmptyLines;
+        QString text;
+        bool operator==(const WrapKey &o) const
+        {
+            return width == o.width && keepEmptyLines == o.keepEmptyLines && text == o.text && font == o.font;
+        }
+        friend size_t qHash(const WrapKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.font, k.width, k.keepEmptyLines, k.text);
+        }
+    };
+
+    QHash<QFont, QRawFont> m_fonts;
+    QHash<WrapKey, QStringList> m_wrapped;
 };
