@@ -95,6 +95,7 @@ void tst_R13Sql::initTestCase()
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
         db.setDatabaseName(path);
         QVERIFY(db.open());
+        QVERIFY(db.transaction()); // one write to disk instead of one per row
         PlantSchema::createTables(db);
         QFile script(QFINDTESTDATA("r13_fixture.sql"));
         QVERIFY(script.open(QIODevice::ReadOnly));
@@ -110,6 +111,7 @@ void tst_R13Sql::initTestCase()
         }
         PlantSchema::createIndexes(db);
         DatabaseUsers::add(db, QStringLiteral("SUPERVISOR"), QStringLiteral("segredo"), {1, 2, 3});
+        QVERIFY(db.commit());
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
