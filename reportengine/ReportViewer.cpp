@@ -87,7 +87,7 @@ ReportViewer::ReportViewer(QWidget *parent)
     m_scrollArea->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_sliceTimer->setSingleShot(true);
     m_sliceTimer->setInterval(0);
-    connect(m_sliceTimer, &QTimer::timeout, this, &ReportViewer::generateSlice);
+    connect(m_sliceTimer, &QTimer::timeout, this, [this] { generateSlice(SliceMilliseconds); });
     updatePageGeometry();
 }
 
@@ -144,10 +144,11 @@ void ReportViewer::startGeneration()
         failGeneration(QString::fromUtf8(e.what()));
         throw;
     }
-    generateSlice();
+    // The first page at once; the rest in slices between which the event loop runs.
+    generateSlice(0);
 }
 
-void ReportViewer::generateSlice()
+void ReportViewer::generateSlice(int milliseconds)
 {
     if (!m_producer)
         return;
@@ -164,7 +165,7 @@ void ReportViewer::generateSlice()
             more = m_producer->producePage();
             if (m_pageNo == 0 && pageCount() > 0)
                 showPage(1);
-        } while (more && clock.elapsed() < SliceMilliseconds);
+        } while (more && clock.elapsed() < milliseconds);
     } catch (const std::exception &e) {
         failGeneration(QString::fromUtf8(e.what()));
         return;

@@ -106,7 +106,7 @@ private:
     friend class Report;
 
     void startGeneration();
-    void generateSlice();
+    void generateSlice(int milliseconds);
     void failGeneration(const QString &message);
     double pixelsPerMm() const;
     void showPage(int pageNo);
