@@ -10,16 +10,25 @@ void showErrorMessage(QWidget *window, const QString &message)
     QMessageBox::critical(window, QGuiApplication::applicationDisplayName(), message);
 }
 
+void reportException(QWidget *window, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AbortError &) {
+    } catch (const R13Error &e) {
+        showErrorMessage(window, e.message());
+    } catch (const std::exception &e) {
+        showErrorMessage(window, QString::fromUtf8(e.what()));
+    }
+}
+
 bool runReportingErrors(QWidget *window, const std::function<void()> &action)
 {
     try {
         action();
         return true;
-    } catch (const AbortError &) {
-    } catch (const R13Error &error) {
-        showErrorMessage(window, error.message());
-    } catch (const std::exception &error) {
-        showErrorMessage(window, QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        reportException(window, std::current_exception());
     }
     return false;
 }

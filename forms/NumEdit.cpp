@@ -264,25 +264,39 @@ QChar TNumEdit::limitDecimals(QChar key)
     return kNone;
 }
 
+namespace {
+// The window losing activation or a pop-up opening takes the focus away only for a while.
+bool isPassing(const QFocusEvent *event)
+{
+    return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+}
+} // namespace
+
+// Entering rewrites the text from the value, raises OnEnter and selects the whole text. The focus
+// coming back after the window was inactive (or a pop-up was open) is no entry.
 void TNumEdit::focusInEvent(QFocusEvent *event)
 {
-    rewriteText();
+    const bool entry = !(isPassing(event) && m_focusKept);
+    m_focusKept = false;
+    if (entry)
+        rewriteText();
     QLineEdit::focusInEvent(event);
+    if (!entry)
+        return;
     m_enteredByClick = event->reason() == Qt::MouseFocusReason;
     emit OnEnter(this);
     selectAll();
 }
 
-// Leaving runs the range check; a failure keeps the focus here and raises no OnExit. A window
-// losing activation or a pop-up opening is no exit.
+// Leaving runs the range check; a failure keeps the focus here and raises no OnExit.
 void TNumEdit::focusOutEvent(QFocusEvent *event)
 {
-    const bool exits = event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
-    if (exits && !checkRange())
+    m_focusKept = isPassing(event);
+    if (!m_focusKept && !checkRange())
         return;
     QLineEdit::focusOutEvent(event);
     update();
-    if (exits)
+    if (!m_focusKept)
         emit OnExit(this);
 }
 

@@ -74,4 +74,5 @@ private:
     double FMinValue = 0;
     bool FShowSeparator = true;
     bool m_enteredByClick = false;
+    bool m_focusKept = false; // the focus left only while the window was inactive
 };

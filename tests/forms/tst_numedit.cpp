@@ -38,7 +38,7 @@ private slots:
     void rangeCheckOnExit_data();
     void rangeCheckOnExit();
     void clickWhileFocusedPlacesTheCaret();
-    void activationLossIsNoExit();
+    void activationLossIsNoExitNorEntry();
 
 private:
     // A shown, active window holding the numeric edit and a plain edit after it.
@@ -331,7 +331,7 @@ void tst_NumEdit::rangeCheckOnExit()
         QCOMPARE(w.num->selectedText(), w.num->text());
 }
 
-void tst_NumEdit::activationLossIsNoExit()
+void tst_NumEdit::activationLossIsNoExitNorEntry()
 {
     Window w;
     show(w);
@@ -339,6 +339,8 @@ void tst_NumEdit::activationLossIsNoExit()
     w.num->setMaxValue(10);
     w.num->setValue(11);
     w.num->setFocus();
+    w.num->setCursorPosition(1);
+    QSignalSpy entered(w.num, &TNumEdit::OnEnter);
     QSignalSpy exited(w.num, &TNumEdit::OnExit);
     QWidget second;
     second.show();
@@ -347,6 +349,14 @@ void tst_NumEdit::activationLossIsNoExit()
     QCOMPARE(exited.count(), 0);
     QCOMPARE(g_beeps, 0);
     QCOMPARE(w.widget.focusWidget(), w.num);
+
+    // Coming back is no entry either: no OnEnter, the caret stays where it was.
+    w.widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.widget));
+    QVERIFY(w.num->hasFocus());
+    QCOMPARE(entered.count(), 0);
+    QCOMPARE(w.num->cursorPosition(), 1);
+    QVERIFY(!w.num->hasSelectedText());
 }
 
 QTEST_MAIN(tst_NumEdit)

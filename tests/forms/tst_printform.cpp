@@ -1,3 +1,5 @@
+#include "FormsTestSupport.h"
+
 #include "data/R13Error.h"
 #include "forms/C_Print_Form7.h"
 #include "forms/NumEdit.h"
@@ -41,25 +43,6 @@ protected:
             action();
     }
     void B_ImprimeClick(QObject *Sender) override { B_VisualizaClick(Sender); }
-};
-
-// Closes the message box that the next event-loop turn finds open and keeps its text; a null text
-// when there was none.
-class MessageBoxWatch
-{
-public:
-    MessageBoxWatch()
-    {
-        QTimer::singleShot(0, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                text = box->text();
-                icon = box->icon();
-                box->close();
-            }
-        });
-    }
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
 } // namespace
@@ -231,9 +214,10 @@ void tst_PrintForm::failedActionReleasesTheGuard()
         throw AbortError();
     };
     {
-        MessageBoxWatch watch;
+        FormsTestSupport::MessageBoxWatch watch;
         form.B_Visualiza()->click();
-        QTest::qWait(1);
+        QTest::qWait(20);
+        QCOMPARE(watch.count, message.isNull() ? 0 : 1);
         QCOMPARE(watch.text, message);
         QCOMPARE(watch.icon, message.isNull() ? QMessageBox::NoIcon : QMessageBox::Critical);
     }

@@ -1,0 +1,309 @@
+#include "forms/U_Preview7.h"
+
+#include "data/FormatSettings.h"
+#include "data/R13Error.h"
+#include "forms/ErrorReport.h"
+#include "reportengine/Report.h"
+#include "ui_U_Preview7.h"
+
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QStyle>
+#include <array>
+
+namespace {
+
+// The zoom list in its order, and what each item asks of the viewer.
+struct ZoomChoice
+{
+    const char *text;
+    ReportViewer::ZoomSetting setting;
+    int percentage; // for ZoomSetting::Percentage
+};
+const std::array<ZoomChoice, 9> kZoomChoices{{
+    {"Largura da Página", ReportViewer::ZoomSetting::PageWidth, 0},
+    {"Página Inteira", ReportViewer::ZoomSetting::WholePage, 0},
+    {"Tamanho Normal", ReportViewer::ZoomSetting::Percentage, 100},
+    {"10%", ReportViewer::ZoomSetting::Percentage, 10},
+    {"25%", ReportViewer::ZoomSetting::Percentage, 25},
+    {"50%", ReportViewer::ZoomSetting::Percentage, 50},
+    {"75%", ReportViewer::ZoomSetting::Percentage, 75},
+    {"100%", ReportViewer::ZoomSetting::Percentage, 100},
+    {"150%", ReportViewer::ZoomSetting::Percentage, 150},
+}};
+
+constexpr int kPageSteps = 10; // line steps of Page Up and Page Down
+
+} // namespace
+
+TCF_Preview7::TCF_Preview7(QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::CF_Preview7>())
+{
+    ui->setupUi(this);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint);
+    setGlyphs();
+
+    ReportViewer *viewer = ui->ppViewer1;
+    viewer->setBackgroundColor(palette().color(QPalette::Dark));
+    viewer->setPageColor(palette().color(QPalette::Base));
+    viewer->setDeadSpace(30);
+    viewer->setZoomSetting(ReportViewer::ZoomSetting::PageWidth);
+
+    // The pop-up menu serves the whole window, and its shortcuts work wherever the focus is.
+    addActions(ui->PopupMenu1->actions());
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { ui->PopupMenu1->popup(mapToGlobal(pos)); });
+    ui->NumEdit1->installEventFilter(this);
+
+    connect(ui->NumEdit1, &TNumEdit::OnEnter, this, &TCF_Preview7::NumEdit1Enter);
+    connect(ui->NumEdit1, &TNumEdit::OnExit, this, &TCF_Preview7::NumEdit1Exit);
+    connect(ui->NumEdit1, &TNumEdit::OnKeyDown, this,
+            [this](TNumEdit *, int key, Qt::KeyboardModifiers shift) { NumEdit1KeyDown(key, shift); });
+    connect(viewer, &ReportViewer::pageChanged, this, &TCF_Preview7::ppViewer1PageChange);
+    connect(viewer, &ReportViewer::statusChanged, this, &TCF_Preview7::ppViewer1StatusChange);
+    connect(viewer, &ReportViewer::generationFailed, this, &TCF_Preview7::reportGenerationFailure);
+    connect(ui->AdrockComboBox1, &QComboBox::activated, this, &TCF_Preview7::AdrockComboBox1Change);
+    connect(ui->SpeedButton3, &QToolButton::clicked, this, &TCF_Preview7::SpeedButton3Click);
+    connect(ui->SpeedButton4, &QToolButton::clicked, this, &TCF_Preview7::SpeedButton4Click);
+    connect(ui->SpeedButton5, &QToolButton::clicked, this, &TCF_Preview7::SpeedButton5Click);
+    connect(ui->SpeedButton6, &QToolButton::clicked, this, &TCF_Preview7::SpeedButton6Click);
+    connect(ui->B_Imprime, &QToolButton::clicked, this, &TCF_Preview7::B_ImprimeClick);
+    connect(ui->B_Sair, &QToolButton::clicked, this, &TCF_Preview7::B_SairClick);
+    connect(ui->Imprime1, &QAction::triggered, this, &TCF_Preview7::Imprime1Click);
+    connect(ui->Irparapgina1, &QAction::triggered, this, &TCF_Preview7::Irparapgina1Click);
+    connect(ui->Zoom1, &QAction::triggered, this, &TCF_Preview7::Zoom1Click);
+    connect(ui->Sair1, &QAction::triggered, this, &TCF_Preview7::Sair1Click);
+}
+
+TCF_Preview7::~TCF_Preview7() = default;
+
+// Any images that suit the captions and hints: the desktop theme's, else the style's own.
+void TCF_Preview7::setGlyphs()
+{
+    const struct
+    {
+        QToolButton *button;
+        const char *theme;
+        QStyle::StandardPixmap fallback;
+    } glyphs[] = {
+        {ui->B_Sair, "window-close", QStyle::SP_DialogCloseButton},
+        {ui->B_Imprime, "document-print", QStyle::SP_DialogSaveButton},
+        {ui->SpeedButton3, "go-first", QStyle::SP_MediaSkipBackward},
+        {ui->SpeedButton4, "go-previous", QStyle::SP_ArrowLeft},
+        {ui->SpeedButton5, "go-next", QStyle::SP_ArrowRight},
+        {ui->SpeedButton6, "go-last", QStyle::SP_MediaSkipForward},
+    };
+    for (const auto &glyph : glyphs)
+        glyph.button->setIcon(QIcon::fromTheme(QLatin1String(glyph.theme), style()->standardIcon(glyph.fallback)));
+}
+
+void TCF_Preview7::Execute(Report *report)
+{
+    ui->ppViewer1->setReport(report);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    exec();
+}
+
+void TCF_Preview7::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+// The zoom list names the viewer's initial setting; choosing it here raises no change.
+void TCF_Preview7::FormShow()
+{
+    Executed = false;
+    ui->AdrockComboBox1->setCurrentIndex(0);
+}
+
+void TCF_Preview7::NumEdit1Enter()
+{
+    Report *report = ui->ppViewer1->report();
+    if (Executed || !report)
+        return;
+    // A failure the viewer has already reported while the request ran is not shown twice.
+    const int failuresBefore = m_generationFailures;
+    try {
+        report->print();
+        Executed = true;
+    } catch (...) {
+        if (m_generationFailures == failuresBefore)
+            reportException(this, std::current_exception());
+    }
+}
+
+void TCF_Preview7::reportGenerationFailure(const QString &message)
+{
+    ++m_generationFailures;
+    showErrorMessage(this, message);
+}
+
+void TCF_Preview7::NumEdit1Exit()
+{
+    goToTypedPage();
+}
+
+// The page box's value, written in general form, must read as a whole 32-bit number; otherwise
+// the conversion error is reported and the page shown stays.
+void TCF_Preview7::goToTypedPage()
+{
+    runReportingErrors(this, [this] {
+        const QString text = FormatSettings::instance().floatToStr(ui->NumEdit1->Value());
+        bool ok = false;
+        const int page = text.toInt(&ok);
+        if (!ok)
+            throw R13Error(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
+        ui->ppViewer1->gotoPage(page);
+    });
+}
+
+// Paging and scrolling from the page box; the box still receives the key.
+void TCF_Preview7::NumEdit1KeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    ReportViewer *viewer = ui->ppViewer1;
+    const bool ctrlAlone = (Shift & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    const auto bottom = [viewer] { return viewer->verticalRange() - viewer->visibleHeight(); };
+    const int vertical = viewer->verticalPosition();
+    const int horizontal = viewer->horizontalPosition();
+    switch (Key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        goToTypedPage();
+        break;
+    case Qt::Key_PageDown:
+        if (vertical != bottom()) {
+            viewer->setVerticalPosition(vertical + kPageSteps * viewer->verticalLineStep());
+        } else {
+            viewer->nextPage();
+            viewer->setVerticalPosition(0);
+        }
+        break;
+    case Qt::Key_PageUp:
+        if (vertical != 0) {
+            viewer->setVerticalPosition(vertical - kPageSteps * viewer->verticalLineStep());
+        } else {
+            viewer->priorPage();
+            viewer->setVerticalPosition(bottom());
+        }
+        break;
+    case Qt::Key_Home:
+        if (ctrlAlone)
+            viewer->firstPage();
+        else
+            viewer->setVerticalPosition(0);
+        break;
+    case Qt::Key_End:
+        if (ctrlAlone)
+            viewer->lastPage();
+        else
+            viewer->setVerticalPosition(bottom());
+        break;
+    case Qt::Key_Left:
+        viewer->setHorizontalPosition(horizontal - viewer->horizontalLineStep());
+        break;
+    case Qt::Key_Right:
+        viewer->setHorizontalPosition(horizontal + viewer->horizontalLineStep());
+        break;
+    case Qt::Key_Up:
+        viewer->setVerticalPosition(vertical - viewer->verticalLineStep());
+        break;
+    case Qt::Key_Down:
+        viewer->setVerticalPosition(vertical + viewer->verticalLineStep());
+        break;
+    default:
+        break;
+    }
+}
+
+void TCF_Preview7::ppViewer1PageChange()
+{
+    ui->NumEdit1->setValue(ui->ppViewer1->absolutePageNo());
+}
+
+void TCF_Preview7::ppViewer1StatusChange()
+{
+    ui->L_Status->setText(ui->ppViewer1->statusText());
+}
+
+void TCF_Preview7::AdrockComboBox1Change()
+{
+    const QString text = ui->AdrockComboBox1->currentText();
+    for (const ZoomChoice &choice : kZoomChoices) {
+        if (text != QString::fromUtf8(choice.text))
+            continue;
+        if (choice.setting == ReportViewer::ZoomSetting::Percentage)
+            ui->ppViewer1->setZoomPercentage(choice.percentage);
+        else
+            ui->ppViewer1->setZoomSetting(choice.setting);
+        break;
+    }
+    ui->NumEdit1->setFocus();
+}
+
+void TCF_Preview7::SpeedButton3Click()
+{
+    ui->ppViewer1->firstPage();
+}
+
+void TCF_Preview7::SpeedButton4Click()
+{
+    ui->ppViewer1->priorPage();
+}
+
+void TCF_Preview7::SpeedButton5Click()
+{
+    ui->ppViewer1->nextPage();
+}
+
+void TCF_Preview7::SpeedButton6Click()
+{
+    ui->ppViewer1->lastPage();
+}
+
+// Prints with the report's own settings, the page shown as current page; the preview stays open.
+void TCF_Preview7::B_ImprimeClick()
+{
+    runReportingErrors(this, [this] { ui->ppViewer1->print(); });
+}
+
+void TCF_Preview7::B_SairClick()
+{
+    close();
+}
+
+void TCF_Preview7::Imprime1Click()
+{
+    ui->B_Imprime->click();
+}
+
+void TCF_Preview7::Irparapgina1Click()
+{
+    ui->NumEdit1->setFocus();
+}
+
+void TCF_Preview7::Zoom1Click()
+{
+    ui->AdrockComboBox1->setFocus();
+}
+
+void TCF_Preview7::Sair1Click()
+{
+    ui->B_Sair->click();
+}
+
+// The window's shortcuts come before the page box's own keys (Ctrl+Z is Zoom here, not undo).
+bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->NumEdit1 && event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const QAction *action : actions()) {
+            if (!action->shortcut().isEmpty() && action->shortcut().matches(pressed) == QKeySequence::ExactMatch)
+                return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
