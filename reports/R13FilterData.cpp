@@ -1,0 +1,95 @@
+#include "reports/R13FilterData.h"
+
+#include "data/DatabaseConnection.h"
+#include "data/DatabaseHelpers.h"
+#include "data/R13Error.h"
+#include "data/SqlStatement.h"
+#include "data/U_Global_Library.h"
+
+namespace {
+
+DatabaseConnection &mainConnection()
+{
+    if (!Global_Library)
+        throw R13Error(QStringLiteral("O módulo de dados da biblioteca não foi criado."));
+    return *Global_Library->DBXConnection;
+}
+
+std::optional<QString> descricao(const QString &tabela, const QString &chave, qint64 valor)
+{
+    const TaggedValue found = GetValorCampo(tabela, QStringLiteral("DESCRICAO"), chave, QString(), valor);
+    if (found.isNull())
+        return std::nullopt;
+    return found.toString();
+}
+
+} // namespace
+
+R13FilterData::R13FilterData()
+{
+    m_linhas.setObjectName(QStringLiteral("cds_LinhaProducao"));
+    m_familias.setObjectName(QStringLiteral("cdsFamilia"));
+}
+
+R13FilterData::~R13FilterData() = default;
+
+void R13FilterData::openLinhaProducao()
+{
+    if (!Q_LinhaProducao) {
+        DatabaseConnection &connection = mainConnection();
+        Q_LinhaProducao = std::make_unique<SqlStatement>(connection);
+        Q_LinhaProducao->setSql(R13Sql::linhaProducao(connection.dialect()));
+    }
+    Q_LinhaProducao->open(m_linhas);
+}
+
+void R13FilterData::openFamilia()
+{
+    if (!Q_Familia) {
+        DatabaseConnection &connection = mainConnection();
+        Q_Familia = std::make_unique<SqlStatement>(connection);
+        Q_Familia->setSql(R13Sql::familia(connection.dialect()));
+    }
+    Q_Familia->open(m_familias);
+}
+
+std::optional<qint32> R13FilterData::empresaDaLinha(double idLinhaProducao) const
+{
+    if (!m_linhas.isActive())
+        return std::nullopt;
+    const int id = m_linhas.fieldByName(QStringLiteral("id_linha_producao")).index();
+    const int empresa = m_linhas.fieldByName(QStringLiteral("codigo_empresa")).index();
+    for (int row = 0; row < m_linhas.recordCount(); ++row) {
+        if (m_linhas.value(row, id).toDouble() == idLinhaProducao)
+            return qint32(m_linhas.value(row, empresa).toLongLong());
+    }
+    return std::nullopt;
+}
+
+R13Filter R13FilterData::defaults(R13Variant variant)
+{
+    R13Filter filter;
+    filter.variant = variant;
+    filter.dataAbate = GetDataServidor().date();
+    filter.dataAbateFinal = GetDataServidor().date();
+    filter.dataDesossaFinal = GetDataServidor();
+    filter.dataDesossaInicial = GetDataServidor();
+
+    openLinhaProducao();
+    if (!m_linhas.isEmpty())
+        filter.idLinhaProducao = m_linhas.value(0, m_linhas.fieldByName(QStringLiteral("id_linha_producao")).index()).toDouble();
+    openFamilia();
+    if (!m_familias.isEmpty())
+        filter.familia = qint32(m_familias.value(0, 0).toLongLong());
+    return filter;
+}
+
+std::optional<QString> R13FilterData::descricaoFamilia(qint64 codigo)
+{
+    return descricao(QStringLiteral("NORTA_PCP.FAMILIA"), QStringLiteral("CODIGO_FAMILIA"), codigo);
+}
+
+std::optional<QString> R13FilterData::descricaoHabilitacao(qint64 id)
+{
+    return descricao(QStringLiteral("NORTA_PEC.DESTINO_ABATE"), QStringLiteral("ID_DESTINO_ABATE"), id);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "data/MemoryTable.h"
+#include "reports/R13Filter.h"
+
+#include <memory>
+#include <optional>
+
+class SqlStatement;
+
+// The lists and look-ups behind the filter of report R13: the production lines the user may choose
+// (Q_LinhaProducao into cds_LinhaProducao), the yield families (Q_Familia into cdsFamilia), the
+// descriptions of a family and of a habilitation, and the filter a window starts with. The filter
+// window and the headless renderer share them. Statements run on the main connection of
+// Global_Library.
+class R13FilterData
+{
+public:
+    R13FilterData();
+    ~R13FilterData();
+
+    MemoryTable &cds_LinhaProducao() { return m_linhas; }
+    MemoryTable &cdsFamilia() { return m_familias; }
+
+    void openLinhaProducao();
+    void openFamilia();
+
+    // The company of a line of the production-line list; none when the list has no such line.
+    std::optional<qint32> empresaDaLinha(double idLinhaProducao) const;
+
+    // The filter a window starts with: both slaughter dates on the server's date, both deboning
+    // bounds on the server's date and time (each read on its own), the first line of the list, the
+    // family of the list's first row, every habilitation and order, the slaughter range on, the
+    // deboning range off, every print option on, ordered by slaughter sequence. Opens both lists.
+    R13Filter defaults(R13Variant variant);
+
+    // DESCRICAO of a yield family by its code, or of a habilitation by its id; none when no row
+    // matches.
+    static std::optional<QString> descricaoFamilia(qint64 codigo);
+    static std::optional<QString> descricaoHabilitacao(qint64 id);
+
+private:
+    MemoryTable m_linhas;
+    MemoryTable m_familias;
+    std::unique_ptr<SqlStatement> Q_LinhaProducao;
+    std::unique_ptr<SqlStatement> Q_Familia;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "data/MemoryTable.h"
+#include "data/R13Error.h"
+#include "reports/R13ColumnLayout.h"
+#include "reports/R13Filter.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class Report;
+class ReportDataSource;
+class SqlStatement;
+
+// The deboning range of the filter starts after it ends: the run stops before anything is fetched.
+class R13DeboningRangeError : public R13Error
+{
+public:
+    R13DeboningRangeError();
+};
+
+// Report R13 with its data: the list query (Q_Relatorio into cds_Relatorio), the legend query
+// (Q_Legenda into cdsLegenda), the report ppRelatorio with its column layouts, and the three band
+// events that fill and adjust it while it is produced. The filter window and the headless renderer
+// share it: the run's steps up to the fetched rows are prepare(); the events read the filter of
+// their moment through the provider given at construction (the window's controls, or a fixed
+// filter). Every statement runs on the main connection of Global_Library.
+class R13Report : public QObject
+{
+    Q_OBJECT
+
+public:
+    using FilterProvider = std::function<R13Filter()>;
+
+    R13Report(R13Variant variant, FilterProvider filter, QObject *parent = nullptr);
+    ~R13Report() override;
+
+    R13Variant variant() const { return m_variant; }
+    Report &ppRelatorio() const { return *m_report; }
+    MemoryTable &cds_Relatorio() const { return *m_relatorio; }
+    MemoryTable &cdsLegenda() const { return *m_legenda; }
+    R13ColumnLayout &colunas() { return m_colunas; }
+    const R13RunValues &values() const { return m_values; }
+
+    // The run up to the fetched rows, in this order: the production orders into key 1 of the key
+    // list (MontarFiltroOP), the deboning range check (R13DeboningRangeError), the family's quarter
+    // type, the chamber column, the list query, and whether the footer prints the emission date
+    // (from the plant parameters of `codigoEmpresa`, the company of the chosen line).
+    void prepare(const R13Filter &filter, qint32 codigoEmpresa);
+
+    // Runs the legend query with the filter's values into cdsLegenda.
+    void openLegenda(const R13Filter &filter);
+
+    // Produces the whole report into a PDF file.
+    void exportPdf(const QString &fileName);
+
+    // Band events.
+    void ppRelatorioBeforePrint();
+    void ppHeaderBand1BeforePrint();
+    void ppSummaryBand1BeforePrint();
+
+private:
+    void MontarFiltroOP(const QStringList &lines);
+    void resolveQuarterType(qint32 familia);
+    bool readImprimiDataEmissao(qint32 codigoEmpresa) const;
+    void ensureStatements();
+
+    R13Variant m_variant;
+    FilterProvider m_filter;
+    std::unique_ptr<Report> m_report;
+    std::unique_ptr<MemoryTable> m_relatorio;
+    std::unique_ptr<MemoryTable> m_legenda;
+    std::unique_ptr<ReportDataSource> m_relatorioSource;
+    std::unique_ptr<ReportDataSource> m_legendaSource;
+    std::unique_ptr<SqlStatement> Q_Relatorio;
+    std::unique_ptr<SqlStatement> Q_Legenda;
+    R13ColumnLayout m_colunas;
+    R13RunValues m_values;
+    bool m_logoLoaded = false;
+};

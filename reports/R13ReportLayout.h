@@ -1,0 +1,28 @@
+#pragma once
+
+#include "reports/R13Sql.h"
+
+class Report;
+class ReportDataSource;
+
+// The printed form of report R13 (ppRelatorio): A4 portrait, the page header with the filter
+// captions, the groups by entry date, order description, order and inspection number with their
+// totals, the detail line, the page footer, and the summary with the general totals, the legend box
+// and (variant 7) the observation block. Every element carries its name, so the band events and the
+// column layouts address it by name. Positions are millimetres; the columns stand as in the full
+// layout (every optional column shown) until the column layouts move them.
+namespace R13ReportLayout {
+
+// Builds the bands and elements into an empty report; `lista` feeds the detail rows, `legenda` the
+// legend box (neither owned).
+void build(Report &report, R13Variant variant, ReportDataSource *lista, ReportDataSource *legenda);
+
+// The fields of the list and of the legend, for data sources not yet opened.
+QStringList listaFields(R13Variant variant);
+QStringList legendaFields();
+
+// The caption at the left of every page footer: report/footerCaption of the configuration, or the
+// module's own.
+QString footerCaption();
+
+} // namespace R13ReportLayout
