@@ -63,7 +63,7 @@ struct Line
     const char *process; // 'D' deboning, 'M' mixed, others take no part in the report
     int sif;             // 0 for none
     const char *place;   // nullptr for none
-    int sharePercent;    // share of the company's carcasses
+    int sharePercent;    // share of the company's carcasses, in tens; a company's lines sum to 100
 };
 
 extern const std::array<Company, 4> companies;
