@@ -222,7 +222,8 @@ private slots:
         report->printer()->setPrintRange(QPrinter::CurrentPage);
         ReportViewer viewer;
         viewer.setReport(report.get());
-        QVERIFY(!viewer.print() || true); // nothing generated yet: printing still produces the report
+        QVERIFY(viewer.print()); // nothing shown yet: printing produces the report all the same
+        QCOMPARE(productions, 1);
         QCOMPARE(report->device(), Report::Device::Screen);
 
         generate(viewer);
@@ -236,10 +237,10 @@ private slots:
 
         // While pages are being generated, printing waits.
         report->print();
-        if (viewer.isGenerating()) {
-            QVERIFY(!viewer.print());
-            QCOMPARE(report->device(), Report::Device::Screen);
-        }
+        QVERIFY(viewer.isGenerating());
+        QVERIFY(!viewer.print());
+        QCOMPARE(viewer.statusText(), QStringLiteral("Aguarde o fim da geração das páginas para imprimir."));
+        QCOMPARE(report->device(), Report::Device::Screen);
     }
 
     void reportWithoutViewerCannotGoToTheScreen()
