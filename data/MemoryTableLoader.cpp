@@ -192,7 +192,7 @@ void MemoryTableLoader::convert(Builder &builder, FieldType type, ColumnData &co
     } else if (sameKind) {
         column.cells = std::move(builder.cells);
         column.texts = std::move(builder.texts);
-    } else if (type == FieldType::DateTime && builder.kinds.size() > 0) {
+    } else if (type == FieldType::DateTime) {
         // Texts of dates: each distinct text is read once.
         std::vector<qint64> parsed(builder.texts.size(), 0);
         std::vector<bool> valid(builder.texts.size(), false);

@@ -5,6 +5,7 @@
 #include "data/FormatSettings.h"
 #include "data/MemoryTable.h"
 #include "data/MemoryTableModel.h"
+#include "data/MemoryTable_p.h"
 #include "data/R13Error.h"
 #include "data/SqlStatement.h"
 #include "data/SqliteDialect.h"
@@ -26,6 +27,8 @@ private slots:
     void cleanupTestCase();
     void typesFromValues_data();
     void typesFromValues();
+    void declaredTypes_data();
+    void declaredTypes();
     void forcedType();
     void forcedTypeThatDoesNotFit();
     void cursorOnRows();
@@ -105,6 +108,36 @@ void tst_MemoryTable::typesFromValues()
     QCOMPARE(table.fieldByName(QStringLiteral("V")).dataType(), type);
     QCOMPARE(table.recordCount(), int(values.split(QLatin1Char('|')).size()));
     QCOMPARE(table.value(0, 0), first);
+}
+
+// The mapping rules for drivers that declare their column types (the plant's Oracle server):
+// precision and scale as the driver reports them.
+void tst_MemoryTable::declaredTypes_data()
+{
+    QTest::addColumn<int>("metaType");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<FieldType>("type");
+    QTest::newRow("decimal with scale becomes double") << int(QMetaType::Double) << 12 << 3 << FieldType::Float;
+    QTest::newRow("largest scale") << int(QMetaType::Double) << 38 << 38 << FieldType::Float;
+    QTest::newRow("NUMBER(2) is a small integer") << int(QMetaType::Double) << 2 << 0 << FieldType::Integer;
+    QTest::newRow("NUMBER(4) is a 16-bit integer") << int(QMetaType::Double) << 4 << 0 << FieldType::Integer;
+    QTest::newRow("NUMBER(8) is a 32-bit integer") << int(QMetaType::Double) << 8 << 0 << FieldType::Integer;
+    QTest::newRow("NUMBER(12) keeps the driver's double") << int(QMetaType::Double) << 12 << 0 << FieldType::Float;
+    QTest::newRow("NUMBER(12) as a whole-number type") << int(QMetaType::LongLong) << 12 << 0 << FieldType::Integer;
+    QTest::newRow("date") << int(QMetaType::QDateTime) << -1 << -1 << FieldType::DateTime;
+    QTest::newRow("date without time") << int(QMetaType::QDate) << -1 << -1 << FieldType::DateTime;
+    QTest::newRow("text") << int(QMetaType::QString) << 100 << 0 << FieldType::Text;
+    QTest::newRow("blob") << int(QMetaType::QByteArray) << -1 << -1 << FieldType::Blob;
+}
+
+void tst_MemoryTable::declaredTypes()
+{
+    QFETCH(int, metaType);
+    QFETCH(int, precision);
+    QFETCH(int, scale);
+    QFETCH(FieldType, type);
+    QCOMPARE(declaredFieldType(QMetaType::Type(metaType), precision, scale), type);
 }
 
 void tst_MemoryTable::forcedType()
