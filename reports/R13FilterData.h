@@ -20,6 +20,7 @@ public:
     ~R13FilterData();
 
     MemoryTable &cds_LinhaProducao() { return m_linhas; }
+    const MemoryTable &cds_LinhaProducao() const { return m_linhas; }
     MemoryTable &cdsFamilia() { return m_familias; }
 
     void openLinhaProducao();

@@ -1,0 +1,272 @@
+#include "reports/R13FilterForm.h"
+
+#include "data/MemoryTableModel.h"
+#include "forms/ErrorReport.h"
+#include "forms/NumEdit.h"
+#include "forms/U_Preview7.h"
+#include "reportengine/Report.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString Todas = QStringLiteral("<Todas>");
+
+// The whole number a code edit holds; a value beyond 32 bits matches no code.
+qint64 codeOf(const TNumEdit *edit)
+{
+    const double value = std::round(edit->Value());
+    if (std::fabs(value) > double(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint64>::max();
+    return qint64(value);
+}
+
+qint32 code32Of(const TNumEdit *edit)
+{
+    return qint32(std::clamp<qint64>(codeOf(edit), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+}
+
+// Enabled date edits are white, disabled ones button-face grey.
+void paintDateEdit(QWidget *edit, bool enabled)
+{
+    edit->setEnabled(enabled);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, enabled ? QColor(Qt::white) : edit->palette().color(QPalette::Button));
+    edit->setPalette(palette);
+}
+
+} // namespace
+
+R13FilterForm::R13FilterForm(R13Variant variant, QWidget *parent)
+    : TCF_Print_Form7(parent),
+      m_variant(variant),
+      m_relatorio(new R13Report(variant, [this] { return currentFilter(); }, this))
+{
+}
+
+R13FilterForm::~R13FilterForm() = default;
+
+template<class T>
+T *R13FilterForm::control(const char *name) const
+{
+    return findChild<T *>(QString::fromUtf8(name));
+}
+
+void R13FilterForm::bindControls()
+{
+    DBLookupComboBoxLinha = control<QComboBox>("DBLookupComboBoxLinha");
+    edtFamilia = control<TNumEdit>("edtFamilia");
+    lblFamilia = control<QLabel>("lblFamilia");
+    cxDateEditDataAbate = control<QDateEdit>("cxDateEditDataAbate");
+    cxDateEditDataAbateFinal = control<QDateEdit>("cxDateEditDataAbateFinal");
+    cbFiltrarDataAbate = control<QCheckBox>("cbFiltrarDataAbate");
+    cxDateEditDataDesossaInicial = control<QDateTimeEdit>("cxDateEditDataDesossaInicial");
+    cxDateEditDataDesossaFinal = control<QDateTimeEdit>("cxDateEditDataDesossaFinal");
+    cbFiltrarDataDesossa = control<QCheckBox>("cbFiltrarDataDesossa");
+    edtHabilitacao = control<TNumEdit>("edtHabilitacao");
+    lblHabilitacao = control<QLabel>("lblHabilitacao");
+    edtOrdemProducao = control<QPlainTextEdit>("edtOrdemProducao");
+    txtOrdemProducao = control<QLabel>("txtOrdemProducao");
+    edtObservacao = control<QPlainTextEdit>("edtObservacao");
+    cbCamarasSequestro = control<QCheckBox>("cbCamarasSequestro");
+    ckbExibePeso = control<QCheckBox>("ckbExibePeso");
+    ckbExibeHorario = control<QCheckBox>("ckbExibeHorario");
+    CkB_ExibirLegenda = control<QCheckBox>("CkB_ExibirLegenda");
+    chkExebirCamara = control<QCheckBox>("chkExebirCamara");
+    CkbExibirSisBov = control<QCheckBox>("CkbExibirSisBov");
+    rgOrdenacaoHorarioDesossa = control<QRadioButton>("rgOrdenacaoHorarioDesossa");
+
+    m_linhasModel = new MemoryTableModel(&m_dados.cds_LinhaProducao(), this);
+    DBLookupComboBoxLinha->setModel(m_linhasModel);
+
+    connect(cbFiltrarDataAbate, &QCheckBox::clicked, this, &R13FilterForm::cbFiltrarDataAbateClick);
+    connect(cbFiltrarDataDesossa, &QCheckBox::clicked, this, &R13FilterForm::cbFiltrarDataDesossaClick);
+    connect(edtFamilia, &TNumEdit::OnExit, this, &R13FilterForm::edtFamiliaExit);
+    connect(edtHabilitacao, &TNumEdit::OnExit, this, &R13FilterForm::edtHabilitacaoExit);
+}
+
+void R13FilterForm::showEvent(QShowEvent *event)
+{
+    TCF_Print_Form7::showEvent(event);
+    if (!event->spontaneous())
+        runReportingErrors(this, [this] { FormShow(); });
+}
+
+void R13FilterForm::FormShow()
+{
+    if (edtObservacao)
+        edtObservacao->clear();
+    const R13Filter defaults = m_dados.defaults(m_variant);
+    cxDateEditDataAbate->setDate(defaults.dataAbate);
+    cxDateEditDataAbateFinal->setDate(defaults.dataAbateFinal);
+    cxDateEditDataDesossaFinal->setDateTime(defaults.dataDesossaFinal);
+    cxDateEditDataDesossaInicial->setDateTime(defaults.dataDesossaInicial);
+
+    const MemoryTable &linhas = m_dados.cds_LinhaProducao();
+    if (linhas.isActive())
+        DBLookupComboBoxLinha->setModelColumn(linhas.fieldByName(QStringLiteral("descricao")).index());
+    DBLookupComboBoxLinha->setCurrentIndex(linhas.isEmpty() ? -1 : 0);
+    edtFamilia->setText(QString::number(defaults.familia));
+
+    cbCamarasSequestro->setChecked(true);
+    cbFiltrarDataAbateClick();
+    cbFiltrarDataDesossaClick();
+    ckbExibePeso->setChecked(true);
+    ckbExibeHorario->setChecked(true);
+}
+
+void R13FilterForm::cbFiltrarDataAbateClick()
+{
+    HabilitarDataAbate(cbFiltrarDataAbate->isChecked());
+}
+
+void R13FilterForm::cbFiltrarDataDesossaClick()
+{
+    HabilitarDataDesossa(cbFiltrarDataDesossa->isChecked());
+}
+
+void R13FilterForm::HabilitarDataAbate(bool enabled)
+{
+    paintDateEdit(cxDateEditDataAbate, enabled);
+    paintDateEdit(cxDateEditDataAbateFinal, enabled);
+}
+
+void R13FilterForm::HabilitarDataDesossa(bool enabled)
+{
+    paintDateEdit(cxDateEditDataDesossaInicial, enabled);
+    paintDateEdit(cxDateEditDataDesossaFinal, enabled);
+}
+
+void R13FilterForm::edtFamiliaExit()
+{
+    m_familiaRecusada = false;
+    runReportingErrors(this, [this] {
+        const qint64 codigo = codeOf(edtFamilia);
+        if (codigo == 0) {
+            lblFamilia->setText(Todas);
+            return;
+        }
+        if (const std::optional<QString> descricao = R13FilterData::descricaoFamilia(codigo)) {
+            lblFamilia->setText(*descricao);
+            return;
+        }
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("Família de Rendimento não encontrada no Sistema!"),
+                             QMessageBox::Ok);
+        edtFamilia->setText(QStringLiteral("0"));
+        lblFamilia->setText(Todas);
+        m_familiaRecusada = true;
+        edtFamilia->setFocus();
+    });
+}
+
+void R13FilterForm::edtHabilitacaoExit()
+{
+    runReportingErrors(this, [this] {
+        const qint64 id = codeOf(edtHabilitacao);
+        if (id == 0) {
+            lblHabilitacao->setText(Todas);
+            return;
+        }
+        if (const std::optional<QString> descricao = R13FilterData::descricaoHabilitacao(id)) {
+            lblHabilitacao->setText(*descricao);
+            return;
+        }
+        QMessageBox::critical(this, windowTitle(), QStringLiteral("Habilitação não encontrada!"), QMessageBox::Ok);
+        lblHabilitacao->setText(Todas);
+        edtHabilitacao->setValue(0);
+    });
+}
+
+void R13FilterForm::edtOrdemProducaoExit()
+{
+    txtOrdemProducao->setText(edtOrdemProducao->toPlainText().trimmed().isEmpty() ? Todas : QString());
+}
+
+bool R13FilterForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edtOrdemProducao && event->type() == QEvent::FocusOut)
+        edtOrdemProducaoExit();
+    return TCF_Print_Form7::eventFilter(watched, event);
+}
+
+double R13FilterForm::linhaEscolhida() const
+{
+    const int row = DBLookupComboBoxLinha->currentIndex();
+    const MemoryTable &linhas = m_dados.cds_LinhaProducao();
+    if (row < 0 || !linhas.isActive() || row >= linhas.recordCount())
+        return 0;
+    return linhas.value(row, linhas.fieldByName(QStringLiteral("id_linha_producao")).index()).toDouble();
+}
+
+R13Filter R13FilterForm::currentFilter() const
+{
+    R13Filter filter;
+    filter.variant = m_variant;
+    filter.idLinhaProducao = linhaEscolhida();
+    filter.familia = code32Of(edtFamilia);
+    filter.habilitacao = code32Of(edtHabilitacao);
+    filter.dataAbate = cxDateEditDataAbate->date();
+    filter.dataAbateFinal = cxDateEditDataAbateFinal->date();
+    filter.filtrarDataAbate = cbFiltrarDataAbate->isChecked();
+    filter.dataDesossaInicial = cxDateEditDataDesossaInicial->dateTime();
+    filter.dataDesossaFinal = cxDateEditDataDesossaFinal->dateTime();
+    filter.filtrarDataDesossa = cbFiltrarDataDesossa->isChecked();
+    filter.ordensProducao = edtOrdemProducao->toPlainText().split(QLatin1Char('\n'));
+    filter.camarasSequestro = cbCamarasSequestro->isChecked();
+    filter.ordenacao = rgOrdenacaoHorarioDesossa && rgOrdenacaoHorarioDesossa->isChecked() ? 1 : 0;
+    filter.exibePeso = ckbExibePeso->isChecked();
+    filter.exibeHorario = ckbExibeHorario->isChecked();
+    filter.exibirLegenda = CkB_ExibirLegenda->isChecked();
+    filter.exibirCamara = chkExebirCamara->isChecked();
+    filter.exibirSisbov = CkbExibirSisBov->isChecked();
+    filter.observacao = edtObservacao ? edtObservacao->toPlainText() : QString();
+    filter.familiaCaption = lblFamilia->text();
+    filter.habilitacaoCaption = lblHabilitacao->text();
+    return filter;
+}
+
+void R13FilterForm::B_ImprimeClick(QObject *Sender)
+{
+    B_VisualizaClick(Sender);
+}
+
+void R13FilterForm::B_VisualizaClick(QObject *Sender)
+{
+    // The family's exit check, run as the run started, refused the code and already said so.
+    if (m_familiaRecusada) {
+        m_familiaRecusada = false;
+        throw AbortError();
+    }
+    const R13Filter filter = currentFilter();
+    try {
+        m_relatorio->prepare(filter, m_dados.empresaDaLinha(filter.idLinhaProducao).value_or(0));
+    } catch (const R13DeboningRangeError &error) {
+        QMessageBox box(QMessageBox::NoIcon, windowTitle(), error.message(), QMessageBox::Ok, this);
+        box.exec();
+        cxDateEditDataDesossaInicial->setFocus();
+        throw AbortError();
+    }
+
+    Report &report = m_relatorio->ppRelatorio();
+    if (Sender == B_Visualiza()) {
+        report.setDevice(Report::Device::Screen);
+        TCF_Preview7 preview(this);
+        preview.Execute(&report);
+    } else {
+        report.setDevice(Report::Device::Printer);
+        report.print();
+    }
+}

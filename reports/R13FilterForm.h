@@ -1,0 +1,88 @@
+#pragma once
+
+#include "forms/C_Print_Form7.h"
+#include "reports/R13FilterData.h"
+#include "reports/R13Report.h"
+
+class MemoryTableModel;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDateTimeEdit;
+class QLabel;
+class QPlainTextEdit;
+class QRadioButton;
+class TNumEdit;
+
+// The filter window of report R13, whatever its variant: the controls found by their component
+// names in the window's resource, the window start, the date switches, the exit checks of the
+// family, habilitation and order edits, and the run that previews or prints the report. A variant
+// builds its resource (its own controls and positions) and calls bindControls(); a variant without
+// observation box or ordering choice simply has none of those controls.
+class R13FilterForm : public TCF_Print_Form7
+{
+    Q_OBJECT
+
+public:
+    ~R13FilterForm() override;
+
+    R13Report &relatorio() const { return *m_relatorio; }
+    R13FilterData &dados() { return m_dados; }
+
+    // The filter as the controls hold it now.
+    R13Filter currentFilter() const;
+
+protected:
+    explicit R13FilterForm(R13Variant variant, QWidget *parent = nullptr);
+
+    // Finds the controls by name and connects their handlers; call after the resource is set up.
+    void bindControls();
+
+    void FormShow();
+    void cbFiltrarDataAbateClick();
+    void cbFiltrarDataDesossaClick();
+    void HabilitarDataAbate(bool enabled);
+    void HabilitarDataDesossa(bool enabled);
+    void edtFamiliaExit();
+    void edtHabilitacaoExit();
+    void edtOrdemProducaoExit();
+
+    // The run; both tool-bar buttons come here, the sender telling the output.
+    void B_VisualizaClick(QObject *Sender) override;
+    void B_ImprimeClick(QObject *Sender) override;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+    QComboBox *DBLookupComboBoxLinha = nullptr;
+    TNumEdit *edtFamilia = nullptr;
+    QLabel *lblFamilia = nullptr;
+    QDateEdit *cxDateEditDataAbate = nullptr;
+    QDateEdit *cxDateEditDataAbateFinal = nullptr;
+    QCheckBox *cbFiltrarDataAbate = nullptr;
+    QDateTimeEdit *cxDateEditDataDesossaInicial = nullptr;
+    QDateTimeEdit *cxDateEditDataDesossaFinal = nullptr;
+    QCheckBox *cbFiltrarDataDesossa = nullptr;
+    TNumEdit *edtHabilitacao = nullptr;
+    QLabel *lblHabilitacao = nullptr;
+    QPlainTextEdit *edtOrdemProducao = nullptr;
+    QLabel *txtOrdemProducao = nullptr;
+    QPlainTextEdit *edtObservacao = nullptr; // none in variant 6
+    QCheckBox *cbCamarasSequestro = nullptr;
+    QCheckBox *ckbExibePeso = nullptr;
+    QCheckBox *ckbExibeHorario = nullptr;
+    QCheckBox *CkB_ExibirLegenda = nullptr;
+    QCheckBox *chkExebirCamara = nullptr;
+    QCheckBox *CkbExibirSisBov = nullptr;
+    QRadioButton *rgOrdenacaoHorarioDesossa = nullptr; // item 1 of rgOrdenacao; none in variant 6
+
+private:
+    template<class T> T *control(const char *name) const;
+    double linhaEscolhida() const;
+
+    R13Variant m_variant;
+    R13FilterData m_dados;
+    R13Report *m_relatorio;
+    MemoryTableModel *m_linhasModel = nullptr;
+    bool m_familiaRecusada = false; // the family's exit check refused the last code typed
+};
