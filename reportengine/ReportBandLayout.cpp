@@ -79,14 +79,6 @@ BandContent BandContent::splitAt(double cut)
     return rest;
 }
 
-void BandContent::translate(double dx, double dy)
-{
-    for (Primitive &p : primitives) {
-        p.x += dx;
-        p.y += dy;
-    }
-}
-
 ReportBandLayout::ReportBandLayout(ReportTextMetrics &metrics, const ReportFormatSettings &format,
                                    const QDateTime &printTime)
     : m_metrics(metrics), m_format(format), m_printTime(printTime)

@@ -25,8 +25,6 @@ struct BandContent
     // coordinates from its own top) and keeps the first part here. When nothing fits above `cut`,
     // the cut is made at `cut` regardless, so that the content always advances.
     BandContent splitAt(double cut);
-    // Moves every primitive by (dx, dy).
-    void translate(double dx, double dy);
 };
 
 // Lays out bands for one row: places elements, grows memos, regions and sub-reports, shifts the

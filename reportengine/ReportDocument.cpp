@@ -58,38 +58,29 @@ int ReportDocument::addImage(const QImage &image)
     return int(m_images.size() - 1);
 }
 
-void ReportDocument::appendPage(const QList<PagePrimitive> &primitives)
+void ReportDocument::encode(QByteArray &page, const PagePrimitive &p, double dx, double dy)
 {
-    qsizetype size = 0;
-    for (const PagePrimitive &p : primitives) {
-        size += sizeof(Head);
-        if (hasText(p.kind))
-            size += 4 + ((p.text.size() * 2 + 3) & ~qsizetype(3));
-        else if (p.kind == PagePrimitive::Kind::Image)
-            size += 4;
+    const Head head{quint8(p.kind), encodeAlignment(p.alignment), quint16(p.style),
+                    float(p.x + dx), float(p.y + dy), float(p.w), float(p.h)};
+    page.append(reinterpret_cast<const char *>(&head), sizeof head);
+    if (hasText(p.kind)) {
+        const quint32 length = quint32(p.text.size());
+        page.append(reinterpret_cast<const char *>(&length), 4);
+        page.append(reinterpret_cast<const char *>(p.text.constData()), qsizetype(length) * 2);
+        if (length % 2)
+            page.append(2, '\0'); // keeps the next primitive 4-byte aligned
+    } else if (p.kind == PagePrimitive::Kind::Image) {
+        const qint32 image = p.image;
+        page.append(reinterpret_cast<const char *>(&image), 4);
     }
-    QByteArray bytes(size, Qt::Uninitialized);
-    char *out = bytes.data();
-    for (const PagePrimitive &p : primitives) {
-        const Head head{quint8(p.kind), encodeAlignment(p.alignment), quint16(p.style),
-                        float(p.x), float(p.y), float(p.w), float(p.h)};
-        std::memcpy(out, &head, sizeof head);
-        out += sizeof head;
-        if (hasText(p.kind)) {
-            const quint32 length = quint32(p.text.size());
-            std::memcpy(out, &length, 4);
-            const qsizetype padded = (qsizetype(length) * 2 + 3) & ~qsizetype(3);
-            std::memcpy(out + 4, p.text.constData(), length * 2);
-            std::memset(out + 4 + length * 2, 0, padded - length * 2);
-            out += 4 + padded;
-        } else if (p.kind == PagePrimitive::Kind::Image) {
-            const qint32 image = p.image;
-            std::memcpy(out, &image, 4);
-            out += 4;
-        }
-    }
-    m_encodedSize += bytes.size();
-    m_pages.append(bytes);
+}
+
+void ReportDocument::appendPage(const QByteArray &encoded)
+{
+    // A copy of exactly the page's size: the producer's buffer keeps its room for the next page.
+    QByteArray page(encoded.constData(), encoded.size());
+    m_encodedSize += page.size();
+    m_pages.append(page);
 }
 
 QList<PagePrimitive> ReportDocument::page(int index) const

@@ -75,7 +75,9 @@ public:
     // Building, by the producer.
     int addStyle(const PageStyle &style);
     int addImage(const QImage &image);
-    void appendPage(const QList<PagePrimitive> &primitives);
+    // Appends primitive `p`, moved by (dx, dy), to an encoded page.
+    static void encode(QByteArray &page, const PagePrimitive &p, double dx = 0, double dy = 0);
+    void appendPage(const QByteArray &encoded);
     void setComplete() { m_complete = true; }
     // Bytes held by the encoded pages.
     qint64 encodedSize() const { return m_encodedSize; }

@@ -1,9 +1,11 @@
 #include "reportengine/ReportFormat.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 ReportFormatSettings ReportFormatSettings::fromSystemLocale()
@@ -108,6 +110,31 @@ QString formatSection(double magnitude, const NumberSection &s, const ReportForm
     return result + s.suffix;
 }
 
+struct NumberPattern
+{
+    NumberSection sections[3];
+    bool hasNegativeSection = false;
+    bool hasZeroSection = false;
+};
+
+// Patterns are parsed once: a report formats the same few patterns for every row.
+const NumberPattern &numberPattern(const QString &pattern)
+{
+    thread_local QHash<QString, NumberPattern> cache;
+    auto it = cache.constFind(pattern);
+    if (it != cache.constEnd())
+        return it.value();
+    if (cache.size() > 256)
+        cache.clear();
+    const QStringList texts = splitSections(pattern);
+    NumberPattern p;
+    for (qsizetype i = 0; i < std::min<qsizetype>(3, texts.size()); ++i)
+        p.sections[i] = parseSection(texts.at(i));
+    p.hasNegativeSection = texts.size() > 1 && !texts.at(1).isEmpty();
+    p.hasZeroSection = texts.size() > 2 && !texts.at(2).isEmpty();
+    return cache.insert(pattern, p).value();
+}
+
 double roundTo(double value, int decimals)
 {
     return QString::number(value, 'f', decimals).toDouble();
@@ -119,14 +146,13 @@ namespace ReportFormat {
 
 QString formatNumber(double value, const QString &pattern, const ReportFormatSettings &settings)
 {
-    const QStringList sections = splitSections(pattern);
-    const NumberSection positive = parseSection(sections.at(0));
-    const double rounded = roundTo(value, positive.maxDecimals);
-    if (rounded == 0 && sections.size() > 2 && !sections.at(2).isEmpty())
-        return formatSection(0, parseSection(sections.at(2)), settings);
-    if (rounded < 0 && sections.size() > 1 && !sections.at(1).isEmpty())
-        return formatSection(-value, parseSection(sections.at(1)), settings);
-    const QString text = formatSection(std::fabs(value), positive, settings);
+    const NumberPattern &p = numberPattern(pattern);
+    const double rounded = roundTo(value, p.sections[0].maxDecimals);
+    if (rounded == 0 && p.hasZeroSection)
+        return formatSection(0, p.sections[2], settings);
+    if (rounded < 0 && p.hasNegativeSection)
+        return formatSection(-value, p.sections[1], settings);
+    const QString text = formatSection(std::fabs(value), p.sections[0], settings);
     return rounded < 0 ? u'-' + text : text;
 }
 

@@ -185,14 +185,14 @@ void ReportProducer::beginPage()
     const QPageLayout layout = m_report->pageLayout();
     const QRectF paper = layout.fullRect(QPageLayout::Millimeter);
     const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-    m_page.clear();
+    m_page.resize(0); // keeps its room for the next page
     m_left = margins.left();
     const int row = upcomingRow();
     m_lastRow = row;
     runEvent(m_report->pageHeaderBand());
-    BandContent header = m_layout->layout(m_snapshot.pageHeader, rowContext(row));
-    header.translate(m_left, margins.top());
-    m_page.append(header.primitives);
+    const BandContent header = m_layout->layout(m_snapshot.pageHeader, rowContext(row));
+    for (const PagePrimitive &p : header.primitives)
+        ReportDocument::encode(m_page, p, m_left, margins.top());
     m_bodyTop = margins.top() + header.height;
     m_bodyBottom = paper.height() - margins.bottom()
         - m_layout->measure(m_snapshot.pageFooter, rowContext(row));
@@ -201,20 +201,17 @@ void ReportProducer::beginPage()
 
 void ReportProducer::finishPage()
 {
-    BandContent footer = m_layout->layout(m_snapshot.pageFooter, rowContext(m_lastRow));
-    footer.translate(m_left, m_bodyBottom);
-    m_page.append(footer.primitives);
+    const BandContent footer = m_layout->layout(m_snapshot.pageFooter, rowContext(m_lastRow));
+    for (const PagePrimitive &p : footer.primitives)
+        ReportDocument::encode(m_page, p, m_left, m_bodyBottom);
     m_document->appendPage(m_page);
-    m_page.clear();
+    m_page.resize(0); // keeps its room for the next page
 }
 
-void ReportProducer::addToPage(BandContent &content)
+void ReportProducer::addToPage(const BandContent &content)
 {
-    for (PagePrimitive &p : content.primitives) {
-        p.x += m_left;
-        p.y += m_cursor;
-        m_page.append(std::move(p));
-    }
+    for (const PagePrimitive &p : content.primitives)
+        ReportDocument::encode(m_page, p, m_left, m_cursor);
     m_cursor += content.height;
     if (content.row >= 0)
         m_lastRow = content.row;

@@ -55,7 +55,7 @@ private:
     void beginPage();
     void finishPage();
     bool place(BandContent &content);
-    void addToPage(BandContent &content);
+    void addToPage(const BandContent &content);
     ReportBandLayout::Row rowContext(int row) const;
 
     QPointer<Report> m_report;
@@ -73,8 +73,8 @@ private:
     int m_lastRow = -1;
     bool m_finished = false;
 
-    // The page being filled (millimetres from the top of the paper).
-    QList<PagePrimitive> m_page;
+    // The page being filled, encoded (millimetres from the top of the paper).
+    QByteArray m_page;
     double m_left = 0;
     double m_bodyTop = 0;
     double m_bodyBottom = 0;
