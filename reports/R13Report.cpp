@@ -7,7 +7,9 @@
 #include "data/U_Global_Library.h"
 #include "reportengine/Report.h"
 #include "reportengine/ReportBand.h"
+#include "reportengine/ReportDocument.h"
 #include "reportengine/ReportGraphicElements.h"
+#include "reportengine/ReportOutput.h"
 #include "reportengine/ReportRegion.h"
 #include "reportengine/ReportSubReport.h"
 #include "reportengine/ReportTextElements.h"
@@ -145,11 +147,11 @@ void R13Report::openLegenda(const R13Filter &filter)
     Q_Legenda->open(*m_legenda);
 }
 
-void R13Report::exportPdf(const QString &fileName)
+int R13Report::exportPdf(const QString &fileName)
 {
-    m_report->setDevice(Report::Device::PdfFile);
-    m_report->setPdfFileName(fileName);
-    m_report->print();
+    const std::unique_ptr<ReportDocument> document = m_report->produce();
+    ReportOutput::writePdf(*document, fileName, QStringLiteral("R13 - Mapeamento de Quartos Desossados"));
+    return document->pageCount();
 }
 
 void R13Report::ppRelatorioBeforePrint()

@@ -53,8 +53,8 @@ public:
     // Runs the legend query with the filter's values into cdsLegenda.
     void openLegenda(const R13Filter &filter);
 
-    // Produces the whole report into a PDF file.
-    void exportPdf(const QString &fileName);
+    // Produces the whole report into a PDF file; returns its page count.
+    int exportPdf(const QString &fileName);
 
     // Band events.
     void ppRelatorioBeforePrint();

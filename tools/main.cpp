@@ -1,23 +1,32 @@
 #include "tools/PlantDbCommand.h"
+#include "tools/RenderCommand.h"
 #include "tools/ToolOutput.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <exception>
+#include <memory>
 
-// r13 SUBCOMMAND ...: the plant database and, later, headless rendering.
+// r13 SUBCOMMAND ...: the plant database and headless rendering.
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments().mid(1);
+    // Rendering lays text out with real fonts, so it needs a GUI application; it never shows a window.
+    const bool render = argc > 1 && qstrcmp(argv[1], "render") == 0;
+    if (render && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app = render ? std::make_unique<QGuiApplication>(argc, argv)
+                                                         : std::make_unique<QCoreApplication>(argc, argv);
+    const QStringList arguments = app->arguments().mid(1);
     const QString command = arguments.value(0);
     try {
         if (command == QLatin1String("plantdb"))
             return runPlantDbCommand(arguments.mid(1));
+        if (render)
+            return runRenderCommand(arguments.mid(1));
     } catch (const std::exception &error) {
         printError(QString::fromUtf8(error.what()));
         return 1;
     }
-    printError(QStringLiteral("Uso: r13 plantdb create ARQUIVO [opções]"));
+    printError(QStringLiteral("Uso: r13 plantdb create ARQUIVO [opções] | r13 render --db ARQUIVO [opções]"));
     return 2;
 }
