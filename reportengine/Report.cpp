@@ -80,11 +80,14 @@ bool Report::print(int currentPage)
     int to = document->pageCount();
     switch (m_printer->printRange()) {
     case QPrinter::PageRange:
-        from = m_printer->fromPage();
-        to = m_printer->toPage();
+        // An open end (0) reaches the first or the last page.
+        from = std::max(1, m_printer->fromPage());
+        to = m_printer->toPage() > 0 ? m_printer->toPage() : to;
         break;
     case QPrinter::CurrentPage:
-        from = to = currentPage;
+        // Left over from printing a page shown earlier, with no page shown now: every page.
+        if (currentPage > 0)
+            from = to = currentPage;
         break;
     case QPrinter::AllPages:
     case QPrinter::Selection:

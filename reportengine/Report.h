@@ -22,9 +22,10 @@ class ReportGroup;
 // (see ReportProducer) walks the data source and yields pages of draw primitives that the devices
 // render: the screen (ReportViewer), the printer and a PDF file.
 //
-// Events: beforePrint() before each production; the beforePrint() of the page header before each
-// page; that of the summary band before the summary. Handlers may change elements and open data;
-// an exception thrown there stops the production and reaches the caller (or the viewer's status).
+// Events: beforePrint() before each production; the beforePrint() of a band before each printing of
+// it (the page header before each page, the summary once). Handlers may change elements and open
+// data; an exception thrown there stops the production and reaches the caller (on screen, the
+// viewer's generationFailed() signal).
 class Report : public QObject
 {
     Q_OBJECT
@@ -71,10 +72,14 @@ public:
     bool showPrintDialog() const { return m_showPrintDialog; }
     void setShowPrintDialog(bool on) { m_showPrintDialog = on; }
 
-    // Produces the report to its device. Screen: the attached viewer starts generating its pages and
-    // this returns at once. Printer: prints with the report's print settings; `currentPage` (1-based,
-    // 0 for none) is the page offered as "current page" in the print dialog. PdfFile: writes
-    // pdfFileName(). Returns false when the user cancelled the print dialog. Failures throw
+    // Produces the report to its device.
+    // - Screen: the attached viewer generates its pages; this returns once the first page shows.
+    //   Failures of the generation reach the viewer's generationFailed() signal and status text;
+    //   only a report without a viewer throws.
+    // - Printer: prints with the report's print settings, after the print dialog when it is on;
+    //   `currentPage` (1-based, 0 for none) is the page a "current page" choice prints.
+    // - PdfFile: writes pdfFileName().
+    // Returns false when the user cancelled the print dialog. Printer and PDF failures throw
     // (ReportError or whatever an event handler threw).
     bool print(int currentPage = 0);
 

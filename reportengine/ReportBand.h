@@ -34,8 +34,8 @@ public:
     bool hasBeforePrintHandler() const;
 
 signals:
-    // Emitted before each printing of the band that the owner may want to adjust (the page header
-    // before every page, the summary once); the owner may change elements and open data here.
+    // Emitted before each printing of the band (the page header before every page, the summary
+    // once; not for the bands of a sub-report); the owner may change elements and open data here.
     // An exception thrown here stops the production.
     void beforePrint();
 

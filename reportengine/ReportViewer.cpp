@@ -142,7 +142,7 @@ void ReportViewer::startGeneration()
         m_producer->start();
     } catch (const std::exception &e) {
         failGeneration(QString::fromUtf8(e.what()));
-        throw;
+        return;
     }
     // The first page at once; the rest in slices between which the event loop runs.
     generateSlice(0);

@@ -117,6 +117,8 @@ private slots:
         QTest::newRow("all pages") << int(QPrinter::AllPages) << 0 << QStringList{"1 de 2", "2 de 2"};
         QTest::newRow("current page") << int(QPrinter::CurrentPage) << 2 << QStringList{"2 de 2"};
         QTest::newRow("page range") << int(QPrinter::PageRange) << 0 << QStringList{"1 de 2"};
+        QTest::newRow("current page left over with no page shown prints all")
+            << int(QPrinter::CurrentPage) << 0 << QStringList{"1 de 2", "2 de 2"};
     }
 
     void printerPrintsTheChosenPages()

@@ -192,21 +192,34 @@ private slots:
         QCOMPARE(viewer.deadSpace(), 30);
     }
 
+    void failureStopsGenerationWithItsMessage_data()
+    {
+        QTest::addColumn<bool>("atStart");
+        QTest::addColumn<int>("pagesShown");
+        QTest::newRow("before the report") << true << 0;
+        QTest::newRow("before the summary: the pages produced stay") << false << 1;
+    }
+
     void failureStopsGenerationWithItsMessage()
     {
+        QFETCH(bool, atStart);
+        QFETCH(int, pagesShown);
         TableDataSource data({QStringLiteral("NAME")});
         const auto report = makeReport(data, 200);
-        connect(report->summaryBand(), &ReportBand::beforePrint, this,
-                [] { throw ReportError(QStringLiteral("Erro na consulta da legenda")); });
+        auto fail = [] { throw ReportError(QStringLiteral("Erro na consulta da legenda")); };
+        if (atStart)
+            connect(report.get(), &Report::beforePrint, this, fail);
+        else
+            connect(report->summaryBand(), &ReportBand::beforePrint, this, fail);
         ReportViewer viewer;
         viewer.setReport(report.get());
         QSignalSpy failed(&viewer, &ReportViewer::generationFailed);
-        report->print();
+        report->print(); // reports through the signal, does not throw
         QTRY_VERIFY(!viewer.isGenerating());
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.first().first().toString(), QStringLiteral("Erro na consulta da legenda"));
         QCOMPARE(viewer.statusText(), QStringLiteral("Erro na consulta da legenda"));
-        QCOMPARE(viewer.absolutePageNo(), 1); // the pages produced stay visible
+        QCOMPARE(viewer.absolutePageNo(), pagesShown);
     }
 
     void printingGoesToThePrinterAndBackToTheScreen()
