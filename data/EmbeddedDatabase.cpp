@@ -88,6 +88,13 @@ void decodeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
         sqlite3_result_null(context);
 }
 
+// RAISE_ERROR(message): fails the statement with the message, as a server error would.
+void raiseErrorFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const char *message = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    sqlite3_result_error(context, message ? message : "erro", -1);
+}
+
 sqlite3 *handleOf(QSqlDatabase &db)
 {
     const QVariant handle = db.driver()->handle();
@@ -168,7 +175,9 @@ void registerOracleFunctions(QSqlDatabase &db)
     if (sqlite3_create_function_v2(native, "NVL", 2, flags, nullptr, nvlFunction, nullptr, nullptr, nullptr) !=
             SQLITE_OK ||
         sqlite3_create_function_v2(native, "DECODE", -1, flags, nullptr, decodeFunction, nullptr, nullptr,
-                                   nullptr) != SQLITE_OK)
+                                   nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(native, "RAISE_ERROR", 1, SQLITE_UTF8, nullptr, raiseErrorFunction, nullptr,
+                                   nullptr, nullptr) != SQLITE_OK)
         throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(native)));
 }
 

@@ -57,6 +57,11 @@ QString OracleDialect::dateLiteral(const QDate &date) const
     return QStringLiteral("TO_DATE('%1','DD/MM/YYYY')").arg(date.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
+QString OracleDialect::singleRowValue(const QString &column, const QString &fromWhere) const
+{
+    return QStringLiteral("(SELECT %1 %2)").arg(column, fromWhere);
+}
+
 QString OracleDialect::permissaoEmpresa(const QString &companyExpr) const
 {
     return QStringLiteral("NORTA.PERMISSAO_EMPRESA(%1)").arg(companyExpr);

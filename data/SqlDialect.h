@@ -36,6 +36,9 @@ public:
     virtual QString toNumber(const QString &textExpr) const = 0;
     // A date written into the statement text (the production-order lookup does so).
     virtual QString dateLiteral(const QDate &date) const = 0;
+    // A sub-select that must answer at most one row: "(SELECT column fromWhere)". More than one row
+    // fails the statement, as the plant's server refuses a single-row sub-select with several rows.
+    virtual QString singleRowValue(const QString &column, const QString &fromWhere) const = 0;
     // 1 when the database user may see the company, else 0.
     virtual QString permissaoEmpresa(const QString &companyExpr) const = 0;
     // The text of the habilitations a piece conforms to (record id, side text, entry-lot id).

@@ -116,6 +116,13 @@ QString SqliteDialect::dateLiteral(const QDate &date) const
     return QStringLiteral("'%1 00:00:00'").arg(date.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
+QString SqliteDialect::singleRowValue(const QString &column, const QString &fromWhere) const
+{
+    return QStringLiteral("(SELECT CASE WHEN COUNT(*) > 1 THEN RAISE_ERROR('A subconsulta de uma única linha "
+                          "retornou mais de uma linha.') ELSE MAX(%1) END %2)")
+        .arg(column, fromWhere);
+}
+
 QString SqliteDialect::permissaoEmpresa(const QString &companyExpr) const
 {
     return plantObjects().permissaoEmpresa(companyExpr, databaseUser());

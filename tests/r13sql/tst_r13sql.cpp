@@ -6,6 +6,7 @@
 #include "data/FormatSettings.h"
 #include "data/MemoryTable.h"
 #include "data/OracleDialect.h"
+#include "data/R13Error.h"
 #include "data/SqlStatement.h"
 #include "data/SqliteDialect.h"
 #include "data/U_Global_Library.h"
@@ -74,8 +75,10 @@ private slots:
     void productionOrderLookupCoversWholeDays();
     void emissionDateOfTheCompany();
     void oracleTextsKeepTheServerFragments();
+    void twoDomesticMarketHabilitationsRefuseTheList();
 
 private:
+    void connectTo(const QString &path);
     void setFilter(SqlStatement &statement, const Filter &filter, bool withOrdering);
     QStringList listWeights(const Filter &filter, R13Variant variant = R13Variant::V7);
     void runList(MemoryTable &table, const Filter &filter, R13Variant variant = R13Variant::V7);
@@ -119,6 +122,11 @@ void tst_R13Sql::initTestCase()
     PlantDb::registerEmbeddedObjects();
     m_library = new TGlobal_Library;
     Global_Library = m_library;
+    connectTo(path);
+}
+
+void tst_R13Sql::connectTo(const QString &path)
+{
     DatabaseConnection *connection = m_library->DBXConnection;
     connection->setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + path);
     connection->setParam(DatabaseConnection::User_Name, QStringLiteral("supervisor"));
@@ -524,6 +532,37 @@ void tst_R13Sql::oracleTextsKeepTheServerFragments()
     sqlite.setSql(R13Sql::legenda(m_library->DBXConnection->dialect()));
     server.setSql(R13Sql::legenda(oracle));
     QCOMPARE(server.paramNames(), sqlite.paramNames());
+}
+
+// Pieces weighed without slaughter record take the one domestic-market habilitation; a plant with
+// two of them gets the database's refusal, not rows under an arbitrary one.
+void tst_R13Sql::twoDomesticMarketHabilitationsRefuseTheList()
+{
+    const QString original = m_dir.filePath(QStringLiteral("r13.db"));
+    const QString copy = m_dir.filePath(QStringLiteral("two-domestic.db"));
+    QVERIFY(QFile::copy(original, copy));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy"));
+        db.setDatabaseName(copy);
+        QVERIFY(db.open());
+        QSqlQuery insert(db);
+        QVERIFY(insert.exec(QStringLiteral(
+            "INSERT INTO DESTINO_ABATE VALUES (9, 'MI2', 'MERCADO INTERNO DOIS', 1, 'MI', 'P', 1)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("copy"));
+
+    connectTo(copy);
+    MemoryTable table;
+    QString message;
+    try {
+        runList(table, Filter());
+    } catch (const DatabaseError &error) {
+        message = error.message();
+    }
+    connectTo(original);
+    QVERIFY2(message.contains(QStringLiteral("mais de uma linha")), qPrintable(message));
+    QVERIFY(!table.isActive());
 }
 
 QTEST_GUILESS_MAIN(tst_R13Sql)
