@@ -29,6 +29,8 @@ Report::Report(QObject *parent)
                         .filePath(QStringLiteral("Report.pdf"))),
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
+    // The print dialog offers "Report.pdf" when the user prints to a file.
+    m_printer->setDocName(QStringLiteral("Report"));
 }
 
 Report::~Report() = default;
