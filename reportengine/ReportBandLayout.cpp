@@ -12,25 +12,22 @@ using Kind = ElementData::Kind;
 using Primitive = PagePrimitive;
 constexpr double Epsilon = 0.001;
 
+// Texts, images and horizontal lines are never cut: each belongs to one side of a page break.
 bool isAtomic(const Primitive &p)
 {
     return p.kind == Primitive::Kind::Text || p.kind == Primitive::Kind::PageNumber
-        || p.kind == Primitive::Kind::Image;
+        || p.kind == Primitive::Kind::Image || p.h == 0;
 }
 
-// Clips a rectangle or line to the strip [from, to) of the band; false when nothing is left.
+// Clips a frame or vertical line to the strip [from, to) of the band; false when nothing is left.
 bool clipToStrip(Primitive &p, double from, double to)
 {
-    const double top = std::min(p.y, p.y + p.h);
-    const double bottom = std::max(p.y, p.y + p.h);
-    if (p.h == 0) // horizontal: belongs to the strip it lies in
-        return top >= from - Epsilon && (top < to - Epsilon || to == from);
-    if (bottom <= from + Epsilon || top >= to - Epsilon)
+    const double top = std::max(p.y, from);
+    const double bottom = std::min(p.y + p.h, to);
+    if (bottom <= top + Epsilon)
         return false;
-    const double newTop = std::max(top, from);
-    const double newBottom = std::min(bottom, to);
-    p.y = newTop;
-    p.h = newBottom - newTop;
+    p.y = top;
+    p.h = bottom - top;
     return true;
 }
 
@@ -40,7 +37,7 @@ BandContent BandContent::splitAt(double cut)
 {
     double origin = cut;
     for (const Primitive &p : std::as_const(primitives)) {
-        if (isAtomic(p) && p.y < cut - Epsilon && p.y + p.h > cut + Epsilon)
+        if (isAtomic(p) && p.h > 0 && p.y < cut - Epsilon && p.y + p.h > cut + Epsilon)
             origin = std::min(origin, p.y);
     }
     if (origin <= Epsilon)
@@ -66,10 +63,7 @@ BandContent BandContent::splitAt(double cut)
         if (clipToStrip(upper, 0, origin))
             first.append(upper);
         Primitive lower = p;
-        if (p.h != 0 && clipToStrip(lower, origin, height)) {
-            lower.y -= origin;
-            rest.primitives.append(lower);
-        } else if (p.h == 0 && p.y >= origin - Epsilon) {
+        if (clipToStrip(lower, origin, height)) {
             lower.y -= origin;
             rest.primitives.append(lower);
         }

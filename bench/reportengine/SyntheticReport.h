@@ -59,7 +59,8 @@ private:
 // A report of the deboning-list shape: page header with a framed filter box, a date group with
 // totals (kept together) around an order group with a title bar, column titles and totals, a 3.17 mm
 // detail line of 11 data texts, a conformity memo and 11 vertical rules, a page footer with
-// "page N of M" and the print date, a summary with the grand totals.
+// "page N of M" and the print date, a summary with the grand totals. A handler fills the page
+// header before every page.
 inline std::unique_ptr<Report> makeSyntheticReport(ReportDataSource *data)
 {
     auto report = std::make_unique<Report>();
@@ -194,6 +195,9 @@ inline std::unique_ptr<Report> makeSyntheticReport(ReportDataSource *data)
     auto *printed = new ReportSystemVariable(QStringLiteral("printed"), footer);
     printed->setGeometry(148.7, 0.5, 24.34, 3.6);
     printed->setType(ReportSystemVariable::Type::PrintDateTime);
+    // Like the plant's reports, the page header is filled in before every page.
+    auto *family = report->element<ReportLabel>(QStringLiteral("value1"));
+    QObject::connect(header, &ReportBand::beforePrint, header, [family] { family->setText(QStringLiteral("<Todas>")); });
     auto *page = new ReportSystemVariable(QStringLiteral("page"), footer);
     page->setGeometry(176.48, 0.5, 20, 3.6);
     page->setType(ReportSystemVariable::Type::PageNumberOfCount);
