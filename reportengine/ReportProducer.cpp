@@ -22,10 +22,13 @@ ReportProducer::~ReportProducer() = default;
 
 void ReportProducer::start()
 {
-    const QPageLayout layout = m_report->pageLayout();
-    m_document = std::make_unique<ReportDocument>(layout.fullRect(QPageLayout::Millimeter).size());
     emit m_report->beforePrint();
-    m_builder = std::make_unique<ReportSnapshotBuilder>(*m_report, *m_document, m_calcs);
+    // What the production reads of the report itself is fixed here, after the owner's event.
+    m_pageLayout = m_report->pageLayout();
+    m_data = m_report->dataSource();
+    m_document = std::make_unique<ReportDocument>(m_pageLayout.fullRect(QPageLayout::Millimeter).size());
+    m_calcs.clear();
+    m_builder = std::make_unique<ReportSnapshotBuilder>(*m_report, m_data, *m_document, m_calcs);
     m_snapshot = m_builder->take();
     m_layout = std::make_unique<ReportBandLayout>(m_metrics, m_report->formatSettings(),
                                                   QDateTime::currentDateTime());
@@ -44,21 +47,19 @@ std::unique_ptr<ReportDocument> ReportProducer::takeDocument()
 
 int ReportProducer::rowCount() const
 {
-    const ReportDataSource *data = m_report->dataSource();
-    return data ? data->rowCount() : 0;
+    return m_data ? m_data->rowCount() : 0;
 }
 
 ReportBandLayout::Row ReportProducer::rowContext(int row) const
 {
-    return ReportBandLayout::Row{m_report->dataSource(), row, &m_calcs};
+    return ReportBandLayout::Row{m_data, row, &m_calcs};
 }
 
 int ReportProducer::breakLevel(int previousRow, int row) const
 {
-    const ReportDataSource *data = m_report->dataSource();
     for (int g = 0; g < m_snapshot.groups.size(); ++g) {
         const int field = m_snapshot.groups.at(g).breakField;
-        if (data->value(previousRow, field) != data->value(row, field))
+        if (m_data->value(previousRow, field) != m_data->value(row, field))
             return g;
     }
     return -1;
@@ -138,12 +139,11 @@ BandContent ReportProducer::process(const Job &job, bool &newPageFirst)
         runEvent(m_snapshot.groups.at(job.group).source->footerBand());
         return m_layout->layout(m_snapshot.groups.at(job.group).footer, rowContext(job.row));
     case Job::Type::Detail: {
-        const ReportDataSource *data = m_report->dataSource();
         for (CalcSlot &c : m_calcs) {
             if (c.type == ElementData::CalcType::Count)
                 c.value += 1;
             else
-                c.value += data->value(job.row, c.field).toDouble();
+                c.value += m_data->value(job.row, c.field).toDouble();
         }
         runEvent(m_report->detailBand());
         return m_layout->layout(m_snapshot.detail, rowContext(job.row));
@@ -182,9 +182,8 @@ double ReportProducer::groupHeight(int group, int firstRow, double limit)
 
 void ReportProducer::beginPage()
 {
-    const QPageLayout layout = m_report->pageLayout();
-    const QRectF paper = layout.fullRect(QPageLayout::Millimeter);
-    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    const QRectF paper = m_pageLayout.fullRect(QPageLayout::Millimeter);
+    const QMarginsF margins = m_pageLayout.margins(QPageLayout::Millimeter);
     m_page.resize(0); // keeps its room for the next page
     m_left = margins.left();
     const int row = upcomingRow();

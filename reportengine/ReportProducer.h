@@ -4,6 +4,7 @@
 #include "reportengine/ReportSnapshot.h"
 #include "reportengine/ReportTextMetrics.h"
 
+#include <QPageLayout>
 #include <QPointer>
 
 #include <deque>
@@ -12,6 +13,7 @@
 
 class Report;
 class ReportBand;
+class ReportDataSource;
 class ReportDocument;
 
 // Produces a report into a document, one page per call of producePage(), so that a device may show
@@ -59,6 +61,8 @@ private:
     ReportBandLayout::Row rowContext(int row) const;
 
     QPointer<Report> m_report;
+    QPageLayout m_pageLayout;
+    const ReportDataSource *m_data = nullptr;
     std::unique_ptr<ReportDocument> m_document;
     QList<CalcSlot> m_calcs;
     std::unique_ptr<ReportSnapshotBuilder> m_builder;

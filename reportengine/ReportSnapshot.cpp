@@ -9,15 +9,15 @@
 #include "reportengine/ReportGroup.h"
 #include "reportengine/ReportSubReport.h"
 
-ReportSnapshotBuilder::ReportSnapshotBuilder(const Report &report, ReportDocument &document,
-                                             QList<CalcSlot> &calcs)
-    : m_report(report), m_document(document), m_calcs(calcs)
+ReportSnapshotBuilder::ReportSnapshotBuilder(const Report &report, const ReportDataSource *data,
+                                             ReportDocument &document, QList<CalcSlot> &calcs)
+    : m_report(report), m_data(data), m_document(document), m_calcs(calcs)
 {
 }
 
 ReportSnapshot ReportSnapshotBuilder::take()
 {
-    const ReportDataSource *data = m_report.dataSource();
+    const ReportDataSource *data = m_data;
     ReportSnapshot s;
     s.pageHeader = band(m_report.pageHeaderBand(), data, m_calcs);
     s.detail = band(m_report.detailBand(), data, m_calcs);

@@ -84,7 +84,8 @@ struct ReportSnapshot
 class ReportSnapshotBuilder
 {
 public:
-    ReportSnapshotBuilder(const Report &report, ReportDocument &document, QList<CalcSlot> &calcs);
+    ReportSnapshotBuilder(const Report &report, const ReportDataSource *data, ReportDocument &document,
+                          QList<CalcSlot> &calcs);
 
     ReportSnapshot take();
 
@@ -97,6 +98,7 @@ private:
     int field(const ReportDataSource *data, const QString &name, const QString &owner) const;
 
     const Report &m_report;
+    const ReportDataSource *m_data;
     ReportDocument &m_document;
     QList<CalcSlot> &m_calcs;
 };

@@ -32,43 +32,54 @@ namespace {
 
 constexpr double MmPerPoint = 25.4 / 72.0;
 
-// A primitive with everything needed to draw it, as a program without an engine would hold it.
+// A primitive as a program without an engine would hold it: its own text, a look (font, colour,
+// pen and fill) from a small table.
 struct Item
 {
     PagePrimitive::Kind kind;
-    int look; // items of the same look share font, colour, pen and fill
+    int look;
     Qt::Alignment alignment;
     double x, y, w, h;
     QString text;
-    QFont font;
-    QColor color;
-    double penWidth;
-    QColor fill;
-    QImage image;
+    int image;
 };
 
-QList<QList<Item>> plainPages(const ReportDocument &doc)
+struct Plain
 {
+    QList<PageStyle> looks;
+    QList<QImage> images;
     QList<QList<Item>> pages;
+};
+
+Plain plainPages(const ReportDocument &doc)
+{
+    Plain plain;
     for (int i = 0; i < doc.pageCount(); ++i) {
         QList<Item> items;
         for (const PagePrimitive &p : doc.page(i)) {
-            const PageStyle &s = doc.style(p.style);
-            items.append(Item{p.kind == PagePrimitive::Kind::PageNumber ? PagePrimitive::Kind::Text : p.kind,
-                              p.style, p.alignment, p.x, p.y, p.w, p.h, doc.printedText(p, i), s.font,
-                              s.color, s.penWidth, s.fill,
-                              p.kind == PagePrimitive::Kind::Image ? doc.image(p.image) : QImage()});
-            items.last().text.detach(); // own the characters, as a program without an engine would
+            const bool text = p.kind == PagePrimitive::Kind::Text || p.kind == PagePrimitive::Kind::PageNumber;
+            if (text || p.kind != PagePrimitive::Kind::Image) {
+                while (plain.looks.size() <= p.style)
+                    plain.looks.append(doc.style(int(plain.looks.size())));
+            }
+            if (p.kind == PagePrimitive::Kind::Image) {
+                while (plain.images.size() <= p.image)
+                    plain.images.append(doc.image(int(plain.images.size())));
+            }
+            QString owned = doc.printedText(p, i);
+            owned.detach(); // own the characters
+            items.append(Item{text ? PagePrimitive::Kind::Text : p.kind, p.style, p.alignment, p.x, p.y, p.w, p.h,
+                              owned, p.image});
         }
-        pages.append(items);
+        plain.pages.append(items);
     }
-    return pages;
+    return plain;
 }
 
 // The baseline: the drawing calls the engine's renderer makes (consecutive texts of one font as one
 // glyph run, consecutive lines or frames of one pen in one call), from primitives held in memory.
 // With `glyphRuns` false, each text is drawn with QPainter::drawText(rect, flags) instead.
-void drawBaseline(const QList<QList<Item>> &pages, const QString &fileName, bool glyphRuns)
+void drawBaseline(const Plain &plain, const QString &fileName, bool glyphRuns)
 {
     QPdfWriter writer(fileName);
     writer.setResolution(1200);
@@ -77,22 +88,23 @@ void drawBaseline(const QList<QList<Item>> &pages, const QString &fileName, bool
     const double s = 1200 / 25.4;
     QHash<int, QRawFont> fonts;
     auto sameLook = [](const Item &a, const Item &b) { return a.kind == b.kind && a.look == b.look; };
-    for (qsizetype page = 0; page < pages.size(); ++page) {
+    for (qsizetype page = 0; page < plain.pages.size(); ++page) {
         if (page > 0)
             writer.newPage();
-        const QList<Item> &items = pages.at(page);
+        const QList<Item> &items = plain.pages.at(page);
         for (qsizetype i = 0; i < items.size();) {
             const Item &first = items.at(i);
+            const PageStyle &look = first.kind == PagePrimitive::Kind::Image ? PageStyle() : plain.looks.at(first.look);
             qsizetype end = i + 1;
             while (end < items.size() && sameLook(items.at(end), first))
                 ++end;
             switch (first.kind) {
             case PagePrimitive::Kind::Text:
             case PagePrimitive::Kind::PageNumber: {
-                painter.setPen(first.color);
+                painter.setPen(look.color);
                 if (!glyphRuns) {
-                    QFont f = first.font;
-                    f.setPointSizeF(first.font.pointSizeF() * MmPerPoint * s * 72.0 / 1200);
+                    QFont f = look.font;
+                    f.setPointSizeF(look.font.pointSizeF() * MmPerPoint * s * 72.0 / 1200);
                     painter.setFont(f);
                     for (qsizetype k = i; k < end; ++k) {
                         const Item &it = items.at(k);
@@ -103,8 +115,8 @@ void drawBaseline(const QList<QList<Item>> &pages, const QString &fileName, bool
                 }
                 auto f = fonts.find(first.look);
                 if (f == fonts.end()) {
-                    QRawFont raw = QRawFont::fromFont(first.font);
-                    raw.setPixelSize(first.font.pointSizeF() * MmPerPoint * s);
+                    QRawFont raw = QRawFont::fromFont(look.font);
+                    raw.setPixelSize(look.font.pointSizeF() * MmPerPoint * s);
                     f = fonts.insert(first.look, raw);
                 }
                 QList<quint32> glyphs;
@@ -136,10 +148,10 @@ void drawBaseline(const QList<QList<Item>> &pages, const QString &fileName, bool
             }
             case PagePrimitive::Kind::Rect:
             case PagePrimitive::Kind::Line: {
-                QPen pen = first.penWidth > 0 ? QPen(first.color, first.penWidth * MmPerPoint * s) : QPen(Qt::NoPen);
+                QPen pen = look.penWidth > 0 ? QPen(look.color, look.penWidth * MmPerPoint * s) : QPen(Qt::NoPen);
                 pen.setCapStyle(Qt::FlatCap);
                 painter.setPen(pen);
-                painter.setBrush(first.fill.isValid() ? QBrush(first.fill) : QBrush(Qt::NoBrush));
+                painter.setBrush(look.fill.isValid() ? QBrush(look.fill) : QBrush(Qt::NoBrush));
                 if (first.kind == PagePrimitive::Kind::Rect) {
                     QList<QRectF> rects;
                     for (qsizetype k = i; k < end; ++k) {
@@ -160,7 +172,7 @@ void drawBaseline(const QList<QList<Item>> &pages, const QString &fileName, bool
             case PagePrimitive::Kind::Image:
                 for (qsizetype k = i; k < end; ++k) {
                     const Item &it = items.at(k);
-                    painter.drawImage(QRectF(it.x * s, it.y * s, it.w * s, it.h * s), it.image);
+                    painter.drawImage(QRectF(it.x * s, it.y * s, it.w * s, it.h * s), plain.images.at(it.image));
                 }
                 break;
             }
@@ -223,7 +235,7 @@ int compare(int runs, const QString &dir)
         engineCpu.append(c);
         pages = doc->pageCount();
 
-        const QList<QList<Item>> items = plainPages(*doc);
+        const Plain items = plainPages(*doc);
         std::tie(w, c) = timed([&] { drawBaseline(items, dir + QStringLiteral("/baseline.pdf"), true); });
         baseWall.append(w);
         baseCpu.append(c);
