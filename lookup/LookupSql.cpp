@@ -1,0 +1,140 @@
+#include "lookup/LookupSql.h"
+
+namespace LookupSql {
+
+QStringList operators()
+{
+    return {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+            QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
+            QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
+}
+
+QStringList wrap(const Wrapping &wrapping, const QString &sql, const QString &orderField)
+{
+    QStringList lines{wrapping.head, sql, wrapping.tail, WhereMarker, OrderByMarker};
+    const QString order = orderField.trimmed();
+    if (!order.isEmpty())
+        lines << orderByLine(order);
+    return lines;
+}
+
+int findMarker(const QStringList &lines, const QString &marker)
+{
+    int position = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).contains(marker))
+            position = i;
+    }
+    return position;
+}
+
+void spliceWhere(QStringList &lines, const QString &whereLine)
+{
+    const int where = findMarker(lines, WhereMarker);
+    const int orderBy = findMarker(lines, OrderByMarker);
+    if (orderBy > where)
+        lines.remove(where, orderBy - where);
+    lines.insert(where, WhereMarker);
+    lines.insert(where + 1, whereLine);
+}
+
+void replaceOrderBy(QStringList &lines, const QString &fieldName)
+{
+    lines.resize(findMarker(lines, OrderByMarker));
+    lines << OrderByMarker << orderByLine(fieldName);
+}
+
+QString orderByLine(const QString &fieldName)
+{
+    return QStringLiteral("ORDER BY ") + quotedIdentifier(fieldName);
+}
+
+QString quotedIdentifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString stringLiteral(const QString &value)
+{
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString stripped(const QString &value)
+{
+    const auto blank = [](QChar c) { return c.unicode() <= 0x20 || c.category() == QChar::Other_Control; };
+    qsizetype begin = 0;
+    qsizetype end = value.size();
+    while (begin < end && blank(value.at(begin)))
+        ++begin;
+    while (end > begin && blank(value.at(end - 1)))
+        --end;
+    return value.mid(begin, end - begin);
+}
+
+QString Predicado(const QString &operador, const QString &valor)
+{
+    const QString value = stripped(valor);
+    const QString percent = QStringLiteral("%");
+    QString predicate;
+    if (operador == QLatin1String("Contendo"))
+        predicate = QStringLiteral("LIKE ") + stringLiteral(percent + value + percent);
+    else if (operador == QLatin1String("Iniciado"))
+        predicate = QStringLiteral("LIKE ") + stringLiteral(value + percent);
+    else if (operador == QLatin1String("Finalizado"))
+        predicate = QStringLiteral("LIKE ") + stringLiteral(percent + value);
+    else
+        predicate = operador + QLatin1Char(' ') + stringLiteral(value);
+    return predicate + QLatin1Char(' ');
+}
+
+namespace {
+
+QString shiftAscii(const QString &text, char16_t from, char16_t to)
+{
+    QString result = text;
+    for (QChar &c : result) {
+        if (c.unicode() >= from && c.unicode() <= from + 25)
+            c = QChar(char16_t(c.unicode() - from + to));
+    }
+    return result;
+}
+
+} // namespace
+
+QString upperAscii(const QString &text)
+{
+    return shiftAscii(text, u'a', u'A');
+}
+
+QString lowerAscii(const QString &text)
+{
+    return shiftAscii(text, u'A', u'a');
+}
+
+QString whereLine(CaseOption option, const QString &column, const QString &operador, const QString &word)
+{
+    const QString name = quotedIdentifier(column);
+    QString expression;
+    QString value;
+    switch (option) {
+    case CaseOption::Maiusculas:
+        expression = QStringLiteral("Upper(") + name + QLatin1Char(')');
+        value = upperAscii(word);
+        break;
+    case CaseOption::Minusculas:
+        expression = QStringLiteral("Lower(") + name + QLatin1Char(')');
+        value = lowerAscii(word);
+        break;
+    case CaseOption::Identico:
+        expression = name;
+        value = word;
+        break;
+    }
+    return QStringLiteral("WHERE ") + expression + QLatin1Char(' ') + Predicado(operador, value);
+}
+
+} // namespace LookupSql

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Search style of a lookup: a plain pick list, or a word search over one chosen column.
+enum pgStyle { pgSingle, pgWordSearch };
+
+// How a search compares the word with the column.
+enum class CaseOption {
+    Maiusculas, // both upper-cased (only a to z change)
+    Minusculas, // both lower-cased (only A to Z change)
+    Identico    // as typed, against the column as stored
+};
+
+// The lookup statement shared by the three lookup dialogs, without widgets.
+//
+// A dialog keeps the statement it runs as a list of lines: a head line, the caller's statement
+// (one item, even when it holds line breaks), a tail line, the WHERE marker and the ORDER BY
+// marker, then optionally an ORDER BY line. The markers are SQL comments, so the statement stays
+// valid whatever lies between and after them. The WHERE area runs from the WHERE marker up to the
+// ORDER BY marker; the ORDER BY area is that marker and every line after it.
+//
+// A search word enters the statement only as a string literal with its single quotes doubled;
+// column names are the statement's own field names, quoted as identifiers.
+namespace LookupSql {
+
+inline const QString WhereMarker = QStringLiteral("/* Clausula WHERE */");
+inline const QString OrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
+
+// The search operators offered to the user, in their list order.
+QStringList operators();
+
+// The lines around the caller's statement.
+struct Wrapping
+{
+    QString head;
+    QString tail;
+};
+// The single- and multiple-selection dialogs select every column of the caller's rows...
+inline const Wrapping plainWrapping{QStringLiteral("SELECT * FROM ("), QStringLiteral(")")};
+// ...the report dialog names those rows T.
+inline const Wrapping namedWrapping{QStringLiteral("SELECT T.*  FROM ("), QStringLiteral(") T ")};
+
+// The statement as a dialog opens it; with an order field (surrounding blanks removed), an
+// ORDER BY line follows the markers.
+QStringList wrap(const Wrapping &wrapping, const QString &sql, const QString &orderField = QString());
+
+// The position of the last line that contains the marker anywhere; 0 when no line does.
+int findMarker(const QStringList &lines, const QString &marker);
+
+// Replaces the WHERE area with the WHERE marker and the given WHERE line; the ORDER BY area stays.
+void spliceWhere(QStringList &lines, const QString &whereLine);
+
+// Replaces the ORDER BY area with the ORDER BY marker and an ascending order by the field.
+void replaceOrderBy(QStringList &lines, const QString &fieldName);
+
+// "ORDER BY" and the quoted field name.
+QString orderByLine(const QString &fieldName);
+
+// A name in double quotes, every double quote inside it doubled.
+QString quotedIdentifier(const QString &name);
+
+// The value as an SQL string literal: in single quotes, every single quote inside it doubled.
+QString stringLiteral(const QString &value);
+
+// The value without its leading and trailing blanks and control characters.
+QString stripped(const QString &value);
+
+// The predicate of a search: LIKE with the value's pattern for "Contendo", "Iniciado" and
+// "Finalizado", else the operator text and the value's literal; it ends with one blank. Percent and
+// underscore signs in the value keep their pattern meaning.
+QString Predicado(const QString &operador, const QString &valor);
+
+// Case changes that touch only the letters a to z (accented letters keep their case).
+QString upperAscii(const QString &text);
+QString lowerAscii(const QString &text);
+
+// The WHERE line of a search on the column: "WHERE", the column expression of the case option,
+// and the predicate built from the operator and the word converted by that option.
+QString whereLine(CaseOption option, const QString &column, const QString &operador, const QString &word);
+
+} // namespace LookupSql

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "tests/fixtures/FakePlantObjects.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class DatabaseConnection;
+class TGlobal_Library;
+
+namespace LookupTest {
+
+// The lookup test plant (lookup_plant.sql) opened on the main connection of a data module that
+// stands as the library's Global_Library while this object lives.
+class Plant
+{
+public:
+    Plant();
+    ~Plant();
+    Plant(const Plant &) = delete;
+    Plant &operator=(const Plant &) = delete;
+
+    DatabaseConnection &connection() const;
+    // Runs a statement on the main connection; throws what the database reports.
+    void exec(const QString &sql) const;
+    // The first column of a query's rows, as texts.
+    QStringList column(const QString &sql) const;
+
+private:
+    QTemporaryDir m_dir;
+    FakePlantObjects m_objects;
+    std::unique_ptr<TGlobal_Library> m_module;
+};
+
+// Runs the steps once the modal window runs its own loop and is active, then cancels the window
+// if the steps left it open, so that a failed check never leaves a test waiting.
+void whenShown(QDialog *dialog, std::function<void()> steps);
+
+// While it lives, closes every message box that opens (with its default button), keeping their
+// texts and icons.
+class MessageBoxes
+{
+public:
+    MessageBoxes();
+    QStringList texts;
+    QList<QMessageBox::Icon> icons;
+
+private:
+    QTimer m_timer;
+};
+
+// A component of a window, by name; fails the test through a null pointer check in the caller.
+template<class T>
+T *part(QWidget *window, const char *name)
+{
+    return window->findChild<T *>(QLatin1String(name));
+}
+
+} // namespace LookupTest
