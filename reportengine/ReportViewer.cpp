@@ -109,6 +109,7 @@ void ReportViewer::setReport(Report *report)
     m_report = report;
     if (report)
         report->m_viewer = this;
+    updatePageGeometry();
     showPage(0);
     setStatusText(QString());
 }
@@ -144,6 +145,7 @@ void ReportViewer::startGeneration()
         failGeneration(QString::fromUtf8(e.what()));
         return;
     }
+    updatePageGeometry(); // the paper of this production
     // The first page at once; the rest in slices between which the event loop runs.
     generateSlice(0);
 }
@@ -152,8 +154,9 @@ void ReportViewer::generateSlice(int milliseconds)
 {
     if (!m_producer)
         return;
-    if (!m_report) {
+    if (!m_report) { // the report was destroyed: so are its pages
         m_producer.reset();
+        showPage(0);
         setStatusText(QString());
         return;
     }
@@ -178,6 +181,7 @@ void ReportViewer::generateSlice(int milliseconds)
     m_document = m_producer->takeDocument();
     m_producer.reset();
     m_pageWidget->setPage(m_document.get(), m_pageNo - 1);
+    updatePageGeometry();
     setStatusText(tr("Página %1 de %2").arg(m_pageNo).arg(pageCount()));
 }
 
@@ -260,10 +264,16 @@ void ReportViewer::setStatusText(const QString &text)
     emit statusChanged();
 }
 
+QSizeF ReportViewer::paperSize() const
+{
+    if (const ReportDocument *doc = document())
+        return doc->pageSize();
+    return m_report ? m_report->pageLayout().fullRect(QPageLayout::Millimeter).size() : QSizeF(210, 297);
+}
+
 double ReportViewer::pixelsPerMm() const
 {
-    const QSizeF paper = m_report ? m_report->pageLayout().fullRect(QPageLayout::Millimeter).size()
-                                  : QSizeF(210, 297);
+    const QSizeF paper = paperSize();
     const QSize view = m_scrollArea->maximumViewportSize();
     const double fitWidth = std::max(1, view.width() - 2 * m_deadSpace) / paper.width();
     switch (m_zoomSetting) {
@@ -284,8 +294,7 @@ double ReportViewer::pixelsPerMm() const
 void ReportViewer::updatePageGeometry()
 {
     const double scale = pixelsPerMm();
-    const QSizeF paper = m_report ? m_report->pageLayout().fullRect(QPageLayout::Millimeter).size()
-                                  : QSizeF(210, 297);
+    const QSizeF paper = paperSize();
     m_pageWidget->resize(qCeil(paper.width() * scale) + 2 * m_deadSpace,
                          qCeil(paper.height() * scale) + 2 * m_deadSpace);
     m_pageWidget->setLook(scale, m_deadSpace, m_backgroundColor, m_pageColor);

@@ -108,6 +108,7 @@ private:
     void startGeneration();
     void generateSlice(int milliseconds);
     void failGeneration(const QString &message);
+    QSizeF paperSize() const;
     double pixelsPerMm() const;
     void showPage(int pageNo);
     void setStatusText(const QString &text);

@@ -275,11 +275,16 @@ private slots:
         auto report = makeReport(data, 30000);
         ReportViewer viewer;
         viewer.setReport(report.get());
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
         report->print();
         QVERIFY2(viewer.isGenerating(), qPrintable(QString::number(viewer.pageCount())));
         report.reset();
         QTRY_VERIFY(!viewer.isGenerating());
         QCOMPARE(viewer.report(), nullptr);
+        QCOMPARE(viewer.absolutePageNo(), 0);
+        QCOMPARE(viewer.pageCount(), 0);
+        viewer.repaint(); // nothing left of the destroyed report is drawn
     }
 };
 
