@@ -24,8 +24,8 @@ QChar decimalSeparator()
 }
 
 // The character a key produces on the host platform: clipboard keys and Ctrl+letter give their
-// control codes; keys without a character (arrows, Home, Delete...) give none, and so does Escape,
-// which belongs to the window.
+// control codes; keys without a character (arrows, Home, Delete...), other Ctrl and Alt combinations
+// and Escape, which belongs to the window, give none.
 QChar keyCharacter(const QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Copy))
@@ -43,9 +43,12 @@ QChar keyCharacter(const QKeyEvent *event)
     default:
         break;
     }
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::GroupSwitchModifier);
     if (mods == Qt::ControlModifier && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
         return QChar(event->key() - Qt::Key_A + 1);
+    if (mods != Qt::NoModifier)
+        return kNone;
     const QString text = event->text();
     if (text.isEmpty() || !text.at(0).isPrint())
         return kNone;
@@ -171,6 +174,11 @@ void TNumEdit::keyPressEvent(QKeyEvent *event)
 {
     emit OnKeyDown(this, event->key(), event->modifiers());
     QChar key = keyCharacter(event);
+    if (key.isNull() && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+        // Alt+digit and the like type nothing here (the edit itself would type them unfiltered).
+        event->ignore();
+        return;
+    }
     if (key.isNull() || isReadOnly()) {
         QLineEdit::keyPressEvent(event);
         return;

@@ -159,6 +159,8 @@ void tst_NumEdit::typing_data()
     QTest::newRow("comma types the decimal separator") << 2 << "12" << 2 << 0 << int(Qt::Key_Comma) << none << "12," << 3 << 0;
     QTest::newRow("letter refused") << 2 << "12" << 2 << 0 << int(Qt::Key_A) << none << "12" << 2 << 1;
     QTest::newRow("Enter refused") << 2 << "12" << 2 << 0 << int(Qt::Key_Return) << none << "12" << 2 << 1;
+    QTest::newRow("Ctrl+digit types no character") << 2 << "12" << 2 << 0 << int(Qt::Key_1) << int(Qt::ControlModifier) << "12" << 2 << 0;
+    QTest::newRow("Alt+digit types no character") << 2 << "12" << 2 << 0 << int(Qt::Key_1) << int(Qt::AltModifier) << "12" << 2 << 0;
     QTest::newRow("Ctrl+A is a refused control character") << 2 << "12" << 2 << 0 << int(Qt::Key_A) << int(Qt::ControlModifier) << "12" << 2 << 1;
 
     QTest::newRow("minus in the middle: sign, caret keeps its distance from the end")
