@@ -86,8 +86,15 @@ void ReportDocument::appendPage(const QByteArray &encoded)
 QList<PagePrimitive> ReportDocument::page(int index) const
 {
     QList<PagePrimitive> primitives;
+    readPage(index, primitives);
+    return primitives;
+}
+
+void ReportDocument::readPage(int index, QList<PagePrimitive> &primitives) const
+{
+    primitives.resize(0);
     if (index < 0 || index >= m_pages.size())
-        return primitives;
+        return;
     const QByteArray &bytes = m_pages.at(index);
     const char *in = bytes.constData();
     const char *end = in + bytes.size();
@@ -117,7 +124,6 @@ QList<PagePrimitive> ReportDocument::page(int index) const
         }
         primitives.append(p);
     }
-    return primitives;
 }
 
 QString ReportDocument::printedText(const PagePrimitive &primitive, int pageIndex) const

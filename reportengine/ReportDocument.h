@@ -63,6 +63,8 @@ public:
     // The primitives of page `index` (from 0). Their texts refer to the stored page: they stay valid
     // while this document lives.
     QList<PagePrimitive> page(int index) const;
+    // The same into `primitives`, whose room is reused.
+    void readPage(int index, QList<PagePrimitive> &primitives) const;
     // The text of a primitive as printed: page-number patterns filled in ("?" for a count not yet
     // known).
     QString printedText(const PagePrimitive &primitive, int pageIndex) const;

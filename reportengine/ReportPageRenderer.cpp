@@ -53,19 +53,23 @@ void ReportPageRenderer::drawTexts(QPainter &painter, const Primitives &primitiv
     const int style = primitives.at(from).style;
     const QRawFont &raw = rawFont(style, scale);
     painter.setPen(m_document.style(style).color);
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
+    QList<quint32> &glyphs = m_glyphs;
+    QList<QPointF> &positions = m_positions;
+    glyphs.resize(0);
+    positions.resize(0);
     auto flush = [&] {
         if (glyphs.isEmpty())
             return;
-        QGlyphRun run;
-        run.setRawFont(raw);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
-        run.setUnderline(m_document.style(style).font.underline());
-        painter.drawGlyphRun(QPointF(0, 0), run);
-        glyphs.clear();
-        positions.clear();
+        {
+            QGlyphRun run;
+            run.setRawFont(raw);
+            run.setGlyphIndexes(glyphs);
+            run.setPositions(positions);
+            run.setUnderline(m_document.style(style).font.underline());
+            painter.drawGlyphRun(QPointF(0, 0), run);
+        } // the run shares the lists until here
+        glyphs.resize(0);
+        positions.resize(0);
     };
     for (qsizetype i = from; i < to; ++i) {
         const PagePrimitive &p = primitives.at(i);
@@ -112,7 +116,8 @@ void ReportPageRenderer::setPenAndBrush(QPainter &painter, int style, double sca
 void ReportPageRenderer::render(QPainter &painter, int pageIndex, double pixelsPerMm)
 {
     const double s = pixelsPerMm;
-    const Primitives primitives = m_document.page(pageIndex);
+    m_document.readPage(pageIndex, m_primitives);
+    const Primitives &primitives = m_primitives;
     const qsizetype n = primitives.size();
     for (qsizetype i = 0; i < n;) {
         const PagePrimitive &p = primitives.at(i);

@@ -32,4 +32,8 @@ private:
     const ReportDocument &m_document;
     double m_fontScale = 0;
     QHash<int, QRawFont> m_fonts;
+    // Reused from page to page and run to run.
+    Primitives m_primitives;
+    QList<quint32> m_glyphs;
+    QList<QPointF> m_positions;
 };

@@ -87,6 +87,11 @@ void drawBaseline(const Plain &plain, const QString &fileName, bool glyphRuns)
     QPainter painter(&writer);
     const double s = 1200 / 25.4;
     QHash<int, QRawFont> fonts;
+    // Buffers reused from call to call, as the engine's renderer does.
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    QList<QRectF> rects;
+    QList<QLineF> lines;
     auto sameLook = [](const Item &a, const Item &b) { return a.kind == b.kind && a.look == b.look; };
     for (qsizetype page = 0; page < plain.pages.size(); ++page) {
         if (page > 0)
@@ -119,8 +124,8 @@ void drawBaseline(const Plain &plain, const QString &fileName, bool glyphRuns)
                     raw.setPixelSize(look.font.pointSizeF() * MmPerPoint * s);
                     f = fonts.insert(first.look, raw);
                 }
-                QList<quint32> glyphs;
-                QList<QPointF> positions;
+                glyphs.resize(0);
+                positions.resize(0);
                 for (qsizetype k = i; k < end; ++k) {
                     const Item &it = items.at(k);
                     const QList<quint32> g = f->glyphIndexesForString(it.text);
@@ -139,11 +144,13 @@ void drawBaseline(const Plain &plain, const QString &fileName, bool glyphRuns)
                         x += advances.at(n).x();
                     }
                 }
-                QGlyphRun run;
-                run.setRawFont(*f);
-                run.setGlyphIndexes(glyphs);
-                run.setPositions(positions);
-                painter.drawGlyphRun(QPointF(0, 0), run);
+                {
+                    QGlyphRun run;
+                    run.setRawFont(*f);
+                    run.setGlyphIndexes(glyphs);
+                    run.setPositions(positions);
+                    painter.drawGlyphRun(QPointF(0, 0), run);
+                }
                 break;
             }
             case PagePrimitive::Kind::Rect:
@@ -153,14 +160,14 @@ void drawBaseline(const Plain &plain, const QString &fileName, bool glyphRuns)
                 painter.setPen(pen);
                 painter.setBrush(look.fill.isValid() ? QBrush(look.fill) : QBrush(Qt::NoBrush));
                 if (first.kind == PagePrimitive::Kind::Rect) {
-                    QList<QRectF> rects;
+                    rects.resize(0);
                     for (qsizetype k = i; k < end; ++k) {
                         const Item &it = items.at(k);
                         rects.append(QRectF(it.x * s, it.y * s, it.w * s, it.h * s));
                     }
                     painter.drawRects(rects.constData(), int(rects.size()));
                 } else {
-                    QList<QLineF> lines;
+                    lines.resize(0);
                     for (qsizetype k = i; k < end; ++k) {
                         const Item &it = items.at(k);
                         lines.append(QLineF(it.x * s, it.y * s, (it.x + it.w) * s, (it.y + it.h) * s));
