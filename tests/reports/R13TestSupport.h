@@ -1,0 +1,82 @@
+#pragma once
+
+#include "data/DatabaseConnection.h"
+#include "data/MemoryTable.h"
+#include "data/SqlStatement.h"
+#include "data/SqliteDialect.h"
+#include "data/U_Global_Library.h"
+#include "reports/R13Filter.h"
+#include "tests/fixtures/FakePlantObjects.h"
+#include "tests/fixtures/PlantFixture.h"
+
+#include <QTemporaryDir>
+
+// The small plant of r13_report_fixture.sql on the library's main connection.
+namespace R13TestSupport {
+
+class Plant
+{
+public:
+    // Builds the plant file and opens the main connection on it, company 1 in force.
+    Plant()
+    {
+        SqliteDialect::setPlantObjects(&m_objects);
+        path = PlantFixture::create(m_dir.path(), QStringLiteral("r13.db"),
+                                    QStringLiteral("../reports/r13_report_fixture.sql"));
+        m_module = new TGlobal_Library;
+        Global_Library = m_module;
+        DatabaseConnection &connection = *m_module->DBXConnection;
+        connection.setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + path);
+        connection.setParam(DatabaseConnection::User_Name, QStringLiteral("supervisor"));
+        connection.setParam(DatabaseConnection::Password, QStringLiteral("segredo"));
+        connection.setParam(DatabaseConnection::DefaultCompany, QStringLiteral("1"));
+        connection.open();
+    }
+    ~Plant()
+    {
+        Global_Library = nullptr;
+        delete m_module;
+        SqliteDialect::setPlantObjects(nullptr);
+    }
+    Plant(const Plant &) = delete;
+    Plant &operator=(const Plant &) = delete;
+
+    DatabaseConnection &connection() const { return *m_module->DBXConnection; }
+    QString tempPath(const QString &name) const { return m_dir.filePath(name); }
+
+    // The values of a key of the key list, in insertion order.
+    QList<qint64> keyList(int chave) const
+    {
+        SqlStatement statement(connection());
+        statement.setSql(QStringLiteral("SELECT NUMERO FROM NORTA.CLAUSULA_IN WHERE CHAVE = :CHAVE ORDER BY rowid"));
+        statement.setParam(QStringLiteral("CHAVE"), qint32(chave));
+        MemoryTable table;
+        statement.open(table);
+        QList<qint64> values;
+        for (int row = 0; row < table.recordCount(); ++row)
+            values << table.value(row, 0).toLongLong();
+        return values;
+    }
+
+    QString path;
+
+private:
+    QTemporaryDir m_dir;
+    FakePlantObjects m_objects;
+    TGlobal_Library *m_module = nullptr;
+};
+
+// The filter of the fixture's day: line 10, slaughter on 10/03/2026, everything else as the window
+// starts.
+inline R13Filter fixtureFilter()
+{
+    R13Filter filter;
+    filter.idLinhaProducao = 10;
+    filter.dataAbate = QDate(2026, 3, 10);
+    filter.dataAbateFinal = QDate(2026, 3, 10);
+    filter.dataDesossaInicial = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+    filter.dataDesossaFinal = QDateTime(QDate(2026, 3, 11), QTime(23, 59, 59));
+    return filter;
+}
+
+} // namespace R13TestSupport
