@@ -71,6 +71,16 @@ void whenShown(QDialog *dialog, std::function<void()> steps)
     });
 }
 
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 MessageBoxes::MessageBoxes()
 {
     QObject::connect(&m_timer, &QTimer::timeout, [this] {

@@ -54,6 +54,9 @@ private:
     QTimer m_timer;
 };
 
+// Types the text into the focused control, key by key (accented letters too).
+void type(QWidget *widget, const QString &text);
+
 // A component of a window, by name; fails the test through a null pointer check in the caller.
 template<class T>
 T *part(QWidget *window, const char *name)
