@@ -1,14 +1,17 @@
 #include "reportengine/ReportTextMetrics.h"
 
 namespace {
-constexpr double MmPerPoint = 25.4 / 72.0;
+// Fonts are measured at 100 pixels per point, where the font engine's fixed-point metrics lose
+// nothing that matters; measures are scaled back to points.
+constexpr double PixelsPerPoint = 100;
+constexpr double MmPerPixel = 25.4 / 72.0 / PixelsPerPoint;
 constexpr qsizetype MaxCachedWraps = 4096;
 }
 
 QRawFont ReportTextMetrics::measuringFont(const QFont &font)
 {
     QRawFont raw = QRawFont::fromFont(font);
-    raw.setPixelSize(font.pointSizeF());
+    raw.setPixelSize(font.pointSizeF() * PixelsPerPoint);
     return raw;
 }
 
@@ -31,18 +34,13 @@ double ReportTextMetrics::advance(const QRawFont &raw, QStringView text) const
 
 double ReportTextMetrics::width(const QFont &font, const QString &text)
 {
-    return advance(rawFont(font), text) * MmPerPoint;
+    return advance(rawFont(font), text) * MmPerPixel;
 }
 
 double ReportTextMetrics::lineHeight(const QFont &font)
 {
     const QRawFont &raw = rawFont(font);
-    return (raw.ascent() + raw.descent()) * MmPerPoint;
-}
-
-double ReportTextMetrics::ascent(const QFont &font)
-{
-    return rawFont(font).ascent() * MmPerPoint;
+    return (raw.ascent() + raw.descent()) * MmPerPixel;
 }
 
 QStringList ReportTextMetrics::wrap(const QFont &font, const QString &text, double widthMm,
@@ -54,7 +52,7 @@ QStringList ReportTextMetrics::wrap(const QFont &font, const QString &text, doub
         return cached.value();
 
     const QRawFont &raw = rawFont(font);
-    const double limit = widthMm / MmPerPoint;
+    const double limit = widthMm / MmPerPixel;
     QStringList lines;
     QString normalized = text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');

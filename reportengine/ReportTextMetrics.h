@@ -13,12 +13,11 @@ public:
     double width(const QFont &font, const QString &text);
     // Height of one line: ascent plus descent.
     double lineHeight(const QFont &font);
-    double ascent(const QFont &font);
     // The lines of `text` broken at its line breaks and wrapped at word boundaries to `widthMm` (a
     // word longer than the width is broken between characters). Empty lines are kept or dropped.
     QStringList wrap(const QFont &font, const QString &text, double widthMm, bool keepEmptyLines);
 
-    // A font in which one pixel is one point, for measuring.
+    // The font as measured here; devices set their own pixel size on it.
     static QRawFont measuringFont(const QFont &font);
 
 private:
