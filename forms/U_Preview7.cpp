@@ -88,7 +88,7 @@ void TCF_Preview7::setGlyphs()
         QStyle::StandardPixmap fallback;
     } glyphs[] = {
         {ui->B_Sair, "window-close", QStyle::SP_DialogCloseButton},
-        {ui->B_Imprime, "document-print", QStyle::SP_DialogSaveButton},
+        {ui->B_Imprime, "document-print", QStyle::SP_FileIcon},
         {ui->SpeedButton3, "go-first", QStyle::SP_MediaSkipBackward},
         {ui->SpeedButton4, "go-previous", QStyle::SP_ArrowLeft},
         {ui->SpeedButton5, "go-next", QStyle::SP_ArrowRight},

@@ -90,6 +90,7 @@ void tst_PrintForm::resource()
     auto *button = form.findChild<QToolButton *>(name);
     QVERIFY(button);
     QCOMPARE(button->parentWidget()->objectName(), QStringLiteral("ToolBar1"));
+    QVERIFY(button->isVisibleTo(&form));
     QCOMPARE(button->text(), caption);
     QCOMPARE(button->toolTip(), hint);
     QCOMPARE(button->geometry(), geometry);
