@@ -9,6 +9,7 @@
 #include "tests/fixtures/FakePlantObjects.h"
 #include "tests/fixtures/PlantFixture.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 // The small plant of r13_report_fixture.sql on the library's main connection.
@@ -17,12 +18,13 @@ namespace R13TestSupport {
 class Plant
 {
 public:
-    // Builds the plant file and opens the main connection on it, company 1 in force.
+    // A fresh copy of the plant file with the main connection open on it, company 1 in force.
     Plant()
     {
         SqliteDialect::setPlantObjects(&m_objects);
-        path = PlantFixture::create(m_dir.path(), QStringLiteral("r13.db"),
-                                    QStringLiteral("../reports/r13_report_fixture.sql"));
+        path = m_dir.filePath(QStringLiteral("r13.db"));
+        QFile::copy(templatePath(), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         m_module = new TGlobal_Library;
         Global_Library = m_module;
         DatabaseConnection &connection = *m_module->DBXConnection;
@@ -61,6 +63,15 @@ public:
     QString path;
 
 private:
+    // The plant is built once per test program (statement by statement, so slowly) and copied.
+    static QString templatePath()
+    {
+        static QTemporaryDir dir;
+        static const QString path = PlantFixture::create(dir.path(), QStringLiteral("r13.db"),
+                                                         QStringLiteral("../reports/r13_report_fixture.sql"));
+        return path;
+    }
+
     QTemporaryDir m_dir;
     FakePlantObjects m_objects;
     TGlobal_Library *m_module = nullptr;

@@ -1,0 +1,448 @@
+// The run of report R13 and its report on the fixture plant: the production-order filter, the
+// checks that stop a run, the emission-date switch, the header captions, the totals, the legend and
+// observation blocks, the logo, a database error while printing, and the text of a rendered PDF.
+
+#include "R13TestSupport.h"
+
+#include "data/FormatSettings.h"
+#include "reportengine/Report.h"
+#include "reportengine/ReportDocument.h"
+#include "reportengine/ReportGraphicElements.h"
+#include "reportengine/ReportTextElements.h"
+#include "reports/R13Report.h"
+#include "reports/R13ReportLayout.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace R13TestSupport;
+
+class tst_R13Report : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void runFetchesTheFilteredRows_data();
+    void runFetchesTheFilteredRows();
+    void productionOrdersGoThroughTheKeyList_data();
+    void productionOrdersGoThroughTheKeyList();
+    void orderThatIsNotAWholeNumberStopsTheRun();
+    void deboningStartAfterEndStopsTheRun();
+    void familyWithoutQuarterTypeIsRefused();
+    void vanishedFamilyKeepsTheLastQuarterType();
+    void emissionDate_data();
+    void emissionDate();
+    void headerCaptions_data();
+    void headerCaptions();
+    void totals_data();
+    void totals();
+    void legendOnlyWithRows();
+    void observationOnlyWithText_data();
+    void observationOnlyWithText();
+    void logoOncePerReport();
+    void legendDatabaseErrorStopsTheProduction();
+    void renderedPdfText();
+
+private:
+    std::unique_ptr<ReportDocument> produce();
+    QString allTexts(const ReportDocument &document) const;
+    static QByteArray bmp(const QColor &color);
+
+    std::unique_ptr<Plant> m_plant;
+    R13Filter m_filter;
+    std::unique_ptr<R13Report> m_report;
+};
+
+void tst_R13Report::initTestCase()
+{
+    FormatSettings::pinBrazilian();
+}
+
+void tst_R13Report::init()
+{
+    m_plant = std::make_unique<Plant>();
+    m_filter = fixtureFilter();
+    m_report = std::make_unique<R13Report>(R13Variant::V7, [this] { return m_filter; });
+}
+
+void tst_R13Report::cleanup()
+{
+    m_report.reset();
+    m_plant.reset();
+}
+
+std::unique_ptr<ReportDocument> tst_R13Report::produce()
+{
+    m_report->prepare(m_filter, 1);
+    return m_report->ppRelatorio().produce();
+}
+
+QString tst_R13Report::allTexts(const ReportDocument &document) const
+{
+    QStringList pages;
+    for (int i = 0; i < document.pageCount(); ++i)
+        pages << document.pageTexts(i).join(QLatin1Char(' '));
+    return pages.join(QStringLiteral(" | "));
+}
+
+QByteArray tst_R13Report::bmp(const QColor &color)
+{
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+void tst_R13Report::runFetchesTheFilteredRows_data()
+{
+    QTest::addColumn<int>("familia");
+    QTest::addColumn<bool>("sequestro");
+    QTest::addColumn<bool>("filtrarAbate");
+    QTest::addColumn<QDate>("abate");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("referencia");
+    // Six weighings of carcasses slaughtered on 10/03; the sixth hangs in a sequestration chamber.
+    QTest::newRow("all of the day") << 0 << true << true << QDate(2026, 3, 10) << 6 << 0;
+    QTest::newRow("without sequestration chambers") << 0 << false << true << QDate(2026, 3, 10) << 5 << 0;
+    QTest::newRow("hindquarter family") << 101 << true << true << QDate(2026, 3, 10) << 4 << 1;
+    QTest::newRow("forequarter family") << 102 << true << true << QDate(2026, 3, 10) << 2 << 3;
+    QTest::newRow("another slaughter day") << 0 << true << true << QDate(2026, 3, 11) << 0 << 0;
+    QTest::newRow("slaughter range off") << 0 << true << false << QDate(2026, 3, 11) << 6 << 0;
+}
+
+void tst_R13Report::runFetchesTheFilteredRows()
+{
+    QFETCH(int, familia);
+    QFETCH(bool, sequestro);
+    QFETCH(bool, filtrarAbate);
+    QFETCH(QDate, abate);
+    QFETCH(int, rows);
+    QFETCH(int, referencia);
+    m_filter.familia = familia;
+    m_filter.camarasSequestro = sequestro;
+    m_filter.filtrarDataAbate = filtrarAbate;
+    m_filter.dataAbate = m_filter.dataAbateFinal = abate;
+    m_report->prepare(m_filter, 1);
+    QCOMPARE(m_report->cds_Relatorio().recordCount(), rows);
+    QCOMPARE(m_report->values().referencia_rastreabilidade, referencia);
+    QCOMPARE(m_report->cds_Relatorio().fieldNames(), R13ReportLayout::listaFields(R13Variant::V7));
+}
+
+void tst_R13Report::productionOrdersGoThroughTheKeyList_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<qint64>>("keys");
+    QTest::addColumn<int>("filtrarOP");
+    QTest::addColumn<QString>("lista");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("blank lines between") << QStringList{"12", "", "15"} << QList<qint64>{12, 15} << 1
+                                         << QStringLiteral("12, 15") << 0;
+    QTest::newRow("only blank lines") << QStringList{"", "  ", ""} << QList<qint64>{} << 0 << QStringLiteral("<Todas>")
+                                      << 6;
+    QTest::newRow("empty box") << QStringList{""} << QList<qint64>{} << 0 << QStringLiteral("<Todas>") << 6;
+    QTest::newRow("one order of the day") << QStringList{" 501 "} << QList<qint64>{501} << 1
+                                          << QStringLiteral("501") << 2;
+    QTest::newRow("both orders") << QStringList{"500", "501"} << QList<qint64>{500, 501} << 1
+                                 << QStringLiteral("500, 501") << 6;
+}
+
+void tst_R13Report::productionOrdersGoThroughTheKeyList()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QList<qint64>, keys);
+    QFETCH(int, filtrarOP);
+    QFETCH(QString, lista);
+    QFETCH(int, rows);
+    // Orders of an earlier run never linger.
+    m_filter.ordensProducao = {QStringLiteral("777")};
+    m_report->prepare(m_filter, 1);
+    m_filter.ordensProducao = lines;
+    m_report->prepare(m_filter, 1);
+    QCOMPARE(m_plant->keyList(1), keys);
+    QCOMPARE(int(m_report->values().filtrarOP), filtrarOP);
+    QCOMPARE(m_report->values().listaOPFiltro, lista);
+    QCOMPARE(m_report->cds_Relatorio().recordCount(), rows);
+}
+
+void tst_R13Report::orderThatIsNotAWholeNumberStopsTheRun()
+{
+    m_filter.ordensProducao = {QStringLiteral("500"), QStringLiteral("5O1")};
+    try {
+        m_report->prepare(m_filter, 1);
+        QFAIL("the run went on");
+    } catch (const R13Error &error) {
+        QVERIFY2(error.message().contains(QLatin1String("'5O1'")), qPrintable(error.message()));
+    }
+    QVERIFY(!m_report->cds_Relatorio().isActive());
+}
+
+void tst_R13Report::deboningStartAfterEndStopsTheRun()
+{
+    m_filter.filtrarDataDesossa = true;
+    m_filter.dataDesossaInicial = QDateTime(QDate(2026, 3, 11), QTime(8, 0));
+    m_filter.dataDesossaFinal = QDateTime(QDate(2026, 3, 11), QTime(7, 59, 59));
+    m_filter.ordensProducao = {QStringLiteral("500")};
+    QVERIFY_THROWS_EXCEPTION(R13DeboningRangeError, m_report->prepare(m_filter, 1));
+    QVERIFY(!m_report->cds_Relatorio().isActive());
+    QCOMPARE(m_plant->keyList(1), QList<qint64>{500}); // the orders were already written
+
+    // With the range off any pair is accepted; equal ends are a valid range.
+    m_filter.filtrarDataDesossa = false;
+    m_report->prepare(m_filter, 1);
+    m_filter.filtrarDataDesossa = true;
+    m_filter.dataDesossaFinal = m_filter.dataDesossaInicial;
+    m_report->prepare(m_filter, 1);
+    QVERIFY(m_report->cds_Relatorio().isActive());
+}
+
+void tst_R13Report::familyWithoutQuarterTypeIsRefused()
+{
+    m_filter.familia = 103;
+    try {
+        m_report->prepare(m_filter, 1);
+        QFAIL("the run went on");
+    } catch (const R13Error &error) {
+        QVERIFY2(error.message().contains(QLatin1String("103")) && error.message().contains(QLatin1String("tipo de quarto")),
+                 qPrintable(error.message()));
+    }
+    QVERIFY(!m_report->cds_Relatorio().isActive());
+}
+
+void tst_R13Report::vanishedFamilyKeepsTheLastQuarterType()
+{
+    m_filter.familia = 102;
+    m_report->prepare(m_filter, 1);
+    m_filter.familia = 999;
+    m_report->prepare(m_filter, 1);
+    QCOMPARE(m_report->values().referencia_rastreabilidade, 3);
+    QCOMPARE(m_report->cds_Relatorio().recordCount(), 2);
+}
+
+void tst_R13Report::emissionDate_data()
+{
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<QString>("update");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("parameter 1") << 1 << QString() << true;
+    QTest::newRow("parameter 0") << 1 << QStringLiteral("UPDATE PARAMETROS SET DATA_EMISSAO_RELATORIO = 0") << false;
+    QTest::newRow("parameter null") << 1 << QStringLiteral("UPDATE PARAMETROS SET DATA_EMISSAO_RELATORIO = NULL")
+                                    << false;
+    QTest::newRow("company without parameters") << 2 << QString() << false;
+}
+
+void tst_R13Report::emissionDate()
+{
+    QFETCH(int, empresa);
+    QFETCH(QString, update);
+    QFETCH(bool, printed);
+    if (!update.isEmpty())
+        PlantFixture::exec(m_plant->path, update);
+    m_report->prepare(m_filter, empresa);
+    QCOMPARE(m_report->values().ImprimiDataEmissao, printed);
+    const std::unique_ptr<ReportDocument> document = m_report->ppRelatorio().produce();
+    QCOMPARE(document->pageTexts(0).contains(QStringLiteral("Emissão:")), printed);
+}
+
+void tst_R13Report::headerCaptions_data()
+{
+    QTest::addColumn<bool>("abate");
+    QTest::addColumn<bool>("desossa");
+    QTest::addColumn<bool>("horario");
+    QTest::addColumn<QString>("dataAbate");
+    QTest::addColumn<QString>("dataAbateFinal");
+    QTest::addColumn<QString>("entradaDesossa");
+    // The deboning range starts at midnight: its time is left out.
+    QTest::newRow("slaughter on, deboning off") << true << false << true << "10/03/2026" << "10/03/2026" << "";
+    QTest::newRow("slaughter off, deboning off") << false << false << true << "" << "" << "";
+    QTest::newRow("deboning on with time") << true << true << true << "10/03/2026" << "10/03/2026"
+                                           << "10/03/2026 à 11/03/2026 23:59:59";
+    QTest::newRow("deboning on without time") << false << true << false << "" << "" << "10/03/2026 à 11/03/2026";
+}
+
+void tst_R13Report::headerCaptions()
+{
+    QFETCH(bool, abate);
+    QFETCH(bool, desossa);
+    QFETCH(bool, horario);
+    QFETCH(QString, dataAbate);
+    QFETCH(QString, dataAbateFinal);
+    QFETCH(QString, entradaDesossa);
+    m_filter.filtrarDataAbate = abate;
+    m_filter.filtrarDataDesossa = desossa;
+    m_filter.exibeHorario = horario;
+    m_filter.familiaCaption = QStringLiteral("TRASEIRO ESPECIAL");
+    m_filter.habilitacaoCaption = QStringLiteral("<Todas>");
+    const std::unique_ptr<ReportDocument> document = produce();
+    const Report &report = m_report->ppRelatorio();
+    QCOMPARE(report.element<ReportLabel>(QStringLiteral("ppLblDataAbate"))->text(), dataAbate);
+    QCOMPARE(report.element<ReportLabel>(QStringLiteral("ppLblDataAbateFinal"))->text(), dataAbateFinal);
+    QCOMPARE(report.element<ReportLabel>(QStringLiteral("ppLblEntradaDesossaInicio"))->text(), entradaDesossa);
+    const QStringList page = document->pageTexts(0);
+    QCOMPARE(page.contains(QStringLiteral("à")), abate);
+    QVERIFY(page.contains(QStringLiteral("Data do Abate:")));
+    QVERIFY(page.contains(QStringLiteral("TRASEIRO ESPECIAL")));
+    QVERIFY(page.contains(QStringLiteral("<Todas>")));
+    if (!entradaDesossa.isEmpty())
+        QVERIFY(page.contains(entradaDesossa));
+}
+
+void tst_R13Report::totals_data()
+{
+    QTest::addColumn<bool>("sequestro");
+    QTest::addColumn<QStringList>("lines");
+    // Day 10/03: order 501 (30.0 + 31.5) then order 500 (50.5 + 51.25 + 48.0); day 11/03: order 500
+    // (45.0, in a sequestration chamber).
+    QTest::newRow("all") << true
+                         << QStringList{"Total OP 2 Peças 61,500 kg", "Total OP 3 Peças 149,750 kg",
+                                        "Total Data 5 Peças 211,250 kg", "Total OP 1 Peças 45,000 kg",
+                                        "Total Data 1 Peças 45,000 kg", "Total Geral 6 Peças 256,250 kg"};
+    QTest::newRow("without sequestration") << false
+                                           << QStringList{"Total OP 2 Peças 61,500 kg", "Total OP 3 Peças 149,750 kg",
+                                                          "Total Data 5 Peças 211,250 kg",
+                                                          "Total Geral 5 Peças 211,250 kg"};
+}
+
+void tst_R13Report::totals()
+{
+    QFETCH(bool, sequestro);
+    QFETCH(QStringList, lines);
+    m_filter.camarasSequestro = sequestro;
+    const QString texts = allTexts(*produce());
+    qsizetype from = 0;
+    for (const QString &line : lines) {
+        const qsizetype at = texts.indexOf(line, from);
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("'%1' not found in order in: %2").arg(line, texts)));
+        from = at + line.size();
+    }
+    QCOMPARE(texts.count(QStringLiteral("Total OP")), lines.count() - (sequestro ? 3 : 2));
+}
+
+void tst_R13Report::legendOnlyWithRows()
+{
+    ReportElement *legend = m_report->ppRelatorio().element(QStringLiteral("ppSubReport1"));
+    QString texts = allTexts(*produce());
+    QVERIFY(legend->isVisible());
+    QVERIFY(texts.contains(QStringLiteral("Legenda")));
+    QVERIFY(texts.contains(QStringLiteral("MI - MERCADO INTERNO")));
+    QVERIFY(texts.contains(QStringLiteral("UE - UNIAO EUROPEIA")));
+
+    // Orders without weighings: no list rows, no legend rows.
+    m_filter.ordensProducao = {QStringLiteral("999")};
+    texts = allTexts(*produce());
+    QVERIFY(!legend->isVisible());
+    QVERIFY(!texts.contains(QStringLiteral("Legenda")));
+    QVERIFY(texts.contains(QStringLiteral("Total Geral 0 Peças 0,000 kg")));
+
+    // The option off hides the legend, whatever the run before did.
+    m_filter.ordensProducao.clear();
+    m_filter.exibirLegenda = false;
+    texts = allTexts(*produce());
+    QVERIFY(!legend->isVisible());
+    QVERIFY(!texts.contains(QStringLiteral("MI - MERCADO INTERNO")));
+}
+
+void tst_R13Report::observationOnlyWithText_data()
+{
+    QTest::addColumn<QString>("observacao");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("blanks and line breaks") << QStringLiteral("  \n \n\t") << false;
+    QTest::newRow("text with a blank line") << QStringLiteral("Primeira linha\n\nTerceira linha") << true;
+}
+
+void tst_R13Report::observationOnlyWithText()
+{
+    QFETCH(QString, observacao);
+    QFETCH(bool, shown);
+    m_filter.observacao = observacao;
+    const QString texts = allTexts(*produce());
+    QCOMPARE(m_report->ppRelatorio().element(QStringLiteral("ppRegionObservacao"))->isVisible(), shown);
+    QCOMPARE(texts.contains(QStringLiteral("Observação")), shown);
+    if (shown) {
+        QCOMPARE(m_report->ppRelatorio().element<ReportMemo>(QStringLiteral("ppMemoObservacao"))->text(), observacao);
+        QVERIFY(texts.contains(QStringLiteral("Primeira linha Terceira linha")));
+    }
+}
+
+void tst_R13Report::logoOncePerReport()
+{
+    PlantFixture::exec(m_plant->path, QStringLiteral("UPDATE EMPRESA SET LOGOTIPO = ? WHERE CODIGO_EMPRESA = 1"),
+                       {bmp(Qt::red)});
+    produce();
+    const auto *logo = m_report->ppRelatorio().element<ReportImage>(QStringLiteral("ppImage1"));
+    QCOMPARE(logo->image().pixelColor(0, 0), QColor(Qt::red));
+
+    PlantFixture::exec(m_plant->path, QStringLiteral("UPDATE EMPRESA SET LOGOTIPO = ? WHERE CODIGO_EMPRESA = 1"),
+                       {bmp(Qt::blue)});
+    produce();
+    QCOMPARE(logo->image().pixelColor(0, 0), QColor(Qt::red));
+
+    R13Report another(R13Variant::V7, [this] { return m_filter; });
+    another.prepare(m_filter, 1);
+    another.ppRelatorio().produce();
+    QCOMPARE(another.ppRelatorio().element<ReportImage>(QStringLiteral("ppImage1"))->image().pixelColor(0, 0),
+             QColor(Qt::blue));
+}
+
+// The legend query runs while the summary prints; its failure stops the production with the
+// database's message.
+void tst_R13Report::legendDatabaseErrorStopsTheProduction()
+{
+    m_report->prepare(m_filter, 1);
+    PlantFixture::exec(m_plant->path, QStringLiteral("DROP TABLE DESTINO_ABATE"));
+    try {
+        m_report->ppRelatorio().produce();
+        QFAIL("the report was produced");
+    } catch (const DatabaseError &error) {
+        QVERIFY2(error.message().contains(QLatin1String("DESTINO_ABATE"), Qt::CaseInsensitive),
+                 qPrintable(error.message()));
+    }
+}
+
+void tst_R13Report::renderedPdfText()
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("r13.conf"));
+    {
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[report]\nfooterCaption=Frigorifico Modelo - Relatorios\n");
+    }
+    qputenv("R13_CONFIG", config.toLocal8Bit());
+    R13Report report(R13Variant::V7, [this] { return m_filter; });
+    qunsetenv("R13_CONFIG");
+
+    m_filter.observacao = QStringLiteral("Conferido pelo supervisor");
+    report.prepare(m_filter, 1);
+    const QString pdf = dir.filePath(QStringLiteral("r13.pdf"));
+    QCOMPARE(report.exportPdf(pdf), 1);
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY2(pdftotext.waitForFinished(30000), "pdftotext did not finish");
+    QCOMPARE(pdftotext.exitCode(), 0);
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    for (const char *expected :
+         {"Mapeamento de Quartos Desossados", "Linha Produção: (10) DESOSSA UM", "R13",
+          "Serviço de Inspeção Federal - 1234 - BARRETOS-SP", "OP: 501 OP DIANTEIRO - Abate: 10/03/2026",
+          "Câmara Lote Seq. Banda SISBOV Peso (kg) SIF", "105000111222333", "50,500", "DESTINO 1/AB/1",
+          "Total Geral 6 Peças 256,250 kg", "MI - MERCADO INTERNO", "UE - UNIAO EUROPEIA", "Observação",
+          "Conferido pelo supervisor", "Frigorifico Modelo - Relatorios", "Usuário: SUPERVISOR", "Emissão:", "1/1"}) {
+        QVERIFY2(text.contains(QString::fromUtf8(expected)),
+                 qPrintable(QStringLiteral("'%1' not in: %2").arg(QString::fromUtf8(expected), text)));
+    }
+}
+
+QTEST_MAIN(tst_R13Report)
+#include "tst_r13report.moc"
