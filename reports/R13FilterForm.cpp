@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -168,7 +169,8 @@ void R13FilterForm::edtFamiliaExit()
         edtFamilia->setText(QStringLiteral("0"));
         lblFamilia->setText(Todas);
         m_familiaRecusada = true;
-        edtFamilia->setFocus();
+        // The focus is still moving on when the exit runs; it comes back once it has arrived.
+        QTimer::singleShot(0, edtFamilia, [this] { edtFamilia->setFocus(); });
     });
 }
 

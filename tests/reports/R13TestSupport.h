@@ -9,8 +9,11 @@
 #include "tests/fixtures/FakePlantObjects.h"
 #include "tests/fixtures/PlantFixture.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 // The small plant of r13_report_fixture.sql on the library's main connection.
 namespace R13TestSupport {
@@ -89,5 +92,30 @@ inline R13Filter fixtureFilter()
     filter.dataDesossaFinal = QDateTime(QDate(2026, 3, 11), QTime(23, 59, 59));
     return filter;
 }
+
+// While it lives, closes every message box that opens, keeping the last one's text and icon and
+// counting them.
+class MessageBoxWatch
+{
+public:
+    MessageBoxWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                text = box->text();
+                icon = box->icon();
+                ++count;
+                box->close();
+            }
+        });
+        m_timer.start(5);
+    }
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int count = 0;
+
+private:
+    QTimer m_timer;
+};
 
 } // namespace R13TestSupport
