@@ -8,11 +8,6 @@ ReportBand::ReportBand(Type type, const QString &name, QObject *parent)
     setObjectName(name);
 }
 
-QList<ReportElement *> ReportBand::elements() const
-{
-    return findChildren<ReportElement *>(QString(), Qt::FindDirectChildrenOnly);
-}
-
 bool ReportBand::hasBeforePrintHandler() const
 {
     return isSignalConnected(QMetaMethod::fromSignal(&ReportBand::beforePrint));

@@ -2,7 +2,6 @@
 
 #include "reportengine/ReportElement.h"
 
-#include <QList>
 #include <QObject>
 
 // A horizontal strip of elements printed as a unit: the page header, a group header or footer, the
@@ -29,7 +28,6 @@ public:
     bool isVisible() const { return m_visible; }
     void setVisible(bool visible) { m_visible = visible; }
 
-    QList<ReportElement *> elements() const;
     // Whether anything listens to beforePrint() (a production takes a new snapshot after it).
     bool hasBeforePrintHandler() const;
 

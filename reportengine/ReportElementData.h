@@ -31,7 +31,6 @@ struct ElementData
 
     // Texts.
     QFont font = defaultFont();
-    QColor textColor = Qt::black;
     Qt::Alignment alignment = Qt::AlignLeft;
     bool autoSize = false;
     bool blankWhenZero = false;

@@ -15,8 +15,6 @@ public:
     void setBorder(bool on) { m_d.border = on; }
     double borderWidth() const { return m_d.lineWidth; } // points
     void setBorderWidth(double points) { m_d.lineWidth = points; }
-    QColor borderColor() const { return m_d.lineColor; }
-    void setBorderColor(const QColor &color) { m_d.lineColor = color; }
     bool stretchWithParent() const { return m_d.stretchWithParent; }
     void setStretchWithParent(bool on) { m_d.stretchWithParent = on; }
 };

@@ -5,8 +5,3 @@ ReportRegion::ReportRegion(const QString &name, QObject *parent)
 {
     m_d.border = false;
 }
-
-QList<ReportElement *> ReportRegion::elements() const
-{
-    return findChildren<ReportElement *>(QString(), Qt::FindDirectChildrenOnly);
-}

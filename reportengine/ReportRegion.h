@@ -2,7 +2,6 @@
 
 #include "reportengine/ReportElement.h"
 
-#include <QList>
 
 // A container of elements inside a band: its children are placed relative to its top-left corner,
 // it grows with them (a memo that stretches) and, shifted relative to an element above it, moves
@@ -12,8 +11,6 @@ class ReportRegion : public ReportElement
     Q_OBJECT
 public:
     ReportRegion(const QString &name, QObject *parent);
-
-    QList<ReportElement *> elements() const;
 
     bool border() const { return m_d.border; }
     void setBorder(bool on) { m_d.border = on; }

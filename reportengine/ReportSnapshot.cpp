@@ -81,7 +81,7 @@ ElementSnapshot ReportSnapshotBuilder::element(const ReportElement *e, const Rep
     case Kind::Memo:
     case Kind::Calc:
     case Kind::SystemVariable:
-        s.style = m_document.addStyle(PageStyle{s.d.font, s.d.textColor, 0, QColor()});
+        s.style = m_document.addStyle(PageStyle{s.d.font, Qt::black, 0, QColor()});
         // A hidden text needs no field; a calculation keeps counting while hidden, and a count
         // without a field counts rows.
         if ((visible && (s.d.kind == Kind::DataText || (s.d.kind == Kind::Memo && !s.d.fieldName.isEmpty())))

@@ -15,9 +15,6 @@ public:
     // Convenience: family kept, size in points and weight changed.
     void setFontSize(double points, bool bold = false, bool italic = false);
 
-    QColor textColor() const { return m_d.textColor; }
-    void setTextColor(const QColor &color) { m_d.textColor = color; }
-
     Qt::Alignment alignment() const { return m_d.alignment; }
     void setAlignment(Qt::Alignment alignment) { m_d.alignment = alignment & Qt::AlignHorizontal_Mask; }
 
