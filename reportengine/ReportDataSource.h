@@ -27,6 +27,7 @@ class TableDataSource : public ReportDataSource
 public:
     explicit TableDataSource(const QStringList &fieldNames = {});
 
+    void setFieldNames(const QStringList &names) { m_fields = names; }
     // Appends one row; missing trailing values are null.
     void addRow(const QVariantList &values) { m_rows.append(values); }
 
