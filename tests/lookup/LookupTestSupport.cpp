@@ -9,7 +9,15 @@
 #include "tests/fixtures/PlantFixture.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTest>
+
+#include <memory>
 
 namespace LookupTest {
 
@@ -61,14 +69,26 @@ QStringList Plant::column(const QString &sql) const
 
 void whenShown(QDialog *dialog, std::function<void()> steps)
 {
-    QTimer::singleShot(0, dialog, [dialog, steps = std::move(steps)] {
-        if (QTest::qWaitForWindowActive(dialog))
-            steps();
-        else
-            QTest::qFail("the lookup window did not become active", __FILE__, __LINE__);
+    // Waits without blocking: a message box the window shows while it opens runs its own loop,
+    // and the window becomes active only once that box is gone.
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [dialog, steps = std::move(steps), attempt](int left) {
+        if (!dialog->isActiveWindow()) {
+            if (left > 0) {
+                QTimer::singleShot(10, dialog, [attempt, left] { (*attempt)(left - 1); });
+            } else {
+                QTest::qFail("the lookup window did not become active", __FILE__, __LINE__);
+                dialog->reject();
+                *attempt = nullptr;
+            }
+            return;
+        }
+        steps();
         if (dialog->isVisible())
             dialog->reject();
-    });
+        *attempt = nullptr; // breaks the cycle
+    };
+    QTimer::singleShot(0, dialog, [attempt] { (*attempt)(500); });
 }
 
 void type(QWidget *widget, const QString &text)
@@ -81,13 +101,70 @@ void type(QWidget *widget, const QString &text)
     }
 }
 
+void clickCheckBox(QTableView *grid, int row, int column)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(grid->viewport());
+    option.rect = grid->visualRect(grid->model()->index(row, column));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+void doubleClick(QTableView *grid, int row, int column)
+{
+    const QPoint centre = grid->visualRect(grid->model()->index(row, column)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
+}
+
+void filterGrid(QTableView *grid, int column, const QString &value)
+{
+    bool chosen = false;
+    QTimer::singleShot(0, grid, [&chosen, value] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        const QList<QAction *> actions = menu->actions();
+        for (QAction *action : actions) {
+            if (action->text() == value) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                chosen = true;
+                return;
+            }
+        }
+        menu->close();
+    });
+    QHeaderView *titles = grid->horizontalHeader();
+    const QPoint pos(titles->sectionViewportPosition(column) + 3, titles->height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, titles->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(titles->viewport(), &event);
+    QVERIFY2(chosen, qPrintable(QStringLiteral("no filter choice %1").arg(value)));
+}
+
+QStringList gridColumn(const QTableView *grid, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        texts << grid->model()->index(row, column).data().toString();
+    return texts;
+}
+
 MessageBoxes::MessageBoxes()
 {
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        const QList<QWidget *> windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows) {
+            auto *box = qobject_cast<QMessageBox *>(window);
+            if (!box || !box->isVisible())
+                continue;
             texts << box->text();
             icons << box->icon();
+            QWidget *owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
             box->close();
+            // As the window manager does, the window under the box becomes active again.
+            if (owner && owner->isVisible())
+                owner->activateWindow();
         }
     });
     m_timer.start(5);

@@ -11,6 +11,7 @@
 #include <memory>
 
 class DatabaseConnection;
+class QTableView;
 class TGlobal_Library;
 
 namespace LookupTest {
@@ -37,7 +38,7 @@ private:
     std::unique_ptr<TGlobal_Library> m_module;
 };
 
-// Runs the steps once the modal window runs its own loop and is active, then cancels the window
+// Runs the steps once the modal window runs its own loop and is active (within 5 s), then cancels the window
 // if the steps left it open, so that a failed check never leaves a test waiting.
 void whenShown(QDialog *dialog, std::function<void()> steps);
 
@@ -56,6 +57,18 @@ private:
 
 // Types the text into the focused control, key by key (accented letters too).
 void type(QWidget *widget, const QString &text);
+
+// Clicks the check box of a grid cell where the platform's style draws it.
+void clickCheckBox(QTableView *grid, int row, int column);
+
+// Double-clicks a grid cell as a mouse does: a click, then the second press.
+void doubleClick(QTableView *grid, int row, int column);
+
+// Chooses a value in the filter menu of a grid column's title ("(Todos)" shows every row).
+void filterGrid(QTableView *grid, int column, const QString &value);
+
+// The texts of one column of the rows the grid shows, in display order.
+QStringList gridColumn(const QTableView *grid, int column);
 
 // A component of a window, by name; fails the test through a null pointer check in the caller.
 template<class T>

@@ -395,9 +395,7 @@ void tst_PesquisaGlobal7::keysAndMouse()
         } else if (gesture == QLatin1String("close")) {
             widget->close();
         } else if (gesture == QLatin1String("double click")) {
-            const QRect cell = m_grid->visualRect(m_grid->model()->index(1, 1));
-            QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, cell.center());
-            QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {}, cell.center());
+            doubleClick(m_grid, 1, 1);
         } else {
             widget->setFocus();
             QTest::keyClick(widget, gesture == QLatin1String("Esc") ? Qt::Key_Escape : Qt::Key_Return);
