@@ -6,6 +6,8 @@
 #include "data/R13Error.h"
 #include "data/U_Global_Library.h"
 #include "plantdb/PlantDb.h"
+#include "reports/ShowReportForm.h"
+#include "reports/U_RMapeamentoDesossaV7.h"
 #include "traceability/UMapeamentoDadosParaJSON.h"
 
 #include <QApplication>
@@ -129,14 +131,18 @@ void LibraryRuntime::SetEmpresa(double codigoEmpresa)
     m_dataModule->SetEmpresa(codigoEmpresa);
 }
 
-void LibraryRuntime::showReport(int, bool)
+void LibraryRuntime::showReport(int variant, bool modal)
 {
     requireConnected();
     if (!m_startError.isEmpty())
         throw R13Error(m_startError);
-    // TODO(reports): create TF_RMapeamentoDesossaV7 / TF_RMapeamentoDesossaV6 and show it through
-    // ShowReportForm; modeless windows are kept with adoptWindow() until unload.
-    throw R13Error(QStringLiteral("Relatório ainda não disponível nesta versão."));
+    if (variant != 7)
+        throw R13Error(QStringLiteral("Relatório ainda não disponível nesta versão."));
+    // The library owns every report window until unload; a modal showing destroys its window when
+    // it ends, and a window whose server-clock check failed stays until unload.
+    auto *window = new TF_RMapeamentoDesossaV7;
+    adoptWindow(window);
+    ShowReportForm(window, modal);
 }
 
 void LibraryRuntime::LibExit()
