@@ -1,0 +1,189 @@
+// `r13 render` on a small demo plant: the outputs (PDF, list rows and legend rows as CSV), the
+// filter options, where the password may come from, and the errors with their exit codes.
+
+#include "plantdb/PlantDb.h"
+#include "reports/R13ReportLayout.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString Password = QStringLiteral("s3nha-de-teste");
+
+struct Result
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QStringList csvLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+class tst_R13Render : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void rendersPdfAndCsv();
+    void ordersRestrictTheRows();
+    void passwordFromAFile();
+    void failures_data();
+    void failures();
+
+private:
+    Result run(const QStringList &arguments, const QString &password = Password) const;
+    QStringList base() const;
+
+    QTemporaryDir m_dir;
+    QString m_plant;
+};
+
+void tst_R13Render::initTestCase()
+{
+    m_plant = m_dir.filePath(QStringLiteral("plant.db"));
+    PlantDb::Options options;
+    options.days = 2;
+    options.carcassesPerDay = 12;
+    options.start = QDate(2026, 3, 10);
+    options.dbUser = QStringLiteral("SUPERVISOR");
+    options.dbPassword = Password;
+    PlantDb::create(m_plant, options);
+}
+
+Result tst_R13Render::run(const QStringList &arguments, const QString &password) const
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("R13_DB_PASSWORD"));
+    environment.remove(QStringLiteral("R13_DB_USER"));
+    if (!password.isNull())
+        environment.insert(QStringLiteral("R13_DB_PASSWORD"), password);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(R13_TOOL_PATH), QStringList{QStringLiteral("render")} + arguments);
+    if (!process.waitForFinished(120000))
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Both days of the plant, on the first line.
+QStringList tst_R13Render::base() const
+{
+    return {QStringLiteral("--db"), m_plant, QStringLiteral("--user"), QStringLiteral("supervisor"),
+            QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--slaughter-from"),
+            QStringLiteral("10/03/2026"), QStringLiteral("--slaughter-to"), QStringLiteral("11/03/2026")};
+}
+
+void tst_R13Render::rendersPdfAndCsv()
+{
+    const QString pdf = m_dir.filePath(QStringLiteral("r13.pdf"));
+    const QString rows = m_dir.filePath(QStringLiteral("rows.csv"));
+    const QString legend = m_dir.filePath(QStringLiteral("legend.csv"));
+    const Result result = run(base() + QStringList{"--pdf", pdf, "--csv", rows, "--legend-csv", legend,
+                                                    "--observation", "Turno da manhã"});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+
+    const QStringList list = csvLines(rows);
+    QVERIFY(list.size() > 1);
+    QCOMPARE(list.first(), R13ReportLayout::listaFields(R13Variant::V7).join(QLatin1Char(',')));
+    QVERIFY(result.out.contains(QStringLiteral("%1 linha(s)").arg(list.size() - 1)));
+    const QStringList legendLines = csvLines(legend);
+    QVERIFY(legendLines.size() > 1);
+    QCOMPARE(legendLines.first(), R13ReportLayout::legendaFields().join(QLatin1Char(',')));
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const char *expected : {"Mapeamento de Quartos Desossados", "Total Geral", "Legenda", "Turno da manhã",
+                                 "10/03/2026"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+}
+
+// The orders go through the same filter as the window's order box: only their rows are listed.
+void tst_R13Render::ordersRestrictTheRows()
+{
+    const QString all = m_dir.filePath(QStringLiteral("all.csv"));
+    QCOMPARE(run(base() + QStringList{"--csv", all}).exitCode, 0);
+    const QStringList lines = csvLines(all);
+    const int opColumn = int(R13ReportLayout::listaFields(R13Variant::V7).indexOf(QStringLiteral("OP")));
+    const QString order = lines.at(1).split(QLatin1Char(',')).at(opColumn);
+    qsizetype ofOrder = 0;
+    for (const QString &line : lines.mid(1))
+        ofOrder += line.split(QLatin1Char(',')).at(opColumn) == order;
+    QVERIFY(ofOrder < lines.size() - 1); // the plant has other orders too
+
+    const QString one = m_dir.filePath(QStringLiteral("one.csv"));
+    QCOMPARE(run(base() + QStringList{"--csv", one, "--orders", order + ",999999"}).exitCode, 0);
+    QCOMPARE(csvLines(one).size() - 1, ofOrder);
+}
+
+void tst_R13Render::passwordFromAFile()
+{
+    const QString secret = m_dir.filePath(QStringLiteral("senha.txt"));
+    QFile file(secret);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(Password.toUtf8() + "\n");
+    file.close();
+    const QString rows = m_dir.filePath(QStringLiteral("file.csv"));
+    const Result result = run(base() + QStringList{"--password-file", secret, "--csv", rows}, QString());
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+}
+
+void tst_R13Render::failures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QStringList csv{"--csv", "/dev/null"};
+    QTest::newRow("password on the command line") << QStringList{"--password", Password} + csv << Password << 2
+                                                  << "R13_DB_PASSWORD";
+    QTest::newRow("no password") << csv << QString() << 2 << "R13_DB_PASSWORD";
+    QTest::newRow("wrong password") << csv << "errada" << 1 << "Usuário ou senha inválidos.";
+    QTest::newRow("missing plant file") << QStringList{"--db", "/nonexistent/plant.db"} + csv << Password << 1
+                                        << "não encontrado";
+    QTest::newRow("nothing to write") << QStringList{} << Password << 2 << "--pdf";
+    QTest::newRow("bad date") << QStringList{"--slaughter-from", "31/02/2026", "--slaughter-to", "01/03/2026"} + csv
+                              << Password << 2 << "31/02/2026";
+    QTest::newRow("unknown family") << QStringList{"--family", "4242"} + csv << Password << 1
+                                    << "Família de Rendimento não encontrada no Sistema!";
+    QTest::newRow("unknown habilitation") << QStringList{"--habilitation", "4242"} + csv << Password << 1
+                                          << "Habilitação não encontrada!";
+    QTest::newRow("deboning end before start")
+        << QStringList{"--deboning-from", "11/03/2026 10:00:00", "--deboning-to", "11/03/2026 09:59:59"} + csv
+        << Password << 1 << "Data Final maior do que a data Inicial !";
+    QTest::newRow("order not a number") << QStringList{"--orders", "12,doze"} + csv << Password << 1 << "'doze'";
+    QTest::newRow("variant 6 without observation") << QStringList{"--variant", "6", "--observation", "x"} + csv
+                                                   << Password << 2 << "--observation";
+}
+
+void tst_R13Render::failures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, password);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    const QStringList withoutDates{"--db", m_plant, "--user", "supervisor"};
+    const Result result = run(withoutDates + arguments, password);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QVERIFY(!result.err.contains(Password));
+}
+
+QTEST_MAIN(tst_R13Render)
+#include "tst_r13render.moc"
