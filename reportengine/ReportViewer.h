@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QSizeF>
 #include <QString>
 #include <QWidget>
 
@@ -56,8 +57,10 @@ public:
     bool isGenerating() const;
 
     // Prints the attached report with its own print settings, the page shown passed as current
-    // page: the report goes to the printer and back to the screen. Returns false when there is no
-    // report or the user cancelled; failures throw.
+    // page: the report is produced again (its events run again) on the printer, and its device is
+    // set back to the screen afterwards. Returns false when there is no report, when pages are
+    // still being generated (the status text says so) or when the user cancelled the print dialog;
+    // failures throw.
     bool print();
 
     ZoomSetting zoomSetting() const { return m_zoomSetting; }
@@ -69,6 +72,7 @@ public:
     static constexpr int MinimumZoom = 25;
     static constexpr int MaximumZoom = 250;
 
+    // "Gerando página N...", "Página N de M", "Imprimindo..." or the message of a failure.
     QString statusText() const { return m_statusText; }
 
     int verticalPosition() const;
