@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds, creates the demo plant database (once) and runs R13
-# on it through the reference host.
+# on it: the filter window through the reference host when a display exists, else the default run
+# rendered to a PDF.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -9,21 +10,24 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 demo="$root/demo"
 db="$demo/plant.db"
 connection="$demo/conexao.txt"
+password_file="$demo/senha.txt"
 mkdir -p "$demo"
-if [ ! -f "$db" ] || [ ! -f "$connection" ]; then
+if [ ! -f "$db" ] || [ ! -f "$connection" ] || [ ! -f "$password_file" ]; then
   rm -f "$db"
-  # The demo user's password is made here, once, and kept only in the connection file (mode 600).
-  password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+  # The demo user's password is made here, once, and kept only in files readable by their owner.
+  umask 077
+  head -c 18 /dev/urandom | base64 | tr -d '/+=' > "$password_file"
   echo "Criando o banco de demonstração em $db ..."
   "$root/build/bin/r13" plantdb create "$db" --days 7 --carcasses-per-day 500 \
-      --db-user SUPERVISOR --db-password "$password"
-  umask 077
+      --db-user SUPERVISOR --db-password "$(cat "$password_file")"
   printf 'SERVER NAME=sqlite:%s\r\nUSER NAME=SUPERVISOR\r\nPASSWORD=%s\r\nDEFAULT COMPANY=1\r\n' \
-      "$db" "$password" > "$connection"
+      "$db" "$(cat "$password_file")" > "$connection"
 fi
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$root/build/bin/r13host" --connection "$connection" --variant 7
 fi
-echo "Sem tela disponível: o host conecta, define a empresa e encerra."
-exec "$root/build/bin/r13host" --connection "$connection" --set-company 1 --connect-only
+pdf="$demo/R13.pdf"
+echo "Sem tela disponível: gerando o relatório R13 (filtros padrão) em PDF."
+"$root/build/bin/r13" render --db "$db" --user SUPERVISOR --password-file "$password_file" --company 1 --pdf "$pdf"
+echo "Relatório gerado: $pdf"
