@@ -49,6 +49,7 @@ void showFilterMenu(QTableView *grid, LookupGridModel *model, const QPoint &pos)
     values.sort();
 
     QMenu menu(grid);
+    menu.setObjectName(QStringLiteral("gridFilterMenu"));
     auto *choices = new QActionGroup(&menu);
     QAction *all = menu.addAction(QStringLiteral("(Todos)"));
     all->setCheckable(true);

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QComboBox>
 #include <QHash>
 #include <QKeySequence>
 #include <QMenu>
@@ -11,14 +12,24 @@
 
 namespace {
 
-void openOnRightClick(QWidget *owner, QMenu *menu)
+void openOnRightClick(QWidget *control, QMenu *menu)
 {
-    owner->setContextMenuPolicy(Qt::CustomContextMenu);
+    control->setContextMenuPolicy(Qt::CustomContextMenu);
     // A scroll area reports the position in its viewport's coordinates.
-    auto *area = qobject_cast<QAbstractScrollArea *>(owner);
-    QWidget *origin = area ? area->viewport() : owner;
-    QObject::connect(owner, &QWidget::customContextMenuRequested, menu,
+    auto *area = qobject_cast<QAbstractScrollArea *>(control);
+    QWidget *origin = area ? area->viewport() : control;
+    QObject::connect(control, &QWidget::customContextMenuRequested, menu,
                      [origin, menu](const QPoint &pos) { menu->popup(origin->mapToGlobal(pos)); });
+}
+
+// The menu of the nearest control, from this one up to the window, that has one.
+QMenu *nearestMenu(QWidget *window, QWidget *control, const QHash<QWidget *, QMenu *> &menuOf)
+{
+    for (QWidget *holder = control; holder; holder = holder == window ? nullptr : holder->parentWidget()) {
+        if (QMenu *menu = menuOf.value(holder))
+            return menu;
+    }
+    return nullptr;
 }
 
 // Attaches to the control the actions that count for it, nearest menu first.
@@ -58,7 +69,13 @@ void installMenuShortcuts(QWidget *window, const QList<MenuOwner> &menus)
     const QList<QWidget *> controls = window->findChildren<QWidget *>();
     for (QWidget *control : controls) {
         // The menus themselves and the lists' pop-ups are windows of their own.
-        if (control->window() == window)
-            attachShortcuts(window, control, menuOf);
+        if (control->window() != window)
+            continue;
+        attachShortcuts(window, control, menuOf);
+        // A list takes the right click without a menu of its own; the other controls pass it on to
+        // the control that contains them.
+        QMenu *menu = nearestMenu(window, control, menuOf);
+        if (qobject_cast<QComboBox *>(control) && !menuOf.contains(control) && menu)
+            openOnRightClick(control, menu);
     }
 }

@@ -64,6 +64,10 @@ void clickCheckBox(QTableView *grid, int row, int column);
 // Double-clicks a grid cell as a mouse does: a click, then the second press.
 void doubleClick(QTableView *grid, int row, int column);
 
+// Opens the context menu of a control as a right click at the position does, and clicks the item
+// with the text in the pop-up menu that opens; answers that menu's name (empty when none opened).
+QString chooseFromContextMenu(QWidget *control, const QPoint &pos, const QString &item);
+
 // Chooses a value in the filter menu of a grid column's title ("(Todos)" shows every row).
 void filterGrid(QTableView *grid, int column, const QString &value);
 

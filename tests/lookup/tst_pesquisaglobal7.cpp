@@ -70,6 +70,8 @@ private slots:
     void keysAndMouse_data();
     void keysAndMouse();
     void enterInSearchBoxSearchesOnce();
+    void contextMenus_data();
+    void contextMenus();
     void rejectedSearchKeepsWindowOpen();
     void rejectedOpeningReachesCaller();
     void searchWordAndCaseOptionStay();
@@ -428,6 +430,51 @@ void tst_PesquisaGlobal7::enterInSearchBoxSearchesOnce()
     QCOMPARE(openingsByEnter, openingsByButton);
     QVERIFY(outcome.closedByItself);
     QCOMPARE(outcome.result, QVariant(qlonglong(8)));
+}
+
+void tst_PesquisaGlobal7::contextMenus_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("expectedMenu");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QVariant>("result");
+
+    QTest::newRow("search box: Localizar") << "Word_Search" << "Localizar" << "PopupMenu2" << false << QVariant();
+    QTest::newRow("grid: OK") << "DBGrid1" << "OK" << "PopupMenu1" << true << QVariant(qlonglong(1));
+    QTest::newRow("grid: Localizar") << "DBGrid1" << "&Localizar" << "PopupMenu1" << false << QVariant();
+    QTest::newRow("list: the window's Cancela") << "ComboBox2" << "Cancela" << "PopupMenu1" << true << QVariant();
+}
+
+void tst_PesquisaGlobal7::contextMenus()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, item);
+    QString menu;
+    QStringList statement;
+    bool gridFocused = false;
+    const Outcome outcome = lookUpWords(Contendo, [&] {
+        m_word->setText(QStringLiteral("100"));
+        QWidget *widget = m_dialog->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        widget->setFocus();
+        QWidget *target = widget == m_grid ? m_grid->viewport() : widget;
+        menu = chooseFromContextMenu(target, QPoint(5, 5), item);
+        statement = m_dialog->statement();
+        gridFocused = m_dialog->focusWidget() == m_grid;
+    });
+    QFETCH(QString, expectedMenu);
+    QCOMPARE(menu, expectedMenu);
+    QFETCH(bool, closes);
+    QCOMPARE(outcome.closedByItself, closes);
+    QFETCH(QVariant, result);
+    QCOMPARE(outcome.result, result);
+    if (!outcome.closedByItself) {
+        // The menu's search is the shortcut's: the word searched, then (from the box) the grid focused.
+        QCOMPARE(statement.value(4), QStringLiteral("WHERE \"TEXTO\" LIKE '%100%' "));
+        QCOMPARE(outcome.shown, (QStringList{"7", "8"}));
+        QVERIFY(gridFocused);
+    }
 }
 
 void tst_PesquisaGlobal7::rejectedSearchKeepsWindowOpen()
