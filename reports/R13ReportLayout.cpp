@@ -380,6 +380,7 @@ void buildSummary(Report &report, R13Variant variant, ReportDataSource *legenda)
     // The observation block follows the legend box and grows with its text.
     auto *region = new ReportRegion(QStringLiteral("ppRegionObservacao"), band);
     region->setGeometry(0, legend->top() + legend->height() + 0.79, PageWidth, 10.05);
+    region->setBorder(true);
     region->setBorderWidth(0.5);
     region->setShiftRelativeTo(legend);
     box(region, QStringLiteral("ppShapeObservacao"), 0, 0, PageWidth, 5.29, LegendSilver);
