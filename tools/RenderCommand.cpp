@@ -198,7 +198,7 @@ QString readPassword(const QCommandLineParser &parser)
                                     "--password-file ARQUIVO."));
 }
 
-void connect(const QCommandLineParser &parser, DatabaseConnection &connection)
+void openConnection(const QCommandLineParser &parser, DatabaseConnection &connection)
 {
     const QString db = parser.value(QStringLiteral("db"));
     if (!QFileInfo(db).isFile())
@@ -239,7 +239,7 @@ int render(const QCommandLineParser &parser)
 
     PlantDb::registerEmbeddedObjects();
     DataModule module;
-    connect(parser, module.connection());
+    openConnection(parser, module.connection());
 
     R13FilterData data;
     R13Filter filter = data.defaults(variant);
