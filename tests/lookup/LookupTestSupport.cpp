@@ -69,26 +69,24 @@ QStringList Plant::column(const QString &sql) const
 
 void whenShown(QDialog *dialog, std::function<void()> steps)
 {
-    // Waits without blocking: a message box the window shows while it opens runs its own loop,
-    // and the window becomes active only once that box is gone.
-    auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [dialog, steps = std::move(steps), attempt](int left) {
-        if (!dialog->isActiveWindow()) {
-            if (left > 0) {
-                QTimer::singleShot(10, dialog, [attempt, left] { (*attempt)(left - 1); });
-            } else {
-                QTest::qFail("the lookup window did not become active", __FILE__, __LINE__);
-                dialog->reject();
-                *attempt = nullptr;
-            }
+    // Polls without blocking: a message box the window shows while it opens runs its own loop, and
+    // the window becomes active only once that box is gone.
+    auto *poll = new QTimer(dialog);
+    poll->setInterval(10);
+    auto attemptsLeft = std::make_shared<int>(500);
+    QObject::connect(poll, &QTimer::timeout, dialog, [dialog, poll, attemptsLeft, steps = std::move(steps)] {
+        if (!dialog->isActiveWindow() && --*attemptsLeft > 0)
             return;
-        }
-        steps();
+        poll->stop();
+        poll->deleteLater();
+        if (dialog->isActiveWindow())
+            steps();
+        else
+            QTest::qFail("the lookup window did not become active", __FILE__, __LINE__);
         if (dialog->isVisible())
             dialog->reject();
-        *attempt = nullptr; // breaks the cycle
-    };
-    QTimer::singleShot(0, dialog, [attempt] { (*attempt)(500); });
+    });
+    poll->start();
 }
 
 void type(QWidget *widget, const QString &text)

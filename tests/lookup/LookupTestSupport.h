@@ -38,8 +38,8 @@ private:
     std::unique_ptr<TGlobal_Library> m_module;
 };
 
-// Runs the steps once the modal window runs its own loop and is active (within 5 s), then cancels the window
-// if the steps left it open, so that a failed check never leaves a test waiting.
+// Runs the steps once the modal window runs its own loop and is active (within 5 s), then cancels
+// the window if the steps left it open, so that a failed check never leaves a test waiting.
 void whenShown(QDialog *dialog, std::function<void()> steps);
 
 // While it lives, closes every message box that opens (with its default button), keeping their
