@@ -136,13 +136,14 @@ void tst_Library::session()
     QCOMPARE(lastError(), QString());
     m_setEmpresa(7);
     QCOMPARE(lastError(), QString());
-    m_reportV7(nullptr, 1);
+    // Without waiting: the variant 7 window shows and the call returns at once; it lives until unload.
+    m_reportV7(nullptr, 0);
+    QCOMPARE(lastError(), QString());
+    m_reportV6(nullptr, 0);
     QCOMPARE(lastError(), notYet);
     const char *kept = m_lastError();
     QCOMPARE(QString::fromUtf8(m_lastError()), notYet); // reading does not clear it
     QCOMPARE(m_lastError(), kept);
-    m_reportV6(nullptr, 0);
-    QCOMPARE(lastError(), notYet);
 
     // A failed reconnection leaves the library unconnected; a good one connects again.
     connect(QStringLiteral("SERVER NAME=sqlite:") + m_dir.filePath(QStringLiteral("nada.db")));
