@@ -77,6 +77,7 @@ void LookupDialog::setUpLookup(const LookupSql::Wrapping &wrapping, QTableView *
     QFont titles = grid->horizontalHeader()->font();
     titles.setBold(true);
     grid->horizontalHeader()->setFont(titles);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
 
     connect(B_OK, &QToolButton::clicked, this, &LookupDialog::B_OKClick);
     connect(B_Cancela, &QToolButton::clicked, this, &LookupDialog::B_CancelaClick);
@@ -155,6 +156,10 @@ void LookupDialog::cdsMainAfterOpen()
     } else {
         header->setSectionResizeMode(QHeaderView::Interactive);
         grid->resizeColumnsToContents();
+    }
+    if (const int checkColumn = m_model->checkColumn(); checkColumn >= 0) {
+        header->setSectionResizeMode(checkColumn, QHeaderView::Fixed);
+        header->resizeSection(checkColumn, 41);
     }
     showCurrentRow();
 }

@@ -58,8 +58,8 @@ protected:
     // Needs the library's data module: every query runs on its main connection.
     explicit LookupDialog(QWidget *parent);
 
-    // Finds the shared components by name, binds their handlers and the menus. The grid shows
-    // cdsMain; a dialog whose rows carry selection marks names the mark field.
+    // Finds the shared components by name and binds their handlers, the grid (over cdsMain) and
+    // the menus with their owners.
     void setUpLookup(const LookupSql::Wrapping &wrapping, QTableView *grid, const QList<MenuOwner> &menus);
 
     // A component of the form, by name.

@@ -71,7 +71,10 @@ void installMenuShortcuts(QWidget *window, const QList<MenuOwner> &menus)
         // The menus themselves and the lists' pop-ups are windows of their own.
         if (control->window() != window)
             continue;
-        attachShortcuts(window, control, menuOf);
+        // Shortcuts count for the focused control only; a tool button would also offer the
+        // actions it holds as a drop-down menu.
+        if (control->focusPolicy() != Qt::NoFocus)
+            attachShortcuts(window, control, menuOf);
         // A list takes the right click without a menu of its own; the other controls pass it on to
         // the control that contains them.
         QMenu *menu = nearestMenu(window, control, menuOf);
