@@ -11,8 +11,8 @@ class F_PesquisaGlobal7;
 
 // The library's general lookup window (form F_PesquisaGlobal7): the rows of a caller's SELECT in
 // a grid, narrowed by a word search on one column, reordered by a click on a column title, answering
-// the value of one column of the confirmed row. Columns named ROWID are hidden and cannot be
-// searched. The library keeps one shared instance (F_PesquisaGlobal7); the search word, the case
+// the value of one column of the confirmed row. Columns named ROWID (in any case) are hidden, and
+// the search list leaves out the last of them. The library keeps one shared instance (F_PesquisaGlobal7); the search word, the case
 // option and the list choices stay from one use to the next.
 class TF_PesquisaGlobal7 : public LookupDialog
 {

@@ -77,6 +77,8 @@ private slots:
     void openingSearchNeverCloses();
     void outcomesResetTheParameters_data();
     void outcomesResetTheParameters();
+    void resultTexts_data();
+    void resultTexts();
     void failedOpeningShowsWhy_data();
     void failedOpeningShowsWhy();
     void statusInsideAnotherWord();
@@ -305,6 +307,24 @@ void tst_PesquisaGlobal7Report::outcomesResetTheParameters()
     QFETCH(std::optional<QStringList>, expected);
     QCOMPARE(result, expected);
     QVERIFY(isReset(m_dialog->parametrosPesquisa));
+}
+
+void tst_PesquisaGlobal7Report::resultTexts_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("decimal comma") << "SELECT 2.5 VALOR, 'A' DESCRICAO" << QStringList{"2,5"};
+    QTest::newRow("null as empty") << "SELECT NULL VALOR, 'A' DESCRICAO" << QStringList{""};
+    QTest::newRow("text as it is") << "SELECT 'O''BRIEN' VALOR, 'A' DESCRICAO" << QStringList{"O'BRIEN"};
+}
+
+void tst_PesquisaGlobal7Report::resultTexts()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, expected);
+    const auto result = lookUp(sql, [&] { QTest::mouseClick(part<QToolButton>(m_dialog.get(), "B_OK"), Qt::LeftButton); });
+    QCOMPARE(result, std::optional<QStringList>(expected));
 }
 
 void tst_PesquisaGlobal7Report::failedOpeningShowsWhy_data()
