@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <memory>
+#include "tests/fixtures/MessageBoxWatch.h"
 
 namespace FormsTestSupport {
 
@@ -30,30 +31,7 @@ inline std::unique_ptr<Report> makePagedReport(TableDataSource &data, int pages)
     return report;
 }
 
-// While it lives, closes every message box that opens, keeping the last one's text and counting
-// them.
-class MessageBoxWatch
-{
-public:
-    MessageBoxWatch()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                text = box->text();
-                icon = box->icon();
-                ++count;
-                box->close();
-            }
-        });
-        m_timer.start(5);
-    }
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int count = 0;
-
-private:
-    QTimer m_timer;
-};
+using ::MessageBoxWatch;
 
 // Runs `body` once the modal window's event loop is running and closes the window afterwards,
 // also when a check in the body fails.

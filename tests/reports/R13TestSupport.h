@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include "tests/fixtures/MessageBoxWatch.h"
 
 // The small plant of r13_report_fixture.sql on the library's main connection.
 namespace R13TestSupport {
@@ -93,29 +94,6 @@ inline R13Filter fixtureFilter()
     return filter;
 }
 
-// While it lives, closes every message box that opens, keeping the last one's text and icon and
-// counting them.
-class MessageBoxWatch
-{
-public:
-    MessageBoxWatch()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                text = box->text();
-                icon = box->icon();
-                ++count;
-                box->close();
-            }
-        });
-        m_timer.start(5);
-    }
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int count = 0;
-
-private:
-    QTimer m_timer;
-};
+using ::MessageBoxWatch;
 
 } // namespace R13TestSupport
