@@ -2,10 +2,14 @@
 # The R13 benchmarks on demo plants made by the generator, with their figures printed:
 #   - a plant-day (2,000 carcasses, about 8,000 weighings): the list query and the run to the first
 #     preview page (bench_r13run, median of 5 runs);
-#   - a month (30 such days, about 240,000 weighings), the first line's every weighing rendered to PDF
-#     by `r13 render`: wall time and peak resident memory (/usr/bin/time -v), median of 3 runs;
-#   - the same rows laid out by ReportLab from `r13 render --csv` (Debian python3-reportlab).
-# Usage: bench/reports/run_benchmarks.sh BUILD_DIR [WORK_DIR]
+#   - a month whose first deboning line alone has about 240,000 weighings (30 days of 7,750 carcasses;
+#     that line takes a quarter of them), every weighing of that line rendered to PDF by `r13 render`:
+#     wall time, processor time (user + system) and peak resident memory (/usr/bin/time -v), each the
+#     median of RUNS runs (3 unless set in the environment);
+#   - the same rows laid out by ReportLab from `r13 render --csv` (Debian python3-reportlab), in the
+#     same session, against which the render aims at half the time.
+# Plants are made once in WORK_DIR and reused when they are already there.
+# Usage: [RUNS=N] bench/reports/run_benchmarks.sh BUILD_DIR [WORK_DIR]
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=${2:-$(mktemp -d)}
@@ -15,28 +19,33 @@ export R13_DB_PASSWORD=bench-only-password
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-plant() { # plant FILE DAYS
-  [ -f "$1" ] || "$r13" plantdb create "$1" --days "$2" --carcasses-per-day 2000 --seed 7 \
+plant() { # plant FILE DAYS CARCASSES_PER_DAY
+  [ -f "$1" ] || "$r13" plantdb create "$1" --days "$2" --carcasses-per-day "$3" --seed 7 \
       --db-user BENCH --db-password "$R13_DB_PASSWORD" >/dev/null
 }
 
+field() { grep "$1" "$work/time.log" | awk '{ print $NF }'; }
+
 echo "== plant-day: list query and run to the first preview page"
-plant "$work/day.db" 1
+plant "$work/day.db" 1 2000
 "$build/bin/bench_r13run" "$work/day.db" BENCH 5 2>/dev/null
 
-echo "== month to PDF by r13 render"
-plant "$work/month.db" 30
-seconds=(); peaks=()
-for run in 1 2 3; do
-  /usr/bin/time -v "$r13" render --db "$work/month.db" --user BENCH --company 1 --no-slaughter-range \
-      --pdf "$work/month.pdf" > "$work/render.out" 2> "$work/time.log"
-  wall=$(grep "Elapsed (wall clock)" "$work/time.log" | awk '{ print $NF }' | awk -F: '{ print ($1 * 60) + $2 }')
-  peak=$(grep "Maximum resident set size" "$work/time.log" | awk '{ print $NF }')
-  echo "run $run: $(cat "$work/render.out"); ${wall} s, peak RSS $((peak / 1024)) MB"
-  seconds+=("$wall"); peaks+=("$peak")
+echo "== month to PDF by r13 render (first line, every weighing)"
+plant "$work/month.db" 30 7750
+runs=${RUNS:-3}
+render=("$r13" render --db "$work/month.db" --user BENCH --company 1 --no-slaughter-range)
+seconds=(); cpus=(); peaks=()
+for run in $(seq "$runs"); do
+  /usr/bin/time -v "${render[@]}" --pdf "$work/month.pdf" > "$work/render.out" 2> "$work/time.log"
+  wall=$(field "Elapsed (wall clock)" | awk -F: '{ print ($1 * 60) + $2 }')
+  cpu=$(echo "$(field "User time (seconds)") $(field "System time (seconds)")" | awk '{ print $1 + $2 }')
+  peak=$(field "Maximum resident set size")
+  echo "run $run: $(cat "$work/render.out"); ${wall} s (processor ${cpu} s), peak RSS $((peak / 1024)) MB"
+  seconds+=("$wall"); cpus+=("$cpu"); peaks+=("$peak")
 done
-echo "median of 3 runs: $(printf '%s\n' "${seconds[@]}" | median) s, peak RSS $(( $(printf '%s\n' "${peaks[@]}" | median | cut -d. -f1) / 1024 )) MB"
+echo "median of $runs runs: $(printf '%s\n' "${seconds[@]}" | median) s (processor $(printf '%s\n' "${cpus[@]}" | median) s)," \
+     "peak RSS $(( $(printf '%s\n' "${peaks[@]}" | median | cut -d. -f1) / 1024 )) MB"
 
 echo "== baseline: the same rows laid out by ReportLab"
-"$r13" render --db "$work/month.db" --user BENCH --company 1 --no-slaughter-range --csv "$work/month.csv" >/dev/null
+"${render[@]}" --csv "$work/month.csv" >/dev/null
 /usr/bin/python3 "$(dirname "$0")/reportlab_baseline.py" "$work/month.csv" "$work/month-reportlab.pdf"

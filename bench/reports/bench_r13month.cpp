@@ -1,0 +1,135 @@
+// Where the time of a month rendered to PDF goes: the same work as `r13 render --no-slaughter-range
+// --pdf`, timed by phase (the run up to the fetched rows, the production of the pages, the PDF
+// output), with wall and processor time of each and the peak resident memory at the end.
+//   bench_r13month PLANT.db USER OUT.pdf [RUNS]     (password in R13_DB_PASSWORD; company 1)
+// Prints every run and the medians.
+
+#include "data/DatabaseConnection.h"
+#include "data/FormatSettings.h"
+#include "data/R13Error.h"
+#include "data/U_Global_Library.h"
+#include "plantdb/PlantDb.h"
+#include "reportengine/Report.h"
+#include "reportengine/ReportDocument.h"
+#include "reportengine/ReportOutput.h"
+#include "reports/R13FilterData.h"
+#include "reports/R13Report.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+
+namespace {
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+long peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// Wall and processor seconds of the phases of one run.
+class PhaseClock
+{
+public:
+    PhaseClock() { m_wall.start(); m_cpu = cpuSeconds(); }
+    // The time since the last lap (or the start).
+    std::pair<double, double> lap()
+    {
+        const double wall = m_wall.nsecsElapsed() / 1e9;
+        const double cpu = cpuSeconds();
+        const std::pair<double, double> phase{wall - m_lastWall, cpu - m_cpu};
+        m_lastWall = wall;
+        m_cpu = cpu;
+        return phase;
+    }
+
+private:
+    QElapsedTimer m_wall;
+    double m_lastWall = 0;
+    double m_cpu = 0;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4) {
+        std::fprintf(stderr, "usage: bench_r13month PLANT.db USER OUT.pdf [RUNS]   (password in R13_DB_PASSWORD)\n");
+        return 2;
+    }
+    const int runs = args.size() > 4 ? args.at(4).toInt() : 3;
+    FormatSettings::pinBrazilian();
+    PlantDb::registerEmbeddedObjects();
+    TGlobal_Library library;
+    Global_Library = &library;
+    try {
+        DatabaseConnection &connection = *library.DBXConnection;
+        connection.setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + args.at(1));
+        connection.setParam(DatabaseConnection::User_Name, args.at(2));
+        connection.setParam(DatabaseConnection::Password, qEnvironmentVariable("R13_DB_PASSWORD"));
+        connection.setParam(DatabaseConnection::DefaultCompany, QStringLiteral("1"));
+        connection.open();
+
+        R13FilterData data;
+        R13Filter filter = data.defaults(R13Variant::V7);
+        filter.filtrarDataAbate = false;
+        const qint32 company = data.empresaDaLinha(filter.idLinhaProducao).value_or(0);
+
+        static const char *const names[] = {"run to fetched rows", "pages produced", "PDF written"};
+        std::array<QList<double>, 3> wall, cpu;
+        for (int run = 0; run < runs; ++run) {
+            R13Report report(R13Variant::V7, [&filter] { return filter; });
+            PhaseClock clock;
+            report.prepare(filter, company);
+            const auto fetched = clock.lap();
+            const std::unique_ptr<ReportDocument> document = report.ppRelatorio().produce();
+            const auto produced = clock.lap();
+            ReportOutput::writePdf(*document, args.at(3));
+            const auto written = clock.lap();
+            std::printf("run %d: %d rows, %d pages;", run + 1, report.cds_Relatorio().recordCount(),
+                        document->pageCount());
+            for (const auto &[i, phase] : {std::pair{0, fetched}, std::pair{1, produced}, std::pair{2, written}}) {
+                wall[i] << phase.first;
+                cpu[i] << phase.second;
+                std::printf(" %s %.2f s (cpu %.2f s);", names[i], phase.first, phase.second);
+            }
+            std::printf(" peak RSS so far %ld MB\n", peakRssMb());
+            std::fflush(stdout);
+        }
+        std::printf("median of %d runs:", runs);
+        for (int i = 0; i < 3; ++i)
+            std::printf(" %s %.2f s (cpu %.2f s);", names[i], median(wall[i]), median(cpu[i]));
+        std::printf("\n");
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    Global_Library = nullptr;
+    return 0;
+}
