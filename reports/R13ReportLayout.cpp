@@ -217,7 +217,7 @@ void buildOrderHeader(ReportBand *band)
     label(band, QStringLiteral("pplblDesossa"), QStringLiteral("Desossa"), 108.48, 12.17, 17.20, Bold9Centre);
 }
 
-void buildDetail(Report &report)
+void buildDetail(Report &report, R13Variant variant)
 {
     constexpr double Height = 3.17;
     ReportBand *band = named(report.detailBand(), QStringLiteral("ppDetailBand1"), Height,
@@ -255,6 +255,9 @@ void buildDetail(Report &report)
                               {8, false, false, Qt::AlignHCenter}, 147.37, 0, 48.42);
     conformity->setFieldName(QStringLiteral("STATUS"));
     conformity->setKeepEmptyLines(false);
+    // Variant 6 moves a conformity text that does not fit in the rest of the page to the next one;
+    // variant 7 splits it where the page ends.
+    conformity->setPrintWhole(variant == R13Variant::V6);
     rule(band, QStringLiteral("pplnaHabilitacaoConformePara"), 146.31, Height);
     rule(band, QStringLiteral("ppLine11"), RightRule, Height);
 }
@@ -471,7 +474,7 @@ void build(Report &report, R13Variant variant, ReportDataSource *lista, ReportDa
                  "ppLabelPecasData", 42.33, "ppedtSomaPesoData", "ppLabelKgData", 96.45},
                 date);
 
-    buildDetail(report);
+    buildDetail(report, variant);
     buildPageFooter(report);
     buildSummary(report, variant, legenda);
 }

@@ -10,7 +10,9 @@ class ReportDataSource;
 // totals, the detail line, the page footer, and the summary with the general totals, the legend box
 // and (variant 7) the observation block. Every element carries its name, so the band events and the
 // column layouts address it by name. Positions are millimetres; the columns stand as in the full
-// layout (every optional column shown) until the column layouts move them.
+// layout (every optional column shown) until the column layouts move them. Variant 6 differs in
+// three places: the filter captions of the page header end further left, the conformity text of a
+// row is never split across pages when it fits on one, and the summary has no observation block.
 namespace R13ReportLayout {
 
 // Builds the bands and elements into an empty report; `lista` feeds the detail rows, `legenda` the
