@@ -1,5 +1,6 @@
-// `r13 render` on a small demo plant: the outputs (PDF, list rows and legend rows as CSV), the
-// filter options, where the password may come from, and the errors with their exit codes.
+// `r13 render` on a small demo plant: the outputs of both variants (PDF, list rows and legend rows
+// as CSV), the filter options, where the password may come from, and the errors with their exit
+// codes.
 
 #include "plantdb/PlantDb.h"
 #include "reports/R13ReportLayout.h"
@@ -32,12 +33,15 @@ QStringList csvLines(const QString &path)
 
 } // namespace
 
+Q_DECLARE_METATYPE(R13Variant)
+
 class tst_R13Render : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void rendersPdfAndCsv_data();
     void rendersPdfAndCsv();
     void ordersRestrictTheRows();
     void passwordFromAFile();
@@ -88,30 +92,47 @@ QStringList tst_R13Render::base() const
             QStringLiteral("10/03/2026"), QStringLiteral("--slaughter-to"), QStringLiteral("11/03/2026")};
 }
 
+void tst_R13Render::rendersPdfAndCsv_data()
+{
+    QTest::addColumn<R13Variant>("variant");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("observation");
+    QTest::newRow("variant 7 with an observation") << R13Variant::V7
+                                                   << QStringList{"--observation", "Turno da manhã"} << true;
+    // Variant 6 has no observation block and rows without the order key.
+    QTest::newRow("variant 6") << R13Variant::V6 << QStringList{"--variant", "6"} << false;
+}
+
 void tst_R13Render::rendersPdfAndCsv()
 {
+    QFETCH(R13Variant, variant);
+    QFETCH(QStringList, options);
+    QFETCH(bool, observation);
     const QString pdf = m_dir.filePath(QStringLiteral("r13.pdf"));
     const QString rows = m_dir.filePath(QStringLiteral("rows.csv"));
     const QString legend = m_dir.filePath(QStringLiteral("legend.csv"));
-    const Result result = run(base() + QStringList{"--pdf", pdf, "--csv", rows, "--legend-csv", legend,
-                                                    "--observation", "Turno da manhã"});
+    const Result result = run(base() + QStringList{"--pdf", pdf, "--csv", rows, "--legend-csv", legend} + options);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
 
     const QStringList list = csvLines(rows);
     QVERIFY(list.size() > 1);
-    QCOMPARE(list.first(), R13ReportLayout::listaFields(R13Variant::V7).join(QLatin1Char(',')));
+    QCOMPARE(list.first(), R13ReportLayout::listaFields(variant).join(QLatin1Char(',')));
     QVERIFY(result.out.contains(QStringLiteral("%1 linha(s)").arg(list.size() - 1)));
     const QStringList legendLines = csvLines(legend);
     QVERIFY(legendLines.size() > 1);
     QCOMPARE(legendLines.first(), R13ReportLayout::legendaFields().join(QLatin1Char(',')));
 
     QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QVERIFY(pdftotext.waitForFinished(30000));
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
-    for (const char *expected : {"Mapeamento de Quartos Desossados", "Total Geral", "Legenda", "Turno da manhã",
-                                 "10/03/2026"})
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    for (const char *expected : {"Mapeamento de Quartos Desossados", "Legenda", "10/03/2026", "Total OP"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    // Every row of the list is counted in the general total.
+    const QString total = QStringLiteral("Total Geral %1 Peças").arg(list.size() - 1);
+    QVERIFY2(text.contains(total), qPrintable(total));
+    QCOMPARE(text.contains(QStringLiteral("Turno da manhã")), observation);
+    QCOMPARE(text.contains(QStringLiteral("Observação")), observation);
 }
 
 // The orders go through the same filter as the window's order box: only their rows are listed.
