@@ -5,8 +5,10 @@
 #include "data/FormatSettings.h"
 #include "data/R13Error.h"
 #include "data/U_Global_Library.h"
+#include "lookup/SharedLookups.h"
 #include "plantdb/PlantDb.h"
 #include "reports/ShowReportForm.h"
+#include "reports/U_RMapeamentoDesossaV6.h"
 #include "reports/U_RMapeamentoDesossaV7.h"
 #include "traceability/UMapeamentoDadosParaJSON.h"
 
@@ -54,8 +56,10 @@ void LibraryRuntime::start()
     m_dataModule = new TGlobal_Library(QCoreApplication::instance());
     Global_Library = m_dataModule;
 
-    // TODO(lookup): create the shared dialogs TF_PesquisaGlobal7 and TF_PesquisaGlobal7Report here
-    // (owned by the library, destroyed in destroySharedObjects) when r13_lookup lands.
+    // The shared lookup windows run their queries on the data module's connection; they are windows,
+    // so only a graphical application gets them (without one no report window opens either).
+    if (m_startError.isEmpty())
+        createSharedLookups();
 
     FormatSettings::instance().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     m_state = State::Loaded;
@@ -63,7 +67,10 @@ void LibraryRuntime::start()
 
 void LibraryRuntime::destroySharedObjects()
 {
-    // TODO(lookup): destroy the two shared lookup dialogs first, clearing their references.
+    // Widgets can only be destroyed while the application object exists; at process exit the host's
+    // may already be gone, and the windows go with the process.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        destroySharedLookups();
     Global_Library = nullptr;
     delete m_dataModule.data(); // closes the main connection
 }
@@ -136,11 +143,10 @@ void LibraryRuntime::showReport(int variant, bool modal)
     requireConnected();
     if (!m_startError.isEmpty())
         throw R13Error(m_startError);
-    if (variant != 7)
-        throw R13Error(QStringLiteral("Relatório ainda não disponível nesta versão."));
     // The library owns every report window until unload; a modal showing destroys its window when
     // it ends, and a window whose server-clock check failed stays until unload.
-    auto *window = new TF_RMapeamentoDesossaV7;
+    R13FilterForm *window = variant == 6 ? static_cast<R13FilterForm *>(new TF_RMapeamentoDesossaV6)
+                                         : new TF_RMapeamentoDesossaV7;
     adoptWindow(window);
     ShowReportForm(window, modal);
 }

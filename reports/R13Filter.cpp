@@ -1,5 +1,6 @@
 #include "reports/R13Filter.h"
 
+#include "data/DatabaseHelpers.h"
 #include "data/R13Error.h"
 #include "data/SqlStatement.h"
 
@@ -32,6 +33,24 @@ void parseOrders(const QStringList &lines, R13RunValues &values)
     values.ordens = orders;
     values.filtrarOP = orders.isEmpty() ? 0 : 1;
     values.listaOPFiltro = texts.isEmpty() ? QStringLiteral("<Todas>") : texts.join(QStringLiteral(", "));
+}
+
+void storeOrders(const QList<qint32> &orders)
+{
+    DeleteClausulaIn(1);
+    for (const qint32 order : orders)
+        InsertClausulaIn(1, order);
+}
+
+OrderLookupDays orderLookupDays(bool filtrarDataDesossa, const QDateTime &dataDesossaInicial,
+                                const QDateTime &dataDesossaFinal, const QDate &serverDay)
+{
+    // An empty date edit holds the platform's day zero, 30/12/1899.
+    const QDate dayZero(1899, 12, 30);
+    const auto edge = [&](const QDateTime &value, const QDate &fallback) {
+        return filtrarDataDesossa && value.date() > dayZero ? value.date() : fallback;
+    };
+    return {edge(dataDesossaInicial, serverDay.addMonths(-60)), edge(dataDesossaFinal, serverDay)};
 }
 
 bool deboningRangeValid(const R13Filter &filter)

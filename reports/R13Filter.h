@@ -60,6 +60,20 @@ namespace R13FilterParams {
 // that is not a whole number.
 void parseOrders(const QStringList &lines, R13RunValues &values);
 
+// Key 1 of the key list NORTA.CLAUSULA_IN holds the orders the list is restricted to; the order
+// lookup reads it as well. Replaces what the key held.
+void storeOrders(const QList<qint32> &orders);
+
+// The days the production-order lookup offers: the deboning range's days when it is on and its
+// edge holds a date (later than 30/12/1899), else from 60 months before the server's day up to it.
+struct OrderLookupDays
+{
+    QDate start;
+    QDate end;
+};
+OrderLookupDays orderLookupDays(bool filtrarDataDesossa, const QDateTime &dataDesossaInicial,
+                                const QDateTime &dataDesossaFinal, const QDate &serverDay);
+
 // Whether the deboning range is acceptable: off, or its start not after its end.
 bool deboningRangeValid(const R13Filter &filter);
 

@@ -93,3 +93,18 @@ std::optional<QString> R13FilterData::descricaoHabilitacao(qint64 id)
 {
     return descricao(QStringLiteral("NORTA_PEC.DESTINO_ABATE"), QStringLiteral("ID_DESTINO_ABATE"), id);
 }
+
+QString R13FilterData::pesquisaFamilia()
+{
+    return R13Sql::familia(mainConnection().dialect());
+}
+
+QString R13FilterData::pesquisaHabilitacao()
+{
+    return R13Sql::habilitacao(mainConnection().dialect());
+}
+
+QString R13FilterData::pesquisaOrdensProducao(const R13FilterParams::OrderLookupDays &days)
+{
+    return R13Sql::ordensProducao(mainConnection().dialect(), days.start, days.end);
+}

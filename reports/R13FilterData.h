@@ -40,6 +40,13 @@ public:
     static std::optional<QString> descricaoFamilia(qint64 codigo);
     static std::optional<QString> descricaoHabilitacao(qint64 id);
 
+    // The statements of the filter lookups, in the main connection's dialect: the family list
+    // (Q_Familia's text), the habilitations with the row '< Todos >', and the production orders of
+    // deboning lines weighed between two days.
+    static QString pesquisaFamilia();
+    static QString pesquisaHabilitacao();
+    static QString pesquisaOrdensProducao(const R13FilterParams::OrderLookupDays &days);
+
 private:
     MemoryTable m_linhas;
     MemoryTable m_familias;

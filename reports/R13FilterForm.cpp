@@ -1,9 +1,14 @@
 #include "reports/R13FilterForm.h"
 
+#include "data/DatabaseHelpers.h"
+#include "data/FormatSettings.h"
 #include "data/MemoryTableModel.h"
+#include "data/R13Error.h"
 #include "forms/ErrorReport.h"
 #include "forms/NumEdit.h"
 #include "forms/U_Preview7.h"
+#include "lookup/C_PesquisaGlobal7Report.h"
+#include "lookup/C_PesquisaMultiplaSelecao7.h"
 #include "reportengine/Report.h"
 
 #include <QCheckBox>
@@ -11,6 +16,7 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -56,6 +62,9 @@ R13FilterForm::R13FilterForm(R13Variant variant, QWidget *parent)
       m_variant(variant),
       m_relatorio(new R13Report(variant, [this] { return currentFilter(); }, this))
 {
+    // The variant's resource names the window (F_RMapeamentoDesossaV7 or F_RMapeamentoDesossaV6);
+    // it only names a window that has no name yet.
+    setObjectName(QString());
 }
 
 R13FilterForm::~R13FilterForm() = default;
@@ -89,6 +98,9 @@ void R13FilterForm::bindControls()
     chkExebirCamara = control<QCheckBox>("chkExebirCamara");
     CkbExibirSisBov = control<QCheckBox>("CkbExibirSisBov");
     rgOrdenacaoHorarioDesossa = control<QRadioButton>("rgOrdenacaoHorarioDesossa");
+    btnFamilia = control<QToolButton>("btnFamília");
+    btnHabiitacao = control<QToolButton>("btnHabiitacao");
+    btnOrdemProducao = control<QToolButton>("btnOrdemProducao");
 
     m_linhasModel = new MemoryTableModel(&m_dados.cds_LinhaProducao(), this);
     DBLookupComboBoxLinha->setModel(m_linhasModel);
@@ -97,6 +109,12 @@ void R13FilterForm::bindControls()
     connect(cbFiltrarDataDesossa, &QCheckBox::clicked, this, &R13FilterForm::cbFiltrarDataDesossaClick);
     connect(edtFamilia, &TNumEdit::OnExit, this, &R13FilterForm::edtFamiliaExit);
     connect(edtHabilitacao, &TNumEdit::OnExit, this, &R13FilterForm::edtHabilitacaoExit);
+    const auto guarded = [this](void (R13FilterForm::*handler)()) {
+        return [this, handler] { runReportingErrors(this, [this, handler] { (this->*handler)(); }); };
+    };
+    connect(btnFamilia, &QToolButton::clicked, this, guarded(&R13FilterForm::btnFamiliaClick));
+    connect(btnHabiitacao, &QToolButton::clicked, this, guarded(&R13FilterForm::btnHabiitacaoClick));
+    connect(btnOrdemProducao, &QToolButton::clicked, this, guarded(&R13FilterForm::btnOrdemProducaoClick));
 }
 
 void R13FilterForm::showEvent(QShowEvent *event)
@@ -197,10 +215,82 @@ void R13FilterForm::edtOrdemProducaoExit()
     txtOrdemProducao->setText(edtOrdemProducao->toPlainText().trimmed().isEmpty() ? Todas : QString());
 }
 
+std::optional<double> R13FilterForm::pesquisarCodigo(const QString &sql)
+{
+    if (!F_PesquisaGlobal7Report)
+        throw R13Error(QStringLiteral("A janela de pesquisa da biblioteca não foi criada."));
+    F_PesquisaGlobal7Report->parametrosPesquisa.Sql = sql;
+    const std::optional<QStringList> escolha = F_PesquisaGlobal7Report->Open();
+    // Confirming an empty list answers one empty text: nothing was chosen.
+    if (!escolha || escolha->isEmpty() || escolha->first().trimmed().isEmpty())
+        return std::nullopt;
+    double codigo = 0;
+    if (!FormatSettings::instance().strToFloat(escolha->first(), &codigo))
+        throw R13Error(QStringLiteral("'%1' não é um valor numérico válido.").arg(escolha->first()));
+    return codigo;
+}
+
+void R13FilterForm::btnFamiliaClick()
+{
+    edtFamilia->setFocus();
+    if (const std::optional<double> codigo = pesquisarCodigo(R13FilterData::pesquisaFamilia())) {
+        edtFamilia->setValue(*codigo);
+        edtFamiliaExit();
+    }
+}
+
+void R13FilterForm::btnHabiitacaoClick()
+{
+    edtHabilitacao->setFocus();
+    if (const std::optional<double> codigo = pesquisarCodigo(R13FilterData::pesquisaHabilitacao())) {
+        edtHabilitacao->setValue(*codigo);
+        edtHabilitacaoExit();
+    }
+}
+
+void R13FilterForm::btnOrdemProducaoClick()
+{
+    // The key list gets the orders typed so far; a line that is not a whole number stops here,
+    // before the window opens.
+    R13RunValues typed;
+    R13FilterParams::parseOrders(edtOrdemProducao->toPlainText().split(QLatin1Char('\n')), typed);
+    R13FilterParams::storeOrders(typed.ordens);
+
+    const R13FilterParams::OrderLookupDays days = R13FilterParams::orderLookupDays(
+        cbFiltrarDataDesossa->isChecked(), cxDateEditDataDesossaInicial->dateTime(),
+        cxDateEditDataDesossaFinal->dateTime(), GetDataServidor().date());
+    TF_PesquisaMultiplaSelecao7 pesquisa; // one window per lookup, without owner, gone on every path
+    const std::optional<QStringList> escolha =
+        pesquisa.Open(R13FilterData::pesquisaOrdensProducao(days), 1, 2, 3, QString());
+    if (!escolha)
+        return;
+    for (const QString &ordem : *escolha)
+        edtOrdemProducao->appendPlainText(ordem);
+    edtOrdemProducao->setFocus();
+    edtOrdemProducaoExit();
+}
+
+QToolButton *R13FilterForm::lookupButtonOf(const QObject *edit) const
+{
+    if (edit == edtFamilia)
+        return btnFamilia;
+    if (edit == edtHabilitacao)
+        return btnHabiitacao;
+    if (edit == edtOrdemProducao)
+        return btnOrdemProducao;
+    return nullptr;
+}
+
 bool R13FilterForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == edtOrdemProducao && event->type() == QEvent::FocusOut)
         edtOrdemProducaoExit();
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
+        if (QToolButton *button = lookupButtonOf(watched)) {
+            button->click();
+            return true;
+        }
+    }
     return TCF_Print_Form7::eventFilter(watched, event);
 }
 

@@ -12,6 +12,7 @@ class QDateTimeEdit;
 class QLabel;
 class QPlainTextEdit;
 class QRadioButton;
+class QToolButton;
 class TNumEdit;
 
 // The filter window of report R13, whatever its variant: the controls found by their component
@@ -47,6 +48,12 @@ protected:
     void edtHabilitacaoExit();
     void edtOrdemProducaoExit();
 
+    // The filter lookups. F3 in the family, habilitation or order edit clicks the button beside it.
+    // The family button is the component btnFamília.
+    void btnFamiliaClick();
+    void btnHabiitacaoClick();
+    void btnOrdemProducaoClick();
+
     // The run; both tool-bar buttons come here, the sender telling the output.
     void B_VisualizaClick(QObject *Sender) override;
     void B_ImprimeClick(QObject *Sender) override;
@@ -75,10 +82,15 @@ protected:
     QCheckBox *chkExebirCamara = nullptr;
     QCheckBox *CkbExibirSisBov = nullptr;
     QRadioButton *rgOrdenacaoHorarioDesossa = nullptr; // item 1 of rgOrdenacao; none in variant 6
+    QToolButton *btnFamilia = nullptr;
+    QToolButton *btnHabiitacao = nullptr;
+    QToolButton *btnOrdemProducao = nullptr;
 
 private:
     template<class T> T *control(const char *name) const;
     double linhaEscolhida() const;
+    QToolButton *lookupButtonOf(const QObject *edit) const;
+    static std::optional<double> pesquisarCodigo(const QString &sql);
 
     R13Variant m_variant;
     R13FilterData m_dados;

@@ -85,9 +85,7 @@ void R13Report::ensureStatements()
 void R13Report::MontarFiltroOP(const QStringList &lines)
 {
     R13FilterParams::parseOrders(lines, m_values);
-    DeleteClausulaIn(1);
-    for (const qint32 order : std::as_const(m_values.ordens))
-        InsertClausulaIn(1, order);
+    R13FilterParams::storeOrders(m_values.ordens);
 }
 
 void R13Report::resolveQuarterType(qint32 familia)

@@ -3,10 +3,14 @@
 #include "library/r13_exports.h"
 #include "plantdb/PlantDb.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
+
+#include <algorithm>
 
 class tst_Library : public QObject
 {
@@ -44,7 +48,21 @@ static const QString notConnected =
     QStringLiteral("A conexão com o banco de dados não foi aberta: chame DBSyncXE antes desta função.");
 static const QString finished =
     QStringLiteral("A biblioteca já foi finalizada (LibExit): nenhuma função pode ser chamada depois dela.");
-static const QString notYet = QStringLiteral("Relatório ainda não disponível nesta versão.");
+
+// The visible top-level windows with the given name, and whether a window of that name exists at all.
+static int shownWindows(const QString &name)
+{
+    int shown = 0;
+    for (const QWidget *window : QApplication::topLevelWidgets())
+        shown += window->objectName() == name && window->isVisible();
+    return shown;
+}
+
+static bool windowExists(const QString &name)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [&name](const QWidget *w) { return w->objectName() == name; });
+}
 
 void tst_Library::initTestCase()
 {
@@ -136,18 +154,26 @@ void tst_Library::session()
     QCOMPARE(lastError(), QString());
     m_setEmpresa(7);
     QCOMPARE(lastError(), QString());
-    // Without waiting: the variant 7 window shows and the call returns at once; it lives until unload.
+    // The library start created the shared lookup windows, hidden until a filter asks for them.
+    QVERIFY(windowExists(QStringLiteral("F_PesquisaGlobal7")));
+    QVERIFY(windowExists(QStringLiteral("F_PesquisaGlobal7Report")));
+    QCOMPARE(shownWindows(QStringLiteral("F_PesquisaGlobal7Report")), 0);
+
+    // Without waiting: each variant's window shows and the call returns at once; it lives until unload.
     m_reportV7(nullptr, 0);
     QCOMPARE(lastError(), QString());
     m_reportV6(nullptr, 0);
-    QCOMPARE(lastError(), notYet);
-    const char *kept = m_lastError();
-    QCOMPARE(QString::fromUtf8(m_lastError()), notYet); // reading does not clear it
-    QCOMPARE(m_lastError(), kept);
+    QCOMPARE(lastError(), QString());
+    QCOMPARE(shownWindows(QStringLiteral("F_RMapeamentoDesossaV7")), 1);
+    QCOMPARE(shownWindows(QStringLiteral("F_RMapeamentoDesossaV6")), 1);
 
     // A failed reconnection leaves the library unconnected; a good one connects again.
     connect(QStringLiteral("SERVER NAME=sqlite:") + m_dir.filePath(QStringLiteral("nada.db")));
-    QVERIFY(!lastError().isEmpty());
+    const QString failure = lastError();
+    QVERIFY(!failure.isEmpty());
+    const char *kept = m_lastError();
+    QCOMPARE(QString::fromUtf8(m_lastError()), failure); // reading does not clear it
+    QCOMPARE(m_lastError(), kept);
     m_setEmpresa(7);
     QCOMPARE(lastError(), notConnected);
     connect(QString(m_goodText).replace(QStringLiteral("DEFAULT COMPANY=1"), QStringLiteral("DEFAULT COMPANY=3")));
@@ -157,6 +183,10 @@ void tst_Library::session()
 
     m_libExit();
     QCOMPARE(lastError(), QString());
+    // LibExit freed the shared lookups; the report windows stay until unload.
+    QVERIFY(!windowExists(QStringLiteral("F_PesquisaGlobal7")));
+    QVERIFY(!windowExists(QStringLiteral("F_PesquisaGlobal7Report")));
+    QCOMPARE(shownWindows(QStringLiteral("F_RMapeamentoDesossaV6")), 1);
 }
 
 void tst_Library::exportsAfterLibExit()

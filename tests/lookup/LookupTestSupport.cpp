@@ -89,6 +89,29 @@ void whenShown(QDialog *dialog, std::function<void()> steps)
     poll->start();
 }
 
+void whenModalShown(std::function<void(QDialog *)> steps)
+{
+    auto *poll = new QTimer(QCoreApplication::instance());
+    poll->setInterval(10);
+    auto attemptsLeft = std::make_shared<int>(500);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, attemptsLeft, steps = std::move(steps)] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        const bool shown = dialog && !qobject_cast<QMessageBox *>(dialog) && dialog->isActiveWindow();
+        if (!shown && --*attemptsLeft > 0)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (!shown) {
+            QTest::qFail("no lookup window became active", __FILE__, __LINE__);
+            return;
+        }
+        steps(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    poll->start();
+}
+
 void type(QWidget *widget, const QString &text)
 {
     for (const QChar c : text) {

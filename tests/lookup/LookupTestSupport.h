@@ -42,6 +42,10 @@ private:
 // the window if the steps left it open, so that a failed check never leaves a test waiting.
 void whenShown(QDialog *dialog, std::function<void()> steps);
 
+// As whenShown, for a window the code under test creates itself: the steps run on the first modal
+// window other than a message box that runs its own loop and is active (within 5 s), and get it.
+void whenModalShown(std::function<void(QDialog *)> steps);
+
 // While it lives, closes every message box that opens (with its default button), keeping their
 // texts and icons.
 class MessageBoxes

@@ -1,0 +1,388 @@
+// The lookups of the R13 filter window, driven as a user drives them: F3 or the button beside the
+// family, habilitation and production-order edits opens the real lookup window; what is chosen
+// there lands in the edit and its exit check runs.
+
+#include "data/FormatSettings.h"
+#include "lookup/C_PesquisaGlobal7Report.h"
+#include "lookup/C_PesquisaMultiplaSelecao7.h"
+#include "lookup/SharedLookups.h"
+#include "reports/U_RMapeamentoDesossaV7.h"
+#include "tests/lookup/LookupTestSupport.h"
+#include "tests/reports/R13TestSupport.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using R13TestSupport::MessageBoxWatch;
+using R13TestSupport::Plant;
+
+namespace {
+
+const QString FamilyGone = QStringLiteral("Família de Rendimento não encontrada no Sistema!");
+
+QTableView *gridOf(QWidget *dialog)
+{
+    return LookupTest::part<QTableView>(dialog, "cxGrid1DBTableView1");
+}
+
+void clickOk(QWidget *dialog)
+{
+    QTest::mouseClick(LookupTest::part<QToolButton>(dialog, "B_OK"), Qt::LeftButton);
+}
+
+// Searches the default column ("Contendo") for the word, from the keyboard.
+void searchFor(QWidget *dialog, const QString &word)
+{
+    auto *box = LookupTest::part<QLineEdit>(dialog, "Word_Search");
+    box->setFocus();
+    box->selectAll();
+    LookupTest::type(box, word);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+// What the user does in the report lookup window.
+enum class Gesture { SearchSingleHit, SearchInactiveSingleHit, OkOnNoRows, Cancel };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Gesture)
+
+class tst_R13FilterLookups : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void familyAndHabilitation_data();
+    void familyAndHabilitation();
+    void chosenFamilyGoneMeanwhile();
+    void ordersAppendedBelowTheTypedOnes_data();
+    void ordersAppendedBelowTheTypedOnes();
+    void orderLookupWithoutDeboningRange();
+    void orderLookupStopsOnANonIntegerLine();
+    void cancelledOrderLookupChangesNothing();
+
+private:
+    template<class T>
+    T *control(const char *name) const
+    {
+        return m_window->findChild<T *>(QString::fromUtf8(name)); // btnFamília is not Latin-1 text
+    }
+    // Types a value into a code edit and moves the focus on, so that its exit check runs.
+    void enterCode(const char *edit, const QString &text);
+    // Opens the lookup of an edit with F3 in it or with its button.
+    void openLookup(const char *edit, const char *button, bool byF3);
+    void setDeboningRange(const QDateTime &from, const QDateTime &to);
+    // Runs statements on the plant file through a connection of its own (the window's connection
+    // reads the plant read-only).
+    void writePlant(const QStringList &statements) const;
+
+    std::unique_ptr<Plant> m_plant;
+    std::unique_ptr<TF_RMapeamentoDesossaV7> m_window;
+};
+
+void tst_R13FilterLookups::initTestCase()
+{
+    FormatSettings::pinBrazilian();
+}
+
+void tst_R13FilterLookups::init()
+{
+    m_plant = std::make_unique<Plant>();
+    createSharedLookups();
+    m_window = std::make_unique<TF_RMapeamentoDesossaV7>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void tst_R13FilterLookups::cleanup()
+{
+    m_window.reset();
+    destroySharedLookups();
+    m_plant.reset();
+}
+
+void tst_R13FilterLookups::enterCode(const char *edit, const QString &text)
+{
+    auto *line = control<QLineEdit>(edit);
+    line->setFocus();
+    QTRY_VERIFY(line->hasFocus());
+    line->selectAll();
+    QTest::keyClicks(line, text);
+    control<QCheckBox>("cbCamarasSequestro")->setFocus();
+    QTRY_VERIFY(!line->hasFocus());
+}
+
+void tst_R13FilterLookups::openLookup(const char *edit, const char *button, bool byF3)
+{
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    if (byF3) {
+        QWidget *box = control<QWidget>(edit);
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_F3);
+    } else {
+        QTest::mouseClick(control<QToolButton>(button), Qt::LeftButton);
+    }
+}
+
+void tst_R13FilterLookups::setDeboningRange(const QDateTime &from, const QDateTime &to)
+{
+    auto *range = control<QCheckBox>("cbFiltrarDataDesossa");
+    if (!range->isChecked())
+        range->click();
+    control<QDateTimeEdit>("cxDateEditDataDesossaInicial")->setDateTime(from);
+    control<QDateTimeEdit>("cxDateEditDataDesossaFinal")->setDateTime(to);
+}
+
+void tst_R13FilterLookups::writePlant(const QStringList &statements) const
+{
+    const QString name = QStringLiteral("plant-writer");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(m_plant->path);
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QSqlQuery query(db);
+        for (const QString &statement : statements)
+            QVERIFY2(query.exec(statement), qPrintable(query.lastError().text() + QLatin1String(": ") + statement));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void tst_R13FilterLookups::familyAndHabilitation_data()
+{
+    QTest::addColumn<QByteArray>("edit");
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<QByteArray>("label");
+    QTest::addColumn<bool>("byF3");
+    QTest::addColumn<QString>("start"); // the code typed before the lookup
+    QTest::addColumn<Gesture>("gesture");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("caption");
+
+    const QByteArray family = "edtFamilia", familyButton = "btnFamília", familyLabel = "lblFamilia";
+    const QByteArray habilitation = "edtHabilitacao", habilitationButton = "btnHabiitacao",
+                     habilitationLabel = "lblHabilitacao";
+    QTest::newRow("family by F3") << family << familyButton << familyLabel << true << "101"
+                                  << Gesture::SearchSingleHit << "DIANT" << "102" << "DIANTEIRO";
+    QTest::newRow("family by its button") << family << familyButton << familyLabel << false << "0"
+                                          << Gesture::SearchSingleHit << "ESPECIAL" << "101" << "TRASEIRO ESPECIAL";
+    QTest::newRow("family row <Todas> sets it back to all")
+        << family << familyButton << familyLabel << false << "101" << Gesture::SearchInactiveSingleHit << "Todas"
+        << "0" << "<Todas>";
+    QTest::newRow("family lookup cancelled") << family << familyButton << familyLabel << true << "101"
+                                             << Gesture::Cancel << "" << "101" << "TRASEIRO ESPECIAL";
+    QTest::newRow("family: OK on no rows chooses nothing")
+        << family << familyButton << familyLabel << false << "101" << Gesture::OkOnNoRows << "NENHUMA" << "101"
+        << "TRASEIRO ESPECIAL";
+    QTest::newRow("habilitation by F3") << habilitation << habilitationButton << habilitationLabel << true << "0"
+                                        << Gesture::SearchSingleHit << "EUROP" << "2" << "UNIAO EUROPEIA";
+    QTest::newRow("habilitation by its button") << habilitation << habilitationButton << habilitationLabel << false
+                                                << "2" << Gesture::SearchSingleHit << "INTERNO" << "1"
+                                                << "MERCADO INTERNO";
+    QTest::newRow("habilitation row < Todos > sets it back to all")
+        << habilitation << habilitationButton << habilitationLabel << true << "2" << Gesture::SearchInactiveSingleHit
+        << "Todos" << "0" << "<Todas>";
+    QTest::newRow("habilitation lookup cancelled") << habilitation << habilitationButton << habilitationLabel << false
+                                                   << "2" << Gesture::Cancel << "" << "2" << "UNIAO EUROPEIA";
+}
+
+void tst_R13FilterLookups::familyAndHabilitation()
+{
+    QFETCH(QByteArray, edit);
+    QFETCH(QByteArray, button);
+    QFETCH(QByteArray, label);
+    QFETCH(bool, byF3);
+    QFETCH(QString, start);
+    QFETCH(Gesture, gesture);
+    QFETCH(QString, word);
+    QFETCH(QString, code);
+    QFETCH(QString, caption);
+
+    enterCode(edit.constData(), start);
+    MessageBoxWatch messages;
+    QStringList offered;
+    bool opened = false;
+    LookupTest::whenModalShown([&](QDialog *dialog) {
+        opened = dialog == F_PesquisaGlobal7Report;
+        offered = LookupTest::gridColumn(gridOf(dialog), 1);
+        switch (gesture) {
+        case Gesture::SearchInactiveSingleHit:
+            LookupTest::part<QCheckBox>(dialog, "chkInativos")->click();
+            [[fallthrough]];
+        case Gesture::SearchSingleHit:
+            searchFor(dialog, word);
+            break;
+        case Gesture::OkOnNoRows:
+            searchFor(dialog, word);
+            QCOMPARE(gridOf(dialog)->model()->rowCount(), 0);
+            clickOk(dialog);
+            break;
+        case Gesture::Cancel:
+            dialog->reject();
+            break;
+        }
+    });
+    openLookup(edit.constData(), button.constData(), byF3);
+
+    QVERIFY(opened);
+    // The family list is the window's family query: families of quarter types 1 to 3, ordered by code.
+    if (edit == "edtFamilia")
+        QCOMPARE(offered, QStringList({"TRASEIRO ESPECIAL", "DIANTEIRO"}));
+    else
+        QCOMPARE(offered, QStringList({"MI - MERCADO INTERNO", "UE - UNIAO EUROPEIA"}));
+    QCOMPARE(control<QLineEdit>(edit.constData())->text(), code);
+    QCOMPARE(control<QLabel>(label.constData())->text(), caption);
+    QCOMPARE(messages.count, 0);
+    QCOMPARE(m_window->focusWidget(), control<QWidget>(edit.constData()));
+    QVERIFY(F_PesquisaGlobal7Report->parametrosPesquisa.Sql.isEmpty());
+}
+
+void tst_R13FilterLookups::chosenFamilyGoneMeanwhile()
+{
+    enterCode("edtFamilia", QStringLiteral("101"));
+    MessageBoxWatch messages;
+    LookupTest::whenModalShown([&](QDialog *dialog) {
+        QTableView *grid = gridOf(dialog);
+        QCOMPARE(grid->model()->index(1, 1).data().toString(), QStringLiteral("DIANTEIRO"));
+        grid->setCurrentIndex(grid->model()->index(1, 1));
+        writePlant({QStringLiteral("DELETE FROM FAMILIA WHERE CODIGO_FAMILIA = 102")});
+        clickOk(dialog);
+    });
+    openLookup("edtFamilia", "btnFamília", false);
+
+    // The family's exit check refuses the code chosen and says so.
+    QTRY_COMPARE(messages.count, 1);
+    QCOMPARE(messages.text, FamilyGone);
+    QCOMPARE(control<QLineEdit>("edtFamilia")->text(), QStringLiteral("0"));
+    QCOMPARE(control<QLabel>("lblFamilia")->text(), QStringLiteral("<Todas>"));
+}
+
+void tst_R13FilterLookups::ordersAppendedBelowTheTypedOnes_data()
+{
+    QTest::addColumn<bool>("byF3");
+    QTest::newRow("by F3") << true;
+    QTest::newRow("by the button") << false;
+}
+
+void tst_R13FilterLookups::ordersAppendedBelowTheTypedOnes()
+{
+    QFETCH(bool, byF3);
+    // Deboning on 10/03 only: orders 500 (daily order 9001) and 501; 500's daily order of 11/03 is out.
+    setDeboningRange(QDateTime(QDate(2026, 3, 10), QTime(12, 0)), QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+    auto *box = control<QPlainTextEdit>("edtOrdemProducao");
+    box->setPlainText(QStringLiteral(" 777 \n\n12"));
+
+    QStringList offered;
+    QList<qint64> keyListWhileOpen;
+    LookupTest::whenModalShown([&](QDialog *dialog) {
+        QVERIFY(qobject_cast<TF_PesquisaMultiplaSelecao7 *>(dialog));
+        QVERIFY(!dialog->parent());
+        offered = LookupTest::gridColumn(gridOf(dialog), 1);
+        keyListWhileOpen = m_plant->keyList(1);
+        searchFor(dialog, QStringLiteral("DIANTEIRO")); // one hit: marked and confirmed
+    });
+    openLookup("edtOrdemProducao", "btnOrdemProducao", byF3);
+    QCOMPARE(offered, QStringList({"500", "501"}));
+    QCOMPARE(keyListWhileOpen, QList<qint64>({777, 12}));
+    QCOMPARE(box->toPlainText(), QStringLiteral(" 777 \n\n12\n501"));
+    QCOMPARE(m_window->focusWidget(), box);
+    QCOMPARE(control<QLabel>("txtOrdemProducao")->text(), QString());
+
+    // A second choice goes below the first; duplicates stay.
+    LookupTest::whenModalShown([&](QDialog *dialog) {
+        QTableView *grid = gridOf(dialog);
+        LookupTest::clickCheckBox(grid, 0, 0);
+        LookupTest::clickCheckBox(grid, 1, 0);
+        clickOk(dialog);
+    });
+    openLookup("edtOrdemProducao", "btnOrdemProducao", byF3);
+    QCOMPARE(box->toPlainText(), QStringLiteral(" 777 \n\n12\n501\n500\n501"));
+}
+
+void tst_R13FilterLookups::orderLookupWithoutDeboningRange()
+{
+    // With the deboning range off the lookup offers what was weighed from 60 months before the
+    // server's day to the end of that day; an empty box gets the chosen orders as its only lines.
+    writePlant({
+        QStringLiteral("INSERT INTO TABELA_PCP VALUES (502, 'OP RECENTE', 10, 1, '2020-01-01 00:00:00')"),
+        QStringLiteral("INSERT INTO TABELA_PCP VALUES (503, 'OP ANTIGA', 10, 1, '2020-01-01 00:00:00')"),
+        QStringLiteral("INSERT INTO TABELA_PCP VALUES (504, 'OP DE HOJE', 10, 1, '2020-01-01 00:00:00')"),
+        QStringLiteral("INSERT INTO ORDEM_PRODUCAO VALUES (9502, 502, '2020-01-01 00:00:00')"),
+        QStringLiteral("INSERT INTO ORDEM_PRODUCAO VALUES (9503, 503, '2020-01-01 00:00:00')"),
+        QStringLiteral("INSERT INTO ORDEM_PRODUCAO VALUES (9504, 504, '2020-01-01 00:00:00')"),
+        QStringLiteral("INSERT INTO PESAGEM_DESOSSA VALUES (502, 9502, 1, NULL, 1, 40.0, "
+                       "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-59 months'), NULL)"),
+        QStringLiteral("INSERT INTO PESAGEM_DESOSSA VALUES (503, 9503, 1, NULL, 1, 40.0, "
+                       "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-61 months'), NULL)"),
+        QStringLiteral("INSERT INTO PESAGEM_DESOSSA VALUES (504, 9504, 1, NULL, 1, 40.0, "
+                       "strftime('%Y-%m-%d 23:59:00', 'now', 'localtime'), NULL)"),
+    });
+    QVERIFY(!control<QCheckBox>("cbFiltrarDataDesossa")->isChecked());
+    // The fixture's own weighings of March 2026 count while they are within the 60 months.
+    const bool marchWithin = QDate(2026, 3, 10) >= QDate::currentDate().addMonths(-60);
+    QStringList expected = marchWithin ? QStringList({"500", "500", "501"}) : QStringList();
+    expected << "502" << "504";
+
+    QStringList offered;
+    LookupTest::whenModalShown([&](QDialog *dialog) {
+        offered = LookupTest::gridColumn(gridOf(dialog), 1);
+        searchFor(dialog, QStringLiteral("HOJE"));
+    });
+    openLookup("edtOrdemProducao", "btnOrdemProducao", false);
+    QCOMPARE(offered, expected);
+    QCOMPARE(control<QPlainTextEdit>("edtOrdemProducao")->toPlainText(), QStringLiteral("504"));
+}
+
+void tst_R13FilterLookups::orderLookupStopsOnANonIntegerLine()
+{
+    control<QPlainTextEdit>("edtOrdemProducao")->setPlainText(QStringLiteral("500\n5O1"));
+    MessageBoxWatch messages;
+    // Any lookup window that opened would be noted and closed.
+    bool opened = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&opened] {
+        if (auto *dialog = qobject_cast<TF_PesquisaMultiplaSelecao7 *>(QApplication::activeModalWidget())) {
+            opened = true;
+            dialog->reject();
+        }
+    });
+    watch.start(5);
+    openLookup("edtOrdemProducao", "btnOrdemProducao", true);
+    QTRY_COMPARE(messages.count, 1);
+    QTest::qWait(100);
+    QVERIFY(!opened);
+    QCOMPARE(messages.text, QStringLiteral("'5O1' não é um número inteiro válido de ordem de produção."));
+    QCOMPARE(messages.icon, QMessageBox::Critical);
+    QCOMPARE(control<QPlainTextEdit>("edtOrdemProducao")->toPlainText(), QStringLiteral("500\n5O1"));
+}
+
+void tst_R13FilterLookups::cancelledOrderLookupChangesNothing()
+{
+    setDeboningRange(QDateTime(QDate(2026, 3, 10), QTime(0, 0)), QDateTime(QDate(2026, 3, 11), QTime(0, 0)));
+    auto *box = control<QPlainTextEdit>("edtOrdemProducao");
+    LookupTest::whenModalShown([&](QDialog *dialog) {
+        LookupTest::clickCheckBox(gridOf(dialog), 0, 0);
+        dialog->reject();
+    });
+    openLookup("edtOrdemProducao", "btnOrdemProducao", false);
+    QCOMPARE(box->toPlainText(), QString());
+    QCOMPARE(control<QLabel>("txtOrdemProducao")->text(), QStringLiteral("<Todas>"));
+}
+
+QTEST_MAIN(tst_R13FilterLookups)
+#include "tst_r13filterlookups.moc"
