@@ -71,6 +71,8 @@ private slots:
     void ordersAppendedBelowTheTypedOnes_data();
     void ordersAppendedBelowTheTypedOnes();
     void orderLookupWithoutDeboningRange();
+    void orderLookupDays_data();
+    void orderLookupDays();
     void orderLookupStopsOnANonIntegerLine();
     void cancelledOrderLookupChangesNothing();
 
@@ -346,6 +348,38 @@ void tst_R13FilterLookups::orderLookupWithoutDeboningRange()
     openLookup("edtOrdemProducao", "btnOrdemProducao", false);
     QCOMPARE(offered, expected);
     QCOMPARE(control<QPlainTextEdit>("edtOrdemProducao")->toPlainText(), QStringLiteral("504"));
+}
+
+void tst_R13FilterLookups::orderLookupDays_data()
+{
+    QTest::addColumn<bool>("rangeOn");
+    QTest::addColumn<QDateTime>("from");
+    QTest::addColumn<QDateTime>("to");
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+
+    const QDate server(2026, 12, 15);
+    const QDateTime from(QDate(2026, 3, 10), QTime(18, 30)), to(QDate(2026, 3, 31), QTime(6, 0));
+    const QDateTime dayZero(QDate(1899, 12, 30), QTime(0, 0));
+    QTest::newRow("range on: its days") << true << from << to << QDate(2026, 3, 10) << QDate(2026, 3, 31);
+    QTest::newRow("range off: 60 months up to the server's day")
+        << false << from << to << QDate(2021, 12, 15) << server;
+    QTest::newRow("range on, empty edges") << true << dayZero << dayZero << QDate(2021, 12, 15) << server;
+    QTest::newRow("range on, empty start only") << true << dayZero << to << QDate(2021, 12, 15) << QDate(2026, 3, 31);
+    QTest::newRow("range on, day after day zero")
+        << true << dayZero.addDays(1) << to << QDate(1899, 12, 31) << QDate(2026, 3, 31);
+}
+
+void tst_R13FilterLookups::orderLookupDays()
+{
+    QFETCH(bool, rangeOn);
+    QFETCH(QDateTime, from);
+    QFETCH(QDateTime, to);
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    const auto days = R13FilterParams::orderLookupDays(rangeOn, from, to, QDate(2026, 12, 15));
+    QCOMPARE(days.start, start);
+    QCOMPARE(days.end, end);
 }
 
 void tst_R13FilterLookups::orderLookupStopsOnANonIntegerLine()
