@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds, creates the demo plant database (once) and runs R13
 # on it: the filter window through the reference host when a display exists, else the default run
-# rendered to a PDF.
+# rendered to a PDF. Usage: scripts/run.sh [VARIANT], the report's variant 7 (default) or 6.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+variant=${1:-7}
+case "$variant" in
+  6|7) ;;
+  *) echo "Variante inválida: '$variant' (use 6 ou 7)." >&2; exit 2 ;;
+esac
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$root/build" -DR13_BUILD_TESTS=OFF -DR13_BUILD_BENCH=OFF
 
@@ -25,9 +30,10 @@ if [ ! -f "$db" ] || [ ! -f "$connection" ] || [ ! -f "$password_file" ]; then
 fi
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec "$root/build/bin/r13host" --connection "$connection" --variant 7
+  exec "$root/build/bin/r13host" --connection "$connection" --variant "$variant"
 fi
-pdf="$demo/R13.pdf"
+pdf="$demo/R13-v$variant.pdf"
 echo "Sem tela disponível: gerando o relatório R13 (filtros padrão) em PDF."
-"$root/build/bin/r13" render --db "$db" --user SUPERVISOR --password-file "$password_file" --company 1 --pdf "$pdf"
+"$root/build/bin/r13" render --db "$db" --user SUPERVISOR --password-file "$password_file" --company 1 \
+    --variant "$variant" --pdf "$pdf"
 echo "Relatório gerado: $pdf"
