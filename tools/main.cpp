@@ -7,9 +7,30 @@
 #include <exception>
 #include <memory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// A month's report allocates and frees page-sized buffers by the thousand. Left to its defaults,
+// glibc hands the larger ones back to the system (mmap, heap trimming) and takes them again for the
+// next page; keeping them in the heap saves that work. Process-wide, so set here and never in the
+// library, whose host owns its allocator settings.
+void keepFreedMemoryForReuse()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
+}
+
+} // namespace
+
 // r13 SUBCOMMAND ...: the plant database and headless rendering.
 int main(int argc, char *argv[])
 {
+    keepFreedMemoryForReuse();
     // Rendering lays text out with real fonts, so it needs a GUI application; it never shows a window.
     const bool render = argc > 1 && qstrcmp(argv[1], "render") == 0;
     if (render && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
