@@ -1,4 +1,4 @@
-// The lookups of the R13 filter window, driven as a user drives them: F3 or the button beside the
+// The lookups of the R13 filter windows of both variants, driven as a user drives them: F3 or the button beside the
 // family, habilitation and production-order edits opens the real lookup window; what is chosen
 // there lands in the edit and its exit check runs.
 
@@ -6,6 +6,7 @@
 #include "lookup/C_PesquisaGlobal7Report.h"
 #include "lookup/C_PesquisaMultiplaSelecao7.h"
 #include "lookup/SharedLookups.h"
+#include "reports/U_RMapeamentoDesossaV6.h"
 #include "reports/U_RMapeamentoDesossaV7.h"
 #include "tests/lookup/LookupTestSupport.h"
 #include "tests/reports/R13TestSupport.h"
@@ -61,6 +62,7 @@ class tst_R13FilterLookups : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase_data();
     void initTestCase();
     void init();
     void cleanup();
@@ -92,8 +94,15 @@ private:
     void writePlant(const QStringList &statements) const;
 
     std::unique_ptr<Plant> m_plant;
-    std::unique_ptr<TF_RMapeamentoDesossaV7> m_window;
+    std::unique_ptr<R13FilterForm> m_window;
 };
+
+void tst_R13FilterLookups::initTestCase_data()
+{
+    QTest::addColumn<int>("variant");
+    QTest::newRow("variant 7") << 7;
+    QTest::newRow("variant 6") << 6;
+}
 
 void tst_R13FilterLookups::initTestCase()
 {
@@ -104,7 +113,11 @@ void tst_R13FilterLookups::init()
 {
     m_plant = std::make_unique<Plant>();
     createSharedLookups();
-    m_window = std::make_unique<TF_RMapeamentoDesossaV7>();
+    QFETCH_GLOBAL(int, variant);
+    if (variant == 6)
+        m_window = std::make_unique<TF_RMapeamentoDesossaV6>();
+    else
+        m_window = std::make_unique<TF_RMapeamentoDesossaV7>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
