@@ -102,6 +102,10 @@ void R13FilterForm::bindControls()
     btnHabiitacao = control<QToolButton>("btnHabiitacao");
     btnOrdemProducao = control<QToolButton>("btnOrdemProducao");
 
+    for (QCheckBox *option : {cbCamarasSequestro, ckbExibePeso, ckbExibeHorario, CkB_ExibirLegenda, chkExebirCamara,
+                              CkbExibirSisBov})
+        fitToText(option, false);
+
     m_linhasModel = new MemoryTableModel(&m_dados.cds_LinhaProducao(), this);
     DBLookupComboBoxLinha->setModel(m_linhasModel);
 
@@ -115,6 +119,19 @@ void R13FilterForm::bindControls()
     connect(btnFamilia, &QToolButton::clicked, this, guarded(&R13FilterForm::btnFamiliaClick));
     connect(btnHabiitacao, &QToolButton::clicked, this, guarded(&R13FilterForm::btnHabiitacaoClick));
     connect(btnOrdemProducao, &QToolButton::clicked, this, guarded(&R13FilterForm::btnOrdemProducaoClick));
+}
+
+void R13FilterForm::fitToText(QWidget *control, bool growLeft)
+{
+    const int needed = control->sizeHint().width();
+    if (needed <= control->width())
+        return;
+    QRect geometry = control->geometry();
+    if (growLeft)
+        geometry.setLeft(geometry.right() + 1 - needed);
+    else
+        geometry.setWidth(needed);
+    control->setGeometry(geometry);
 }
 
 void R13FilterForm::showEvent(QShowEvent *event)

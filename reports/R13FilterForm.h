@@ -39,6 +39,11 @@ protected:
     // Finds the controls by name and connects their handlers; call after the resource is set up.
     void bindControls();
 
+    // Where the font in use draws a control's caption wider than the control, the control grows so
+    // that no caption is cut: a right-aligned label to the left, keeping its right edge, anything
+    // else to the right. Nothing shrinks.
+    static void fitToText(QWidget *control, bool growLeft);
+
     void FormShow();
     void cbFiltrarDataAbateClick();
     void cbFiltrarDataDesossaClick();

@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace R13TestSupport;
 
 namespace {
@@ -170,6 +172,9 @@ void tst_R13FilterWindow::captionSizeAndControls()
     QCOMPARE(m_window->size(), QSize(505, 543));
     auto *widget = m_window->findChild<QWidget *>(name);
     QVERIFY2(widget, qPrintable(name));
+    // An option box whose caption the font in use draws wider grows to the right to show it whole.
+    if (qobject_cast<QCheckBox *>(widget))
+        geometry.setWidth(std::max(geometry.width(), widget->sizeHint().width()));
     QCOMPARE(widget->geometry(), geometry);
     if (!text.isEmpty())
         QCOMPARE(widget->property("text").toString(), text);
