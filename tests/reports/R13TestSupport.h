@@ -5,6 +5,10 @@
 #include "data/SqlStatement.h"
 #include "data/SqliteDialect.h"
 #include "data/U_Global_Library.h"
+#include "forms/U_Preview7.h"
+#include "reportengine/Report.h"
+#include "reportengine/ReportDocument.h"
+#include "reportengine/ReportViewer.h"
 #include "reports/R13Filter.h"
 #include "tests/fixtures/FakePlantObjects.h"
 #include "tests/fixtures/PlantFixture.h"
@@ -95,5 +99,33 @@ inline R13Filter fixtureFilter()
 }
 
 using ::MessageBoxWatch;
+
+// While it lives, closes every preview window that opens once its viewer holds all its pages,
+// counting them and keeping the texts of every page.
+class PreviewWatch
+{
+public:
+    PreviewWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *preview = qobject_cast<TCF_Preview7 *>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            const ReportViewer *viewer = preview->findChild<ReportViewer *>();
+            if (viewer->isGenerating() || viewer->pageCount() == 0)
+                return;
+            for (int page = 0; page < viewer->pageCount(); ++page)
+                texts << viewer->document()->pageTexts(page);
+            ++count;
+            preview->close();
+        });
+        m_timer.start(10);
+    }
+    int count = 0;
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
 
 } // namespace R13TestSupport

@@ -26,37 +26,6 @@
 
 using namespace R13TestSupport;
 
-namespace {
-
-// While it lives, closes every preview window that opens once its viewer holds its pages, counting
-// them and keeping the texts of their first page.
-class PreviewWatch
-{
-public:
-    PreviewWatch()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *preview = qobject_cast<TCF_Preview7 *>(QApplication::activeModalWidget());
-            if (!preview)
-                return;
-            const ReportViewer *viewer = preview->findChild<ReportViewer *>();
-            if (viewer->isGenerating() || viewer->pageCount() == 0)
-                return;
-            firstPage = viewer->document()->pageTexts(0);
-            ++count;
-            preview->close();
-        });
-        m_timer.start(10);
-    }
-    int count = 0;
-    QStringList firstPage;
-
-private:
-    QTimer m_timer;
-};
-
-} // namespace
-
 class tst_R13FilterWindow : public QObject
 {
     Q_OBJECT
@@ -307,9 +276,9 @@ void tst_R13FilterWindow::runPreviewsTheReport()
     m_window->B_Visualiza()->click();
     QCOMPARE(previews.count, 1);
     QCOMPARE(m_window->relatorio().cds_Relatorio().recordCount(), 6);
-    QVERIFY(previews.firstPage.contains(QStringLiteral("Total Geral")));
-    QVERIFY(previews.firstPage.contains(QStringLiteral("Sem ocorrências")));
-    QVERIFY(previews.firstPage.contains(QStringLiteral("10/03/2026")));
+    QVERIFY(previews.texts.contains(QStringLiteral("Total Geral")));
+    QVERIFY(previews.texts.contains(QStringLiteral("Sem ocorrências")));
+    QVERIFY(previews.texts.contains(QStringLiteral("10/03/2026")));
 }
 
 void tst_R13FilterWindow::runStopsOnDeboningRange()

@@ -32,34 +32,6 @@ namespace {
 constexpr double Margin = 6.35; // left and top margin of the page
 constexpr double Tolerance = 0.0005;
 
-// While it lives, closes every preview window that opens once its viewer holds all its pages,
-// keeping the texts of every page.
-class PreviewWatch
-{
-public:
-    PreviewWatch()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *preview = qobject_cast<TCF_Preview7 *>(QApplication::activeModalWidget());
-            if (!preview)
-                return;
-            const ReportViewer *viewer = preview->findChild<ReportViewer *>();
-            if (viewer->isGenerating() || viewer->pageCount() == 0)
-                return;
-            for (int page = 0; page < viewer->pageCount(); ++page)
-                texts << viewer->document()->pageTexts(page);
-            ++count;
-            preview->close();
-        });
-        m_timer.start(10);
-    }
-    int count = 0;
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-};
-
 QString rowMarker(int row)
 {
     return QStringLiteral("ROW-%1").arg(row, 3, 10, QLatin1Char('0'));
