@@ -156,6 +156,16 @@ QDateTime decodeDateTime(qint64 value)
                      QTime::fromMSecsSinceStartOfDay(int(value % msecsPerDay)));
 }
 
+QDateTime ColumnData::dateTime(size_t row) const
+{
+    const qint64 encoded = cells[row];
+    if (encoded != m_lastEncoded || !m_lastDateTime.isValid()) {
+        m_lastDateTime = decodeDateTime(encoded);
+        m_lastEncoded = encoded;
+    }
+    return m_lastDateTime;
+}
+
 bool parseDateTimeText(const QString &text, qint64 *encoded)
 {
     const int size = int(text.size());
@@ -504,7 +514,7 @@ QVariant MemoryTable::value(int row, int column) const
     case FieldType::Float:
         return data.reals[index];
     case FieldType::DateTime:
-        return decodeDateTime(data.cells[index]);
+        return data.dateTime(index);
     case FieldType::Text:
         return data.texts[size_t(data.cells[index])];
     case FieldType::Blob:

@@ -43,6 +43,14 @@ struct ColumnData
     std::vector<QString> texts;
 
     quint32 addText(const QString &text); // appended, not looked up: for edits
+    // The date-time of a DateTime cell. Building a local date-time asks the C library for the time
+    // zone each time, and a report reads the same day again and again (group breaks compare each
+    // row with the one before), so the last one built is kept.
+    QDateTime dateTime(size_t row) const;
+
+private:
+    mutable qint64 m_lastEncoded = 0;
+    mutable QDateTime m_lastDateTime;
 };
 
 // Fills a table from a query: rows are read with their raw driver values, then each column's type is

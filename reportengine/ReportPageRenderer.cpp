@@ -20,7 +20,7 @@ ReportPageRenderer::ReportPageRenderer(const ReportDocument &document)
 {
 }
 
-const QRawFont &ReportPageRenderer::rawFont(int style, double scale)
+ReportPageRenderer::StyleFont &ReportPageRenderer::styleFont(int style, double scale)
 {
     if (scale != m_fontScale) {
         m_fonts.clear();
@@ -29,11 +29,66 @@ const QRawFont &ReportPageRenderer::rawFont(int style, double scale)
     auto it = m_fonts.find(style);
     if (it == m_fonts.end()) {
         const QFont &font = m_document.style(style).font;
-        QRawFont raw = ReportTextMetrics::measuringFont(font);
-        raw.setPixelSize(font.pointSizeF() * MmPerPoint * scale);
-        it = m_fonts.insert(style, raw);
+        StyleFont styleFont;
+        styleFont.raw = ReportTextMetrics::measuringFont(font);
+        styleFont.raw.setPixelSize(font.pointSizeF() * MmPerPoint * scale);
+        it = m_fonts.insert(style, styleFont);
     }
     return it.value();
+}
+
+ReportPageRenderer::Glyph ReportPageRenderer::glyphOf(const QRawFont &raw, const QString &characters)
+{
+    const QList<quint32> indexes = raw.glyphIndexesForString(characters);
+    if (indexes.size() != 1 || indexes.first() == 0)
+        return Glyph{};
+    return Glyph{indexes.first(), raw.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics).first().x()};
+}
+
+bool ReportPageRenderer::shape(StyleFont &font, const QString &text, QList<quint32> &glyphs,
+                               QList<qreal> &advances)
+{
+    const qsizetype start = glyphs.size();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        Glyph glyph;
+        if (u < 256) {
+            if (!font.latin1Known[u]) {
+                font.latin1[u] = glyphOf(font.raw, QString(c));
+                font.latin1Known[u] = true;
+            }
+            glyph = font.latin1[u];
+        } else if (c.isSurrogate()) {
+            glyphs.resize(start);
+            advances.resize(start);
+            return shapeWhole(font.raw, text, glyphs, advances);
+        } else {
+            auto it = font.others.constFind(u);
+            if (it == font.others.constEnd())
+                it = font.others.insert(u, glyphOf(font.raw, QString(c)));
+            glyph = it.value();
+        }
+        if (glyph.index == 0) {
+            glyphs.resize(start);
+            advances.resize(start);
+            return false;
+        }
+        glyphs.append(glyph.index);
+        advances.append(glyph.advance);
+    }
+    return true;
+}
+
+bool ReportPageRenderer::shapeWhole(const QRawFont &raw, const QString &text, QList<quint32> &glyphs,
+                                    QList<qreal> &advances)
+{
+    const QList<quint32> indexes = raw.glyphIndexesForString(text);
+    if (indexes.contains(0u))
+        return false;
+    glyphs.append(indexes);
+    for (const QPointF &a : raw.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics))
+        advances.append(a.x());
+    return true;
 }
 
 void ReportPageRenderer::drawFallbackText(QPainter &painter, const PagePrimitive &p, const QString &text,
@@ -51,7 +106,8 @@ void ReportPageRenderer::drawTexts(QPainter &painter, const Primitives &primitiv
                                    qsizetype to, int pageIndex, double scale)
 {
     const int style = primitives.at(from).style;
-    const QRawFont &raw = rawFont(style, scale);
+    StyleFont &font = styleFont(style, scale);
+    const QRawFont &raw = font.raw;
     painter.setPen(m_document.style(style).color);
     QList<quint32> &glyphs = m_glyphs;
     QList<QPointF> &positions = m_positions;
@@ -74,26 +130,26 @@ void ReportPageRenderer::drawTexts(QPainter &painter, const Primitives &primitiv
     for (qsizetype i = from; i < to; ++i) {
         const PagePrimitive &p = primitives.at(i);
         const QString text = m_document.printedText(p, pageIndex);
-        const QList<quint32> textGlyphs = raw.glyphIndexesForString(text);
-        if (!raw.isValid() || textGlyphs.contains(0u)) {
+        m_textGlyphs.resize(0);
+        m_textAdvances.resize(0);
+        if (!raw.isValid() || !shape(font, text, m_textGlyphs, m_textAdvances)) {
             flush();
             drawFallbackText(painter, p, text, scale);
             continue;
         }
-        const QList<QPointF> advances = raw.advancesForGlyphIndexes(textGlyphs, QRawFont::UseDesignMetrics);
         double width = 0;
-        for (const QPointF &a : advances)
-            width += a.x();
+        for (const qreal a : std::as_const(m_textAdvances))
+            width += a;
         double x = p.x * scale;
         if (p.alignment & Qt::AlignRight)
             x += p.w * scale - width;
         else if (p.alignment & Qt::AlignHCenter)
             x += (p.w * scale - width) / 2;
         const double baseline = p.y * scale + raw.ascent();
-        for (qsizetype g = 0; g < textGlyphs.size(); ++g) {
-            glyphs.append(textGlyphs.at(g));
+        for (qsizetype g = 0; g < m_textGlyphs.size(); ++g) {
+            glyphs.append(m_textGlyphs.at(g));
             positions.append(QPointF(x, baseline));
-            x += advances.at(g).x();
+            x += m_textAdvances.at(g);
         }
     }
     flush();

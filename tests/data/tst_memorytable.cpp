@@ -37,6 +37,7 @@ private slots:
     void locate();
     void localEditsAreNeverWrittenBack();
     void editErrors();
+    void dateTimesInAnyOrder();
     void providerFlagsAndDisplayFormat();
     void openThroughProvider();
     void modelShowsAndTicks();
@@ -315,6 +316,29 @@ void tst_MemoryTable::editErrors()
     QVERIFY(!table.isActive());
     QCOMPARE(table.fieldCount(), 0);
     QVERIFY_THROWS_EXCEPTION(R13Error, table.next());
+}
+
+// Reading a date-time keeps the last one built: rows read out of order, a null between equal days
+// and an edited cell must still give each cell its own value.
+void tst_MemoryTable::dateTimesInAnyOrder()
+{
+    MemoryTable table;
+    load(table, QStringLiteral("SELECT '2025-03-05 07:08:09' AS D UNION ALL SELECT '2025-03-06 00:00:00' "
+                               "UNION ALL SELECT '2025-03-05 07:08:09' UNION ALL SELECT NULL "
+                               "UNION ALL SELECT '2025-03-06 00:00:00'"));
+    const QVariant first(QDateTime(QDate(2025, 3, 5), QTime(7, 8, 9)));
+    const QVariant second(QDateTime(QDate(2025, 3, 6), QTime(0, 0)));
+    const QList<std::pair<int, QVariant>> reads{{0, first}, {2, first}, {1, second}, {3, QVariant()},
+                                                {4, second}, {0, first}, {4, second}};
+    for (const auto &[row, expected] : reads)
+        QCOMPARE(table.value(row, 0), expected);
+
+    table.edit(); // the cursor is on the first row
+    table.field(0).setValue(QDate(2025, 3, 7));
+    table.post();
+    QCOMPARE(table.value(0, 0), QVariant(QDateTime(QDate(2025, 3, 7), QTime(0, 0))));
+    QCOMPARE(table.value(2, 0), first);
+    QCOMPARE(table.field(0).asDateTime(), QDateTime(QDate(2025, 3, 7), QTime(0, 0)));
 }
 
 void tst_MemoryTable::providerFlagsAndDisplayFormat()

@@ -88,6 +88,31 @@ private slots:
         }
     }
 
+    // Characters are looked up one by one and remembered per style: texts beyond Latin-1, the same
+    // characters in a second style, and a text with a character outside the Basic Multilingual
+    // Plane (looked up as a whole) all come out as written.
+    void pdfTextBeyondLatin1()
+    {
+        QTemporaryDir dir;
+        TableDataSource data({QStringLiteral("NAME")});
+        data.addRow({QStringLiteral("Preço — 10 €")});
+        Report report;
+        report.setDataSource(&data);
+        report.detailBand()->setHeight(20);
+        addField(report.detailBand(), QStringLiteral("name"), QStringLiteral("NAME"), 0, 0, 80);
+        addLabel(report.detailBand(), QStringLiteral("bold"), QStringLiteral("Peça € — ç"), 0, 6, 80)
+            ->setFontSize(12, true);
+        addLabel(report.detailBand(), QStringLiteral("astral"), QStringLiteral("Lote 𝟏 fim"), 0, 12, 80);
+        report.setDevice(Report::Device::PdfFile);
+        report.setPdfFileName(dir.filePath(QStringLiteral("out.pdf")));
+        QVERIFY(report.print());
+
+        const QString text = run(QStringLiteral("pdftotext"), {report.pdfFileName(), QStringLiteral("-")});
+        QVERIFY2(text.contains(QStringLiteral("Preço — 10 €")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Peça € — ç")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Lote")) && text.contains(QStringLiteral("fim")), qPrintable(text));
+    }
+
     void pdfToAnUnwritablePlaceFails()
     {
         TableDataSource data({QStringLiteral("NAME"), QStringLiteral("PESO")});
