@@ -43,9 +43,12 @@ for run in $(seq "$runs"); do
   echo "run $run: $(cat "$work/render.out"); ${wall} s (processor ${cpu} s), peak RSS $((peak / 1024)) MB"
   seconds+=("$wall"); cpus+=("$cpu"); peaks+=("$peak")
 done
-echo "median of $runs runs: $(printf '%s\n' "${seconds[@]}" | median) s (processor $(printf '%s\n' "${cpus[@]}" | median) s)," \
+median_wall=$(printf '%s\n' "${seconds[@]}" | median)
+echo "median of $runs runs: $median_wall s (processor $(printf '%s\n' "${cpus[@]}" | median) s)," \
      "peak RSS $(( $(printf '%s\n' "${peaks[@]}" | median | cut -d. -f1) / 1024 )) MB"
 
 echo "== baseline: the same rows laid out by ReportLab"
 "${render[@]}" --csv "$work/month.csv" >/dev/null
-/usr/bin/python3 "$(dirname "$0")/reportlab_baseline.py" "$work/month.csv" "$work/month-reportlab.pdf"
+/usr/bin/python3 "$(dirname "$0")/reportlab_baseline.py" "$work/month.csv" "$work/month-reportlab.pdf" | tee "$work/reportlab.out"
+reportlab=$(sed -n 's/.* laid out in \([0-9.]*\) s.*/\1/p' "$work/reportlab.out")
+echo "r13 render takes $(echo "$median_wall $reportlab" | awk '{ printf "%.0f", 100 * $1 / $2 }')% of ReportLab's time (aim: 50% or less)"
