@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The R13 benchmarks on demo plants made by the generator, with their figures printed:
-#   - a plant-day (2,000 carcasses, about 8,000 weighings): the list query and the run to the first
-#     preview page (bench_r13run, median of 5 runs);
+#   - a plant-day: the list query and the run to the first preview page (bench_r13run, median of 5
+#     runs), on a day of 2,000 carcasses (about 8,000 weighings in the plant) and on a day of 7,750
+#     carcasses (about 8,000 weighings on the line);
 #   - a month whose first deboning line alone has about 240,000 weighings (30 days of 7,750 carcasses;
 #     that line takes a quarter of them), every weighing of that line rendered to PDF by `r13 render`:
 #     wall time, processor time (user + system) and peak resident memory (/usr/bin/time -v), each the
@@ -27,8 +28,12 @@ plant() { # plant FILE DAYS CARCASSES_PER_DAY
 field() { grep "$1" "$work/time.log" | awk '{ print $NF }'; }
 
 echo "== plant-day: list query and run to the first preview page"
+echo "-- a day of 2,000 carcasses (about 8,000 weighings in the plant, a quarter of them on the line)"
 plant "$work/day.db" 1 2000
 "$build/bin/bench_r13run" "$work/day.db" BENCH 5 2>/dev/null
+echo "-- a day of 7,750 carcasses (about 8,000 weighings on the line)"
+plant "$work/line-day.db" 1 7750
+"$build/bin/bench_r13run" "$work/line-day.db" BENCH 5 2>/dev/null
 
 echo "== month to PDF by r13 render (first line, every weighing)"
 plant "$work/month.db" 30 7750
@@ -40,7 +45,7 @@ for run in $(seq "$runs"); do
   wall=$(field "Elapsed (wall clock)" | awk -F: '{ print ($1 * 60) + $2 }')
   cpu=$(echo "$(field "User time (seconds)") $(field "System time (seconds)")" | awk '{ print $1 + $2 }')
   peak=$(field "Maximum resident set size")
-  echo "run $run: $(cat "$work/render.out"); ${wall} s (processor ${cpu} s), peak RSS $((peak / 1024)) MB"
+  echo "run $run: $(sed 's/\.$//' "$work/render.out"); ${wall} s (processor ${cpu} s), peak RSS $((peak / 1024)) MB"
   seconds+=("$wall"); cpus+=("$cpu"); peaks+=("$peak")
 done
 median_wall=$(printf '%s\n' "${seconds[@]}" | median)
