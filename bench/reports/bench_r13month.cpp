@@ -4,6 +4,7 @@
 //   bench_r13month PLANT.db USER OUT.pdf [RUNS]     (password in R13_DB_PASSWORD; company 1)
 // Prints every run and the medians.
 
+#include "bench/reports/R13BenchSupport.h"
 #include "data/DatabaseConnection.h"
 #include "data/FormatSettings.h"
 #include "data/R13Error.h"
@@ -27,13 +28,6 @@
 #include <exception>
 
 namespace {
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
-}
 
 double cpuSeconds()
 {
@@ -84,17 +78,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const int runs = args.size() > 4 ? args.at(4).toInt() : 3;
-    FormatSettings::pinBrazilian();
-    PlantDb::registerEmbeddedObjects();
-    TGlobal_Library library;
-    Global_Library = &library;
     try {
-        DatabaseConnection &connection = *library.DBXConnection;
-        connection.setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + args.at(1));
-        connection.setParam(DatabaseConnection::User_Name, args.at(2));
-        connection.setParam(DatabaseConnection::Password, qEnvironmentVariable("R13_DB_PASSWORD"));
-        connection.setParam(DatabaseConnection::DefaultCompany, QStringLiteral("1"));
-        connection.open();
+        const R13Bench::Plant plant(args.at(1), args.at(2));
 
         R13FilterData data;
         R13Filter filter = data.defaults(R13Variant::V7);
@@ -124,12 +109,11 @@ int main(int argc, char *argv[])
         }
         std::printf("median of %d runs:", runs);
         for (int i = 0; i < 3; ++i)
-            std::printf(" %s %.2f s (cpu %.2f s);", names[i], median(wall[i]), median(cpu[i]));
+            std::printf(" %s %.2f s (cpu %.2f s);", names[i], R13Bench::median(wall[i]), R13Bench::median(cpu[i]));
         std::printf("\n");
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
-    Global_Library = nullptr;
     return 0;
 }

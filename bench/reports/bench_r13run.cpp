@@ -5,6 +5,7 @@
 // The filter is the window's default for the plant's last day: the first line, that slaughter day.
 // Prints every run and the medians.
 
+#include "bench/reports/R13BenchSupport.h"
 #include "data/DatabaseConnection.h"
 #include "data/FormatSettings.h"
 #include "data/R13Error.h"
@@ -24,13 +25,6 @@
 #include <cstdio>
 
 namespace {
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
-}
 
 // The plant's last slaughter day, which the generator makes today unless told otherwise.
 QDate lastSlaughterDay(DatabaseConnection &connection)
@@ -56,17 +50,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     const int runs = args.size() > 3 ? args.at(3).toInt() : 5;
-    FormatSettings::pinBrazilian();
-    PlantDb::registerEmbeddedObjects();
-    TGlobal_Library library;
-    Global_Library = &library;
     try {
-        DatabaseConnection &connection = *library.DBXConnection;
-        connection.setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + args.at(1));
-        connection.setParam(DatabaseConnection::User_Name, args.at(2));
-        connection.setParam(DatabaseConnection::Password, qEnvironmentVariable("R13_DB_PASSWORD"));
-        connection.setParam(DatabaseConnection::DefaultCompany, QStringLiteral("1"));
-        connection.open();
+        const R13Bench::Plant plant(args.at(1), args.at(2));
+        DatabaseConnection &connection = plant.connection();
 
         R13FilterData data;
         R13Filter filter = data.defaults(R13Variant::V7);
@@ -97,11 +83,10 @@ int main(int argc, char *argv[])
                         report.cds_Relatorio().recordCount(), query, firstPage);
         }
         std::printf("median of %d runs: list query %.1f ms, run to first preview page %.1f ms\n", runs,
-                    median(queryMs), median(firstPageMs));
+                    R13Bench::median(queryMs), R13Bench::median(firstPageMs));
     } catch (const R13Error &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         return 1;
     }
-    Global_Library = nullptr;
     return 0;
 }
