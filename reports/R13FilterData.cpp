@@ -33,24 +33,29 @@ R13FilterData::R13FilterData()
 
 R13FilterData::~R13FilterData() = default;
 
+namespace {
+
+// Reads a list into its table, preparing its statement on the main connection at the first read.
+void openList(std::unique_ptr<SqlStatement> &statement, QString (*sql)(const SqlDialect &), MemoryTable &table)
+{
+    if (!statement) {
+        DatabaseConnection &connection = mainConnection();
+        statement = std::make_unique<SqlStatement>(connection);
+        statement->setSql(sql(connection.dialect()));
+    }
+    statement->open(table);
+}
+
+} // namespace
+
 void R13FilterData::openLinhaProducao()
 {
-    if (!Q_LinhaProducao) {
-        DatabaseConnection &connection = mainConnection();
-        Q_LinhaProducao = std::make_unique<SqlStatement>(connection);
-        Q_LinhaProducao->setSql(R13Sql::linhaProducao(connection.dialect()));
-    }
-    Q_LinhaProducao->open(m_linhas);
+    openList(Q_LinhaProducao, &R13Sql::linhaProducao, m_linhas);
 }
 
 void R13FilterData::openFamilia()
 {
-    if (!Q_Familia) {
-        DatabaseConnection &connection = mainConnection();
-        Q_Familia = std::make_unique<SqlStatement>(connection);
-        Q_Familia->setSql(R13Sql::familia(connection.dialect()));
-    }
-    Q_Familia->open(m_familias);
+    openList(Q_Familia, &R13Sql::familia, m_familias);
 }
 
 std::optional<qint32> R13FilterData::empresaDaLinha(double idLinhaProducao) const

@@ -116,12 +116,16 @@ public:
         return "SUBSTR(" + d.concatenaDestino(record, sideText, "LE.ID_LOTE_ENTRADA") + ", 1, 100)";
     }
 
-    // The order key: the branch's sequence, or the deboning date and time as the number
-    // YYYYMMDDHH24MISS, which follows the time across days and months.
-    QString orderKey(const QString &sequence, const QString &pd) const
+    // Variant 7's last column, the order key: the branch's sequence, or the deboning date and time as
+    // the number YYYYMMDDHH24MISS, which follows the time across days and months.
+    void addOrderKey(QStringList &select, R13Variant variant, const QString &sequence,
+                     const QString &columnName = QString()) const
     {
-        return "CASE WHEN NVL(:ORDENACAO, 0) = 0 THEN " + sequence + " ELSE " +
-               d.dateTimeNumber(pd + ".DATA_MOVIMENTO") + " END";
+        if (variant != R13Variant::V7)
+            return;
+        select.last() += QLatin1Char(',');
+        select << "       CASE WHEN NVL(:ORDENACAO, 0) = 0 THEN " + sequence + " ELSE " +
+                      d.dateTimeNumber("PD.DATA_MOVIMENTO") + " END" + columnName;
     }
 
     // The storage address of a carcass piece: per side where the plant keeps sides apart, else the
@@ -275,10 +279,7 @@ QString carcassBranch(const Fragments &f, bool quartered, R13Variant variant)
         "       R.CLASSIFICACAO_CHILE_A CLASSIFICACAO_CHILE_A,",
         "       R.CLASSIFICACAO_CHILE_B CLASSIFICACAO_CHILE_B",
     };
-    if (variant == R13Variant::V7) {
-        select.last() += QLatin1Char(',');
-        select << "       " + f.orderKey("R.SEQUENCIA_ABATE", "PD") + " ORDEM";
-    }
+    f.addOrderKey(select, variant, "R.SEQUENCIA_ABATE", " ORDEM");
     select << Fragments::carcassSources(quartered, Fragments::storageAddress(side, fallback),
                                         Fragments::pieceHabilitation(side), false)
            << f.commonConditions("R.DATA_ABATE", "LP", "PCP", Fragments::quarterType("F.REFERENCIA_RASTREABILIDADE"));
@@ -321,10 +322,7 @@ QString pieceWeighedBranch(const Fragments &f, R13Variant variant)
         "       NULL,",
         "       NULL",
     };
-    if (variant == R13Variant::V7) {
-        select.last() += QLatin1Char(',');
-        select << "       " + f.orderKey("0", "PD");
-    }
+    f.addOrderKey(select, variant, "0");
     select << "  FROM NORTA_PCP.LINHA_PRODUCAO LP2"
            << "  JOIN NORTA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = LP2.CODIGO_EMPRESA"
            << "  JOIN NORTA_PCP.TABELA_PCP PCP ON PCP.ID_LINHA_PRODUCAO = LP2.ID_LINHA_PRODUCAO"
@@ -380,10 +378,7 @@ QString receivedBranch(const Fragments &f, R13Variant variant)
         "       NULL,",
         "       NULL",
     };
-    if (variant == R13Variant::V7) {
-        select.last() += QLatin1Char(',');
-        select << "       " + f.orderKey("RIR.SEQUENCIA_ABATE", "PD");
-    }
+    f.addOrderKey(select, variant, "RIR.SEQUENCIA_ABATE");
     select << Fragments::receivedSources(true)
            << f.commonConditions("LE.DATA_ABATE", "LP", "T",
                                  Fragments::quarterType("NVL(" + Fragments::pieceType() + ", 1)"));

@@ -121,28 +121,27 @@ void applyFilterOptions(const QCommandLineParser &parser, R13FilterData &data, R
                                           "pode ver.")
                                .arg(parser.value(QStringLiteral("line"))));
     }
-    if (parser.isSet(QStringLiteral("family"))) {
-        const qint64 codigo = readWhole(parser, QStringLiteral("family"));
-        filter.familia = qint32(codigo);
-        filter.familiaCaption = QStringLiteral("<Todas>");
-        if (codigo != 0) {
-            const std::optional<QString> descricao = R13FilterData::descricaoFamilia(codigo);
-            if (!descricao || codigo != filter.familia)
-                throw R13Error(QStringLiteral("Família de Rendimento não encontrada no Sistema!"));
-            filter.familiaCaption = *descricao;
-        }
-    }
-    if (parser.isSet(QStringLiteral("habilitation"))) {
-        const qint64 id = readWhole(parser, QStringLiteral("habilitation"));
-        filter.habilitacao = qint32(id);
-        filter.habilitacaoCaption = QStringLiteral("<Todas>");
-        if (id != 0) {
-            const std::optional<QString> descricao = R13FilterData::descricaoHabilitacao(id);
-            if (!descricao || id != filter.habilitacao)
-                throw R13Error(QStringLiteral("Habilitação não encontrada!"));
-            filter.habilitacaoCaption = *descricao;
-        }
-    }
+    // A code option: 0 stands for every one ("<Todas>"); any other code must exist, and its
+    // description becomes the caption.
+    const auto readCode = [&parser](const QString &option, std::optional<QString> (*descricao)(qint64),
+                                    const QString &notFound, qint32 &code, QString &caption) {
+        const qint64 value = readWhole(parser, option);
+        code = qint32(value);
+        caption = QStringLiteral("<Todas>");
+        if (value == 0)
+            return;
+        const std::optional<QString> found = descricao(value);
+        if (!found || value != code)
+            throw R13Error(notFound);
+        caption = *found;
+    };
+    if (parser.isSet(QStringLiteral("family")))
+        readCode(QStringLiteral("family"), &R13FilterData::descricaoFamilia,
+                 QStringLiteral("Família de Rendimento não encontrada no Sistema!"), filter.familia,
+                 filter.familiaCaption);
+    if (parser.isSet(QStringLiteral("habilitation")))
+        readCode(QStringLiteral("habilitation"), &R13FilterData::descricaoHabilitacao,
+                 QStringLiteral("Habilitação não encontrada!"), filter.habilitacao, filter.habilitacaoCaption);
     const bool slaughterRange = pairGiven(parser, QStringLiteral("slaughter-from"), QStringLiteral("slaughter-to"));
     if (slaughterRange && parser.isSet(QStringLiteral("no-slaughter-range")))
         throw UsageError(QStringLiteral("--no-slaughter-range não combina com --slaughter-from e --slaughter-to."));

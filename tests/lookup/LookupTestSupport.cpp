@@ -11,11 +11,13 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -110,6 +112,25 @@ void whenModalShown(std::function<void(QDialog *)> steps)
             dialog->reject();
     });
     poll->start();
+}
+
+QTableView *gridOf(QWidget *dialog)
+{
+    return part<QTableView>(dialog, "cxGrid1DBTableView1");
+}
+
+void clickOk(QWidget *dialog)
+{
+    QTest::mouseClick(part<QToolButton>(dialog, "B_OK"), Qt::LeftButton);
+}
+
+void searchFor(QWidget *dialog, const QString &word)
+{
+    auto *box = part<QLineEdit>(dialog, "Word_Search");
+    box->setFocus();
+    box->selectAll();
+    type(box, word);
+    QTest::keyClick(box, Qt::Key_Return);
 }
 
 void type(QWidget *widget, const QString &text)

@@ -59,6 +59,12 @@ private:
     QTimer m_timer;
 };
 
+// The parts every lookup window has: its grid, its OK button, and the word search run from the
+// keyboard (the word typed into the search box, then Enter).
+QTableView *gridOf(QWidget *dialog);
+void clickOk(QWidget *dialog);
+void searchFor(QWidget *dialog, const QString &word);
+
 // Types the text into the focused control, key by key (accented letters too).
 void type(QWidget *widget, const QString &text);
 

@@ -69,29 +69,6 @@ Answer tst_PesquisaMultiplaSelecao7::lookUpOrders(const std::function<void(TF_Pe
     return dialog->Open(orders(), 1, 2, 3, QString());
 }
 
-namespace {
-
-QTableView *gridOf(QWidget *dialog)
-{
-    return part<QTableView>(dialog, "cxGrid1DBTableView1");
-}
-
-void clickOk(QWidget *dialog)
-{
-    QTest::mouseClick(part<QToolButton>(dialog, "B_OK"), Qt::LeftButton);
-}
-
-void searchFor(QWidget *dialog, const QString &word)
-{
-    auto *box = part<QLineEdit>(dialog, "Word_Search");
-    box->setFocus();
-    box->selectAll();
-    type(box, word);
-    QTest::keyClick(box, Qt::Key_Return);
-}
-
-} // namespace
-
 void tst_PesquisaMultiplaSelecao7::productionOrderLookup()
 {
     QStringList columns, statement, shown;

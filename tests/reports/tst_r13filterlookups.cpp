@@ -30,26 +30,6 @@ namespace {
 
 const QString FamilyGone = QStringLiteral("Família de Rendimento não encontrada no Sistema!");
 
-QTableView *gridOf(QWidget *dialog)
-{
-    return LookupTest::part<QTableView>(dialog, "cxGrid1DBTableView1");
-}
-
-void clickOk(QWidget *dialog)
-{
-    QTest::mouseClick(LookupTest::part<QToolButton>(dialog, "B_OK"), Qt::LeftButton);
-}
-
-// Searches the default column ("Contendo") for the word, from the keyboard.
-void searchFor(QWidget *dialog, const QString &word)
-{
-    auto *box = LookupTest::part<QLineEdit>(dialog, "Word_Search");
-    box->setFocus();
-    box->selectAll();
-    LookupTest::type(box, word);
-    QTest::keyClick(box, Qt::Key_Return);
-}
-
 // What the user does in the report lookup window.
 enum class Gesture { SearchSingleHit, SearchInactiveSingleHit, OkOnNoRows, Cancel };
 
@@ -234,18 +214,18 @@ void tst_R13FilterLookups::familyAndHabilitation()
     bool opened = false;
     LookupTest::whenModalShown([&](QDialog *dialog) {
         opened = dialog == F_PesquisaGlobal7Report;
-        offered = LookupTest::gridColumn(gridOf(dialog), 1);
+        offered = LookupTest::gridColumn(LookupTest::gridOf(dialog), 1);
         switch (gesture) {
         case Gesture::SearchInactiveSingleHit:
             LookupTest::part<QCheckBox>(dialog, "chkInativos")->click();
             [[fallthrough]];
         case Gesture::SearchSingleHit:
-            searchFor(dialog, word);
+            LookupTest::searchFor(dialog, word);
             break;
         case Gesture::OkOnNoRows:
-            searchFor(dialog, word);
-            QCOMPARE(gridOf(dialog)->model()->rowCount(), 0);
-            clickOk(dialog);
+            LookupTest::searchFor(dialog, word);
+            QCOMPARE(LookupTest::gridOf(dialog)->model()->rowCount(), 0);
+            LookupTest::clickOk(dialog);
             break;
         case Gesture::Cancel:
             dialog->reject();
@@ -272,11 +252,11 @@ void tst_R13FilterLookups::chosenFamilyGoneMeanwhile()
     enterCode("edtFamilia", QStringLiteral("101"));
     MessageBoxWatch messages;
     LookupTest::whenModalShown([&](QDialog *dialog) {
-        QTableView *grid = gridOf(dialog);
+        QTableView *grid = LookupTest::gridOf(dialog);
         QCOMPARE(grid->model()->index(1, 1).data().toString(), QStringLiteral("DIANTEIRO"));
         grid->setCurrentIndex(grid->model()->index(1, 1));
         writePlant({QStringLiteral("DELETE FROM FAMILIA WHERE CODIGO_FAMILIA = 102")});
-        clickOk(dialog);
+        LookupTest::clickOk(dialog);
     });
     openLookup("edtFamilia", "btnFamília", false);
 
@@ -307,9 +287,9 @@ void tst_R13FilterLookups::ordersAppendedBelowTheTypedOnes()
     LookupTest::whenModalShown([&](QDialog *dialog) {
         QVERIFY(qobject_cast<TF_PesquisaMultiplaSelecao7 *>(dialog));
         QVERIFY(!dialog->parent());
-        offered = LookupTest::gridColumn(gridOf(dialog), 1);
+        offered = LookupTest::gridColumn(LookupTest::gridOf(dialog), 1);
         keyListWhileOpen = m_plant->keyList(1);
-        searchFor(dialog, QStringLiteral("DIANTEIRO")); // one hit: marked and confirmed
+        LookupTest::searchFor(dialog, QStringLiteral("DIANTEIRO")); // one hit: marked and confirmed
     });
     openLookup("edtOrdemProducao", "btnOrdemProducao", byF3);
     QCOMPARE(offered, QStringList({"500", "501"}));
@@ -320,10 +300,10 @@ void tst_R13FilterLookups::ordersAppendedBelowTheTypedOnes()
 
     // A second choice goes below the first; duplicates stay.
     LookupTest::whenModalShown([&](QDialog *dialog) {
-        QTableView *grid = gridOf(dialog);
+        QTableView *grid = LookupTest::gridOf(dialog);
         LookupTest::clickCheckBox(grid, 0, 0);
         LookupTest::clickCheckBox(grid, 1, 0);
-        clickOk(dialog);
+        LookupTest::clickOk(dialog);
     });
     openLookup("edtOrdemProducao", "btnOrdemProducao", byF3);
     QCOMPARE(box->toPlainText(), QStringLiteral(" 777 \n\n12\n501\n500\n501"));
@@ -355,8 +335,8 @@ void tst_R13FilterLookups::orderLookupWithoutDeboningRange()
 
     QStringList offered;
     LookupTest::whenModalShown([&](QDialog *dialog) {
-        offered = LookupTest::gridColumn(gridOf(dialog), 1);
-        searchFor(dialog, QStringLiteral("HOJE"));
+        offered = LookupTest::gridColumn(LookupTest::gridOf(dialog), 1);
+        LookupTest::searchFor(dialog, QStringLiteral("HOJE"));
     });
     openLookup("edtOrdemProducao", "btnOrdemProducao", false);
     QCOMPARE(offered, expected);
@@ -423,7 +403,7 @@ void tst_R13FilterLookups::cancelledOrderLookupChangesNothing()
     setDeboningRange(QDateTime(QDate(2026, 3, 10), QTime(0, 0)), QDateTime(QDate(2026, 3, 11), QTime(0, 0)));
     auto *box = control<QPlainTextEdit>("edtOrdemProducao");
     LookupTest::whenModalShown([&](QDialog *dialog) {
-        LookupTest::clickCheckBox(gridOf(dialog), 0, 0);
+        LookupTest::clickCheckBox(LookupTest::gridOf(dialog), 0, 0);
         dialog->reject();
     });
     openLookup("edtOrdemProducao", "btnOrdemProducao", false);
