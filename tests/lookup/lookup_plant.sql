@@ -9,19 +9,7 @@ CREATE TABLE EMPRESA (
 );
 INSERT INTO EMPRESA VALUES (1, 'FRIGORIFICO UM', NULL);
 
--- SUPERVISOR / segredo: HASH_SENHA = hex(sha256(SALT || password)).
-CREATE TABLE USUARIO_BANCO (
-  NOME_USUARIO TEXT PRIMARY KEY,
-  SALT TEXT NOT NULL,
-  HASH_SENHA TEXT NOT NULL
-);
-INSERT INTO USUARIO_BANCO VALUES ('SUPERVISOR', 'sal1',
-  '68427f6cff8493ad53bc73739886f7dbddda8f90408f19d63cd02dac72d1143a');
-
-CREATE TABLE USUARIO_EMPRESA (
-  NOME_USUARIO TEXT NOT NULL,
-  CODIGO_EMPRESA INTEGER NOT NULL
-);
+-- The companies the fixture's user may see (its login comes with every fixture).
 INSERT INTO USUARIO_EMPRESA VALUES ('SUPERVISOR', 1);
 
 -- Yield families: three active and one inactive of quarter types 1 to 3, one of another type.
