@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the module needs to build, test and run, when any is missing.
+# Usage: scripts/install-deps.sh [EXTRA_PACKAGE ...] (the benchmarks add what they need).
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libgl-dev
   fonts-liberation2 poppler-utils xvfb xauth
+  "$@"
 )
 
 missing=()

@@ -12,6 +12,7 @@
 # Plants are made once in WORK_DIR and reused when they are already there.
 # Usage: [RUNS=N] bench/reports/run_benchmarks.sh BUILD_DIR [WORK_DIR]
 set -euo pipefail
+"$(dirname "$0")/../../scripts/install-deps.sh" time python3-reportlab
 build=$(cd "$1" && pwd)
 work=${2:-$(mktemp -d)}
 mkdir -p "$work"
