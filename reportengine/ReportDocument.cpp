@@ -144,3 +144,14 @@ QStringList ReportDocument::pageTexts(int index) const
     }
     return texts;
 }
+
+qsizetype ReportDocument::drawnAlikeUntil(const QList<PagePrimitive> &primitives, qsizetype from)
+{
+    const PagePrimitive &first = primitives.at(from);
+    const bool text = hasText(first.kind);
+    qsizetype end = from + 1;
+    while (end < primitives.size() && primitives.at(end).style == first.style
+           && (text ? hasText(primitives.at(end).kind) : primitives.at(end).kind == first.kind))
+        ++end;
+    return end;
+}

@@ -71,6 +71,10 @@ public:
     // Every printed text of a page, in drawing order.
     QStringList pageTexts(int index) const;
 
+    // The end of the run of primitives from `from` that devices draw in one go: the same style and
+    // kind (texts and page numbers together).
+    static qsizetype drawnAlikeUntil(const QList<PagePrimitive> &primitives, qsizetype from);
+
     const PageStyle &style(int index) const { return m_styles.at(index); }
     const QImage &image(int index) const { return m_images.at(index); }
 

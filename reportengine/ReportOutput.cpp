@@ -3,10 +3,10 @@
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportError.h"
 #include "reportengine/ReportPageRenderer.h"
+#include "reportengine/ReportPdfWriter.h"
 
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 
 #include <algorithm>
@@ -38,17 +38,7 @@ namespace ReportOutput {
 
 void writePdf(const ReportDocument &document, const QString &fileName, const QString &title)
 {
-    QPdfWriter writer(fileName);
-    writer.setResolution(1200);
-    writer.setPageLayout(paperLayout(document));
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("R13"));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(fileName));
-    renderPages(document, painter, writer, 1, document.pageCount(), writer.resolution() / 25.4);
-    if (!painter.end())
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(fileName));
+    ReportPdfWriter(document).write(fileName, title);
 }
 
 void print(const ReportDocument &document, QPrinter &printer, int fromPage, int toPage)

@@ -1,94 +1,17 @@
 #include "reportengine/ReportPageRenderer.h"
 
 #include "reportengine/ReportDocument.h"
-#include "reportengine/ReportTextMetrics.h"
 
 #include <QGlyphRun>
 #include <QPainter>
 
 namespace {
 constexpr double MmPerPoint = 25.4 / 72.0;
-
-bool isText(const PagePrimitive &p)
-{
-    return p.kind == PagePrimitive::Kind::Text || p.kind == PagePrimitive::Kind::PageNumber;
-}
 }
 
 ReportPageRenderer::ReportPageRenderer(const ReportDocument &document)
     : m_document(document)
 {
-}
-
-ReportPageRenderer::StyleFont &ReportPageRenderer::styleFont(int style, double scale)
-{
-    if (scale != m_fontScale) {
-        m_fonts.clear();
-        m_fontScale = scale;
-    }
-    auto it = m_fonts.find(style);
-    if (it == m_fonts.end()) {
-        const QFont &font = m_document.style(style).font;
-        StyleFont styleFont;
-        styleFont.raw = ReportTextMetrics::measuringFont(font);
-        styleFont.raw.setPixelSize(font.pointSizeF() * MmPerPoint * scale);
-        it = m_fonts.insert(style, styleFont);
-    }
-    return it.value();
-}
-
-ReportPageRenderer::Glyph ReportPageRenderer::glyphOf(const QRawFont &raw, const QString &characters)
-{
-    const QList<quint32> indexes = raw.glyphIndexesForString(characters);
-    if (indexes.size() != 1 || indexes.first() == 0)
-        return Glyph{};
-    return Glyph{indexes.first(), raw.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics).first().x()};
-}
-
-bool ReportPageRenderer::shape(StyleFont &font, const QString &text, QList<quint32> &glyphs,
-                               QList<qreal> &advances)
-{
-    const qsizetype start = glyphs.size();
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        Glyph glyph;
-        if (u < 256) {
-            if (!font.latin1Known[u]) {
-                font.latin1[u] = glyphOf(font.raw, QString(c));
-                font.latin1Known[u] = true;
-            }
-            glyph = font.latin1[u];
-        } else if (c.isSurrogate()) {
-            glyphs.resize(start);
-            advances.resize(start);
-            return shapeWhole(font.raw, text, glyphs, advances);
-        } else {
-            auto it = font.others.constFind(u);
-            if (it == font.others.constEnd())
-                it = font.others.insert(u, glyphOf(font.raw, QString(c)));
-            glyph = it.value();
-        }
-        if (glyph.index == 0) {
-            glyphs.resize(start);
-            advances.resize(start);
-            return false;
-        }
-        glyphs.append(glyph.index);
-        advances.append(glyph.advance);
-    }
-    return true;
-}
-
-bool ReportPageRenderer::shapeWhole(const QRawFont &raw, const QString &text, QList<quint32> &glyphs,
-                                    QList<qreal> &advances)
-{
-    const QList<quint32> indexes = raw.glyphIndexesForString(text);
-    if (indexes.contains(0u))
-        return false;
-    glyphs.append(indexes);
-    for (const QPointF &a : raw.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics))
-        advances.append(a.x());
-    return true;
 }
 
 void ReportPageRenderer::drawFallbackText(QPainter &painter, const PagePrimitive &p, const QString &text,
@@ -105,9 +28,10 @@ void ReportPageRenderer::drawFallbackText(QPainter &painter, const PagePrimitive
 void ReportPageRenderer::drawTexts(QPainter &painter, const Primitives &primitives, qsizetype from,
                                    qsizetype to, int pageIndex, double scale)
 {
+    if (!m_shaper || m_shaper->scale() != scale)
+        m_shaper.emplace(m_document, scale);
     const int style = primitives.at(from).style;
-    StyleFont &font = styleFont(style, scale);
-    const QRawFont &raw = font.raw;
+    const QRawFont &raw = m_shaper->font(style);
     painter.setPen(m_document.style(style).color);
     QList<quint32> &glyphs = m_glyphs;
     QList<QPointF> &positions = m_positions;
@@ -130,26 +54,16 @@ void ReportPageRenderer::drawTexts(QPainter &painter, const Primitives &primitiv
     for (qsizetype i = from; i < to; ++i) {
         const PagePrimitive &p = primitives.at(i);
         const QString text = m_document.printedText(p, pageIndex);
-        m_textGlyphs.resize(0);
-        m_textAdvances.resize(0);
-        if (!raw.isValid() || !shape(font, text, m_textGlyphs, m_textAdvances)) {
+        if (!m_shaper->shape(p, text, m_shaped)) {
             flush();
             drawFallbackText(painter, p, text, scale);
             continue;
         }
-        double width = 0;
-        for (const qreal a : std::as_const(m_textAdvances))
-            width += a;
-        double x = p.x * scale;
-        if (p.alignment & Qt::AlignRight)
-            x += p.w * scale - width;
-        else if (p.alignment & Qt::AlignHCenter)
-            x += (p.w * scale - width) / 2;
-        const double baseline = p.y * scale + raw.ascent();
-        for (qsizetype g = 0; g < m_textGlyphs.size(); ++g) {
-            glyphs.append(m_textGlyphs.at(g));
-            positions.append(QPointF(x, baseline));
-            x += m_textAdvances.at(g);
+        double x = m_shaped.x;
+        for (qsizetype g = 0; g < m_shaped.glyphs.size(); ++g) {
+            glyphs.append(m_shaped.glyphs.at(g));
+            positions.append(QPointF(x, m_shaped.baseline));
+            x += m_shaped.advances.at(g);
         }
     }
     flush();
@@ -177,10 +91,7 @@ void ReportPageRenderer::render(QPainter &painter, int pageIndex, double pixelsP
     const qsizetype n = primitives.size();
     for (qsizetype i = 0; i < n;) {
         const PagePrimitive &p = primitives.at(i);
-        qsizetype end = i + 1;
-        while (end < n && primitives.at(end).style == p.style
-               && (isText(p) ? isText(primitives.at(end)) : primitives.at(end).kind == p.kind))
-            ++end;
+        const qsizetype end = ReportDocument::drawnAlikeUntil(primitives, i);
         switch (p.kind) {
         case PagePrimitive::Kind::Text:
         case PagePrimitive::Kind::PageNumber:

@@ -1,0 +1,503 @@
+#include "reportengine/ReportPdfWriter.h"
+
+#include "reportengine/ReportDocument.h"
+#include "reportengine/ReportError.h"
+#include "reportengine/ReportPdfFont.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QPainterPath>
+#include <QSaveFile>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+constexpr double PointsPerMm = 72.0 / 25.4;
+// Fonts give advances in 1/64 of a unit: texts are shaped at 100 units per point, as they are
+// measured, and brought back to points.
+constexpr double UnitsPerPoint = 100;
+// Page contents are mostly positioned glyph numbers: the fastest level packs them nearly as well
+// as the default one.
+constexpr int CompressionLevel = 1;
+
+// A number as PDF reads it: at most three decimals, no exponent, no trailing zeros.
+void appendNumber(QByteArray &out, double value)
+{
+    qint64 thousandths = std::llround(value * 1000);
+    if (thousandths < 0) {
+        out += '-';
+        thousandths = -thousandths;
+    }
+    char buffer[32];
+    char *end = std::to_chars(buffer, buffer + sizeof buffer, thousandths / 1000).ptr;
+    if (const int fraction = int(thousandths % 1000)) {
+        *end++ = '.';
+        *end++ = char('0' + fraction / 100);
+        *end++ = char('0' + fraction / 10 % 10);
+        *end++ = char('0' + fraction % 10);
+        while (end[-1] == '0')
+            --end;
+    }
+    out.append(buffer, end - buffer);
+}
+
+void appendNumbers(QByteArray &out, std::initializer_list<double> values)
+{
+    for (const double value : values) {
+        appendNumber(out, value);
+        out += ' ';
+    }
+}
+
+// Sets the fill ("rg") or stroke ("RG") colour.
+void appendColor(QByteArray &out, const QColor &color, const char *op)
+{
+    appendNumbers(out, {color.redF(), color.greenF(), color.blueF()});
+    out += op;
+    out += '\n';
+}
+
+void appendGlyphHex(QByteArray &out, quint32 glyph)
+{
+    static const char digits[] = "0123456789abcdef";
+    const char hex[4] = {digits[(glyph >> 12) & 0xf], digits[(glyph >> 8) & 0xf], digits[(glyph >> 4) & 0xf],
+                         digits[glyph & 0xf]};
+    out.append(hex, 4);
+}
+
+// A CIDFont's /W array: runs of consecutive glyphs with their widths.
+QByteArray widthArray(const QList<std::pair<quint32, double>> &widths)
+{
+    QByteArray array = "[";
+    for (qsizetype i = 0; i < widths.size(); ++i) {
+        const bool continues = i > 0 && widths.at(i).first == widths.at(i - 1).first + 1;
+        if (!continues) {
+            if (i > 0)
+                array += "] ";
+            array += QByteArray::number(widths.at(i).first) + " [";
+        } else {
+            array += ' ';
+        }
+        appendNumber(array, widths.at(i).second);
+    }
+    return array + (widths.isEmpty() ? "]" : "]]");
+}
+
+QByteArray ref(int object)
+{
+    return QByteArray::number(object) + " 0 R";
+}
+
+QByteArray textString(const QString &text)
+{
+    QByteArray hex = "<FEFF";
+    for (const QChar c : text)
+        hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
+    return hex + '>';
+}
+
+} // namespace
+
+// The numbered objects of the file, written in any order, with the cross-reference table at the end.
+class ReportPdfWriter::Objects
+{
+public:
+    Objects(QIODevice &out, QString failure)
+        : m_out(out)
+        , m_failure(std::move(failure))
+    {
+        put("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+    }
+
+    int reserve()
+    {
+        m_offsets.append(-1);
+        return int(m_offsets.size());
+    }
+
+    void write(int object, QByteArrayView body)
+    {
+        begin(object);
+        put(body);
+        put("\nendobj\n");
+    }
+
+    // A stream object, compressed; `entries` are further entries of its dictionary.
+    void writeStream(int object, const QByteArray &entries, QByteArrayView data)
+    {
+        // qCompress puts the unpacked size before the zlib stream.
+        const QByteArray packed = qCompress(reinterpret_cast<const uchar *>(data.data()), data.size(), CompressionLevel);
+        const QByteArrayView stream = QByteArrayView(packed).sliced(4);
+        begin(object);
+        put("<< /Length " + QByteArray::number(stream.size()) + " /Filter /FlateDecode " + entries + " >>\nstream\n");
+        put(stream);
+        put("\nendstream\nendobj\n");
+    }
+
+    void finish(int root, int info)
+    {
+        const qint64 table = m_position;
+        QByteArray xref = "xref\n0 " + QByteArray::number(m_offsets.size() + 1) + "\n0000000000 65535 f \n";
+        for (const qint64 offset : std::as_const(m_offsets)) {
+            Q_ASSERT(offset >= 0);
+            xref += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+        }
+        put(xref);
+        put("trailer\n<< /Size " + QByteArray::number(m_offsets.size() + 1) + " /Root " + ref(root) + " /Info "
+            + ref(info) + " >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n");
+    }
+
+private:
+    void begin(int object)
+    {
+        m_offsets[object - 1] = m_position;
+        put(QByteArray::number(object) + " 0 obj\n");
+    }
+
+    void put(QByteArrayView bytes)
+    {
+        if (m_out.write(bytes.data(), bytes.size()) != bytes.size())
+            throw ReportError(m_failure);
+        m_position += bytes.size();
+    }
+
+    QIODevice &m_out;
+    const QString m_failure;
+    qint64 m_position = 0;
+    QList<qint64> m_offsets; // by object number - 1
+};
+
+ReportPdfWriter::ReportPdfWriter(const ReportDocument &document)
+    : m_document(document)
+    , m_pageHeight(document.pageSize().height() * PointsPerMm)
+    , m_shaper(document, PointsPerMm * UnitsPerPoint)
+{
+}
+
+ReportPdfWriter::~ReportPdfWriter() = default;
+
+void ReportPdfWriter::write(const QString &fileName, const QString &title)
+{
+    const QString failure = QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(fileName);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ReportError(failure);
+    m_objects = std::make_unique<Objects>(file, failure);
+    const int catalog = m_objects->reserve();
+    const int pages = m_objects->reserve();
+    const int info = m_objects->reserve();
+    m_resources = m_objects->reserve();
+
+    QByteArray mediaBox = "[0 0 ";
+    appendNumbers(mediaBox, {m_document.pageSize().width() * PointsPerMm});
+    appendNumber(mediaBox, m_pageHeight);
+    mediaBox += ']';
+    QByteArray kids;
+    const int pageCount = std::max(1, m_document.pageCount()); // an empty document is one blank page
+    for (int page = 0; page < pageCount; ++page) {
+        const int content = m_objects->reserve();
+        m_objects->writeStream(content, QByteArray(), page < m_document.pageCount() ? pageContent(page) : QByteArray());
+        const int object = m_objects->reserve();
+        m_objects->write(object, "<< /Type /Page /Parent " + ref(pages) + " /MediaBox " + mediaBox + " /Resources "
+                                     + ref(m_resources) + " /Contents " + ref(content) + " >>");
+        kids += ref(object) + ' ';
+    }
+    writeFonts();
+    m_objects->write(pages, "<< /Type /Pages /Count " + QByteArray::number(pageCount) + " /Kids [" + kids + "] >>");
+    m_objects->write(catalog, "<< /Type /Catalog /Pages " + ref(pages) + " >>");
+    m_objects->write(info, "<< /Title " + textString(title) + " /Creator (R13) /CreationDate (D:"
+                               + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()
+                               + "Z) >>");
+    m_objects->finish(catalog, info);
+    m_objects.reset();
+    if (!file.commit())
+        throw ReportError(failure);
+}
+
+QByteArray ReportPdfWriter::pageContent(int pageIndex)
+{
+    m_document.readPage(pageIndex, m_primitives);
+    QByteArray content;
+    content.reserve(64 * 1024);
+    content += "0 J 0 j\n"; // flat line ends and mitred joins, as on screen
+    for (qsizetype i = 0; i < m_primitives.size();) {
+        const qsizetype end = ReportDocument::drawnAlikeUntil(m_primitives, i);
+        switch (m_primitives.at(i).kind) {
+        case PagePrimitive::Kind::Text:
+        case PagePrimitive::Kind::PageNumber:
+            addTexts(content, i, end, pageIndex);
+            break;
+        case PagePrimitive::Kind::Rect:
+        case PagePrimitive::Kind::Line:
+            addShapes(content, i, end);
+            break;
+        case PagePrimitive::Kind::Image:
+            addImages(content, i, end);
+            break;
+        }
+        i = end;
+    }
+    return content;
+}
+
+void ReportPdfWriter::addTexts(QByteArray &content, qsizetype from, qsizetype to, int pageIndex)
+{
+    const PageStyle &style = m_document.style(m_primitives.at(from).style);
+    QByteArray outlines, underlines;
+    content += "BT\n";
+    appendColor(content, style.color, "rg");
+    m_textFont = -1;
+    m_lineX = m_lineY = 0;
+    for (qsizetype i = from; i < to; ++i) {
+        const PagePrimitive &p = m_primitives.at(i);
+        const QString text = m_document.printedText(p, pageIndex);
+        double x = 0, baseline = 0, width = 0;
+        if (m_shaper.shape(p, text, m_shaped)) {
+            const int font = fontOf(*m_shaped.font);
+            ReportPdfFont &pdfFont = *m_fonts.at(font);
+            const bool oneGlyphPerCharacter = m_shaped.glyphs.size() == text.size();
+            for (qsizetype g = 0; g < m_shaped.glyphs.size(); ++g)
+                pdfFont.use(m_shaped.glyphs.at(g), oneGlyphPerCharacter ? QStringView(text).sliced(g, 1) : QStringView());
+            x = m_shaped.x;
+            baseline = m_shaped.baseline;
+            width = m_shaped.width;
+            addGlyphs(content, outlines, font, *m_shaped.font, x, baseline, m_shaped.glyphs, m_shaped.advances);
+        } else {
+            std::tie(x, baseline, width) = addFallbackText(content, outlines, p, text);
+        }
+        if (style.font.underline() && width > 0) {
+            const QRawFont &raw = m_shaper.font(p.style);
+            const double thickness = raw.lineThickness();
+            appendNumbers(underlines, {x / UnitsPerPoint,
+                                       m_pageHeight - (baseline + raw.underlinePosition() + thickness / 2) / UnitsPerPoint,
+                                       width / UnitsPerPoint, thickness / UnitsPerPoint});
+            underlines += "re\n";
+        }
+    }
+    content += "ET\n";
+    content += outlines;
+    if (!underlines.isEmpty())
+        content += underlines + "f\n";
+}
+
+std::tuple<double, double, double> ReportPdfWriter::addFallbackText(QByteArray &content, QByteArray &outlines,
+                                                                    const PagePrimitive &p, const QString &text)
+{
+    // Characters the style's font lacks: Qt picks the faces that have them; the glyphs are placed
+    // by those faces' own advances at the style's size.
+    const QFont &styleFont = m_document.style(p.style).font;
+    QTextLayout layout(text, styleFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(1e6);
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    std::sort(runs.begin(), runs.end(), [](const QGlyphRun &a, const QGlyphRun &b) {
+        return (a.positions().isEmpty() ? 0 : a.positions().first().x())
+            < (b.positions().isEmpty() ? 0 : b.positions().first().x());
+    });
+    struct Piece
+    {
+        QRawFont raw;
+        QList<quint32> glyphs;
+        QList<qreal> advances;
+    };
+    QList<Piece> pieces;
+    double width = 0, ascent = m_shaper.font(p.style).ascent();
+    for (const QGlyphRun &run : std::as_const(runs)) {
+        Piece piece{run.rawFont(), run.glyphIndexes(), {}};
+        piece.raw.setPixelSize(styleFont.pointSizeF() * UnitsPerPoint);
+        for (const QPointF &a : piece.raw.advancesForGlyphIndexes(piece.glyphs, QRawFont::UseDesignMetrics)) {
+            piece.advances.append(a.x());
+            width += a.x();
+        }
+        ascent = std::max(ascent, piece.raw.ascent());
+        pieces.append(piece);
+    }
+    const double left = m_shaper.alignedX(p, width);
+    const double baseline = p.y * PointsPerMm * UnitsPerPoint + ascent;
+    double x = left;
+    for (const Piece &piece : std::as_const(pieces)) {
+        const int font = fontOf(piece.raw);
+        for (qsizetype at = 0; at < text.size(); at += text.at(at).isHighSurrogate() ? 2 : 1) {
+            const QString character = text.mid(at, text.at(at).isHighSurrogate() ? 2 : 1);
+            const QList<quint32> glyph = piece.raw.glyphIndexesForString(character);
+            if (glyph.size() == 1 && piece.glyphs.contains(glyph.first()))
+                m_fonts.at(font)->use(glyph.first(), character);
+        }
+        for (const quint32 glyph : piece.glyphs)
+            m_fonts.at(font)->use(glyph, QStringView());
+        addGlyphs(content, outlines, font, piece.raw, x, baseline, piece.glyphs, piece.advances);
+        for (const qreal a : piece.advances)
+            x += a;
+    }
+    return {left, baseline, width};
+}
+
+void ReportPdfWriter::addGlyphs(QByteArray &content, QByteArray &outlines, int font, const QRawFont &raw, double x,
+                                double baseline, const QList<quint32> &glyphs, const QList<qreal> &advances)
+{
+    if (!m_fonts.at(font)->isEmbeddable()) { // drawn as shapes, without text
+        for (qsizetype g = 0; g < glyphs.size(); ++g) {
+            const QPainterPath path = raw.pathForGlyph(glyphs.at(g));
+            const auto point = [&](int e) {
+                const QPainterPath::Element element = path.elementAt(e);
+                appendNumbers(outlines, {(x + element.x) / UnitsPerPoint,
+                                         m_pageHeight - (baseline + element.y) / UnitsPerPoint});
+            };
+            for (int e = 0; e < path.elementCount(); ++e) {
+                if (path.elementAt(e).isCurveTo() && e + 2 < path.elementCount()) {
+                    point(e);
+                    point(e + 1);
+                    point(e + 2);
+                    outlines += "c\n";
+                    e += 2;
+                } else {
+                    point(e);
+                    outlines += path.elementAt(e).isMoveTo() ? "m\n" : "l\n";
+                }
+            }
+            x += advances.at(g);
+        }
+        outlines += "f\n";
+        return;
+    }
+    const double size = raw.pixelSize() / UnitsPerPoint;
+    if (font != m_textFont || size != m_textSize) {
+        content += "/F" + QByteArray::number(font) + ' ';
+        appendNumber(content, size);
+        content += " Tf\n";
+        m_textFont = font;
+        m_textSize = size;
+    }
+    const double left = x / UnitsPerPoint, y = m_pageHeight - baseline / UnitsPerPoint;
+    appendNumbers(content, {left - m_lineX, y - m_lineY});
+    m_lineX = left;
+    m_lineY = y;
+    content += "Td <";
+    for (const quint32 glyph : glyphs)
+        appendGlyphHex(content, glyph);
+    content += "> Tj\n";
+}
+
+void ReportPdfWriter::addShapes(QByteArray &content, qsizetype from, qsizetype to)
+{
+    const PagePrimitive &first = m_primitives.at(from);
+    const PageStyle &style = m_document.style(first.style);
+    const bool stroke = style.penWidth > 0;
+    const bool fill = first.kind == PagePrimitive::Kind::Rect && style.fill.isValid();
+    if (!stroke && !fill)
+        return;
+    if (stroke) {
+        appendNumber(content, style.penWidth);
+        content += " w\n";
+        appendColor(content, style.color, "RG");
+    }
+    if (fill)
+        appendColor(content, style.fill, "rg");
+    for (qsizetype i = from; i < to; ++i) {
+        const PagePrimitive &p = m_primitives.at(i);
+        const double x = p.x * PointsPerMm, y = m_pageHeight - p.y * PointsPerMm;
+        if (p.kind == PagePrimitive::Kind::Rect) {
+            appendNumbers(content, {x, y - p.h * PointsPerMm, p.w * PointsPerMm, p.h * PointsPerMm});
+            content += "re\n";
+        } else {
+            appendNumbers(content, {x, y});
+            content += "m ";
+            appendNumbers(content, {x + p.w * PointsPerMm, y - p.h * PointsPerMm});
+            content += "l\n";
+        }
+    }
+    content += fill && stroke ? "B\n" : fill ? "f\n" : "S\n";
+}
+
+void ReportPdfWriter::addImages(QByteArray &content, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        const PagePrimitive &p = m_primitives.at(i);
+        const QImage &image = m_document.image(p.image);
+        if (image.isNull())
+            continue;
+        if (!m_imageObjects.contains(p.image))
+            m_imageObjects.insert(p.image, writeImage(image));
+        content += "q ";
+        appendNumbers(content, {p.w * PointsPerMm, 0, 0, p.h * PointsPerMm, p.x * PointsPerMm,
+                                m_pageHeight - (p.y + p.h) * PointsPerMm});
+        content += "cm /Im" + QByteArray::number(p.image) + " Do Q\n";
+    }
+}
+
+int ReportPdfWriter::writeImage(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    QByteArray pixels;
+    pixels.reserve(qsizetype(image.width()) * image.height() * 3);
+    for (int y = 0; y < rgb.height(); ++y)
+        pixels.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), qsizetype(rgb.width()) * 3);
+    const QByteArray size = "/Width " + QByteArray::number(image.width()) + " /Height "
+        + QByteArray::number(image.height()) + " /BitsPerComponent 8";
+    QByteArray mask;
+    if (image.hasAlphaChannel()) {
+        const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
+        QByteArray levels;
+        for (int y = 0; y < alpha.height(); ++y)
+            levels.append(reinterpret_cast<const char *>(alpha.constScanLine(y)), alpha.width());
+        const int maskObject = m_objects->reserve();
+        m_objects->writeStream(maskObject, "/Type /XObject /Subtype /Image /ColorSpace /DeviceGray " + size, levels);
+        mask = " /SMask " + ref(maskObject);
+    }
+    const int object = m_objects->reserve();
+    m_objects->writeStream(object, "/Type /XObject /Subtype /Image /ColorSpace /DeviceRGB " + size + mask, pixels);
+    return object;
+}
+
+int ReportPdfWriter::fontOf(const QRawFont &raw)
+{
+    const QString face = raw.familyName() + u'\n' + raw.styleName();
+    auto it = m_fontOfFace.constFind(face);
+    if (it == m_fontOfFace.constEnd()) {
+        m_fonts.push_back(std::make_unique<ReportPdfFont>(raw));
+        m_fontObjects.append(m_objects->reserve());
+        it = m_fontOfFace.insert(face, int(m_fonts.size() - 1));
+    }
+    return it.value();
+}
+
+void ReportPdfWriter::writeFonts()
+{
+    QByteArray fonts, images;
+    for (size_t i = 0; i < m_fonts.size(); ++i) {
+        const ReportPdfFont &font = *m_fonts.at(i);
+        const int type0 = m_fontObjects.at(i);
+        if (!font.isEmbeddable()) { // its glyphs were drawn as shapes
+            m_objects->write(type0, "null");
+            continue;
+        }
+        const QByteArray name = '/' + font.baseFont(int(i));
+        const int cidFont = m_objects->reserve(), descriptor = m_objects->reserve(), program = m_objects->reserve(),
+                  toUnicode = m_objects->reserve();
+        const QByteArray subset = font.subsetProgram();
+        m_objects->writeStream(program, "/Length1 " + QByteArray::number(subset.size()), subset);
+        m_objects->write(descriptor, "<< /Type /FontDescriptor /FontName " + name + " /Flags 4 "
+                                         + font.descriptorMetrics() + " /ItalicAngle 0 /StemV 80 /FontFile2 "
+                                         + ref(program) + " >>");
+        m_objects->write(cidFont, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name
+                                      + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                                        " /FontDescriptor " + ref(descriptor) + " /CIDToGIDMap /Identity /W "
+                                      + widthArray(font.widths()) + " >>");
+        m_objects->writeStream(toUnicode, QByteArray(), font.toUnicode());
+        m_objects->write(type0, "<< /Type /Font /Subtype /Type0 /BaseFont " + name
+                                    + " /Encoding /Identity-H /DescendantFonts [" + ref(cidFont) + "] /ToUnicode "
+                                    + ref(toUnicode) + " >>");
+        fonts += "/F" + QByteArray::number(i) + ' ' + ref(type0) + ' ';
+    }
+    for (auto it = m_imageObjects.cbegin(); it != m_imageObjects.cend(); ++it)
+        images += "/Im" + QByteArray::number(it.key()) + ' ' + ref(it.value()) + ' ';
+    m_objects->write(m_resources, "<< /Font << " + fonts + ">> /XObject << " + images + ">> >>");
+}
