@@ -33,6 +33,8 @@ void ReportPageRenderer::drawTexts(QPainter &painter, const Primitives &primitiv
     const int style = primitives.at(from).style;
     const QRawFont &raw = m_shaper->font(style);
     painter.setPen(m_document.style(style).color);
+    const bool underline = m_document.style(style).font.underline();
+    QList<QRectF> underlines;
     QList<quint32> &glyphs = m_glyphs;
     QList<QPointF> &positions = m_positions;
     glyphs.resize(0);
@@ -45,7 +47,6 @@ void ReportPageRenderer::drawTexts(QPainter &painter, const Primitives &primitiv
             run.setRawFont(raw);
             run.setGlyphIndexes(glyphs);
             run.setPositions(positions);
-            run.setUnderline(m_document.style(style).font.underline());
             painter.drawGlyphRun(QPointF(0, 0), run);
         } // the run shares the lists until here
         glyphs.resize(0);
@@ -65,8 +66,16 @@ void ReportPageRenderer::drawTexts(QPainter &painter, const Primitives &primitiv
             positions.append(QPointF(x, m_shaped.baseline));
             x += m_shaped.advances.at(g);
         }
+        if (underline) {
+            // Under each text, not along the whole run as the glyph run's own decoration would be.
+            const double thickness = raw.lineThickness();
+            underlines.append(QRectF(m_shaped.x, m_shaped.baseline + raw.underlinePosition() - thickness / 2,
+                                     m_shaped.width, thickness));
+        }
     }
     flush();
+    for (const QRectF &line : std::as_const(underlines))
+        painter.fillRect(line, m_document.style(style).color);
 }
 
 void ReportPageRenderer::setPenAndBrush(QPainter &painter, int style, double scale)

@@ -20,8 +20,8 @@ constexpr double PointsPerMm = 72.0 / 25.4;
 // Fonts give advances in 1/64 of a unit: texts are shaped at 100 units per point, as they are
 // measured, and brought back to points.
 constexpr double UnitsPerPoint = 100;
-// Page contents are mostly positioned glyph numbers: the fastest level packs them nearly as well
-// as the default one.
+// zlib's fastest level: on a month of pages the file comes out a fifth larger than at the default
+// level in half the time.
 constexpr int CompressionLevel = 1;
 
 // A number as PDF reads it: at most three decimals, no exponent, no trailing zeros.
