@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libgl-dev
   fonts-liberation2 poppler-utils xvfb xauth
+  fonts-freefont-otf # a face with CFF outlines, which the PDF tests need
   "$@"
 )
 

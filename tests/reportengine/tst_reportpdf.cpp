@@ -3,6 +3,7 @@
 #include "reportengine/ReportPageRenderer.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -187,24 +188,52 @@ private slots:
         ReportOutput::writePdf(*m_doc, m_pdf, QStringLiteral("Relatório R13"));
     }
 
-    // Every mark the painter makes is in the PDF within a pixel at 200 dpi, and the other way round:
-    // texts, boxes, fills, lines, the logo and its transparent part.
-    void pagesLookAsThePainterDrawsThem()
+    // Every mark the painter makes is in the PDF within a pixel at 200 dpi, and the other way round.
+    static void compareWithPainter(const ReportDocument &doc, const QString &file)
     {
-        for (int page = 0; page < m_doc->pageCount(); ++page) {
+        for (int page = 0; page < doc.pageCount(); ++page) {
             QSize size;
-            const QByteArray pdf = pdfPage(m_pdf, page + 1, size);
+            const QByteArray pdf = pdfPage(file, page + 1, size);
             QVERIFY2(!pdf.isEmpty(), "pdftoppm could not read the page");
-            const QByteArray painted = painterPage(*m_doc, page, size);
+            const QByteArray painted = painterPage(doc, page, size);
             int pdfInk = 0, paintedInk = 0;
             const int missing = unmatchedInk(painted, pdf, size, &paintedInk);
             const int extra = unmatchedInk(pdf, painted, size, &pdfInk);
-            QVERIFY2(paintedInk > 20000, qPrintable(QString::number(paintedInk)));
+            QVERIFY2(paintedInk > 1000, qPrintable(QString::number(paintedInk)));
             QVERIFY2(missing < paintedInk / 1000 && extra < pdfInk / 1000,
                      qPrintable(QStringLiteral("page %1: %2 of %3 painted dark pixels not in the PDF, %4 of %5 "
                                                "in the PDF not painted")
                                     .arg(page + 1).arg(missing).arg(paintedInk).arg(extra).arg(pdfInk)));
         }
+    }
+
+    // Texts, boxes, fills, lines, underlines, the logo and its transparent part.
+    void pagesLookAsThePainterDrawsThem()
+    {
+        compareWithPainter(*m_doc, m_pdf);
+    }
+
+    // A face without TrueType outlines (here a CFF one) cannot be embedded as the others are: its
+    // glyphs are drawn as shapes, so the page still shows the text.
+    void faceWithoutTrueTypeOutlinesIsDrawnAsShapes()
+    {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/opentype/freefont/FreeSans.otf"));
+        QVERIFY2(id >= 0, "FreeSans.otf (fonts-freefont-otf) is missing");
+        QFont cff(QFontDatabase::applicationFontFamilies(id).value(0));
+        cff.setPointSizeF(16);
+        ReportDocument doc(QSizeF(210, 297));
+        const int style = doc.addStyle({cff, Qt::black, 0, QColor()});
+        QByteArray encoded;
+        ReportDocument::encode(encoded, text(style, QStringLiteral("Câmara 12 - Peça"), 20, 20, 150, Qt::AlignRight));
+        ReportDocument::encode(encoded, text(style, QStringLiteral("Lote 7"), 20, 40, 150));
+        doc.appendPage(encoded);
+        doc.setComplete();
+        const QString file = m_dir.filePath(QStringLiteral("cff.pdf"));
+        ReportOutput::writePdf(doc, file);
+
+        compareWithPainter(doc, file);
+        const QString fonts = QString::fromUtf8(run(QStringLiteral("pdffonts"), {file}));
+        QVERIFY2(!fonts.contains(QStringLiteral("FreeSans")), qPrintable(fonts));
     }
 
     void textsSitInTheirBoxes_data()
