@@ -69,8 +69,8 @@ class TestReportPdf : public QObject
         return f;
     }
 
-    // Two A4 pages with what reports draw: texts of several styles and alignments (accents, a
-    // composite glyph, a colour, an underline), page numbers, filled and framed boxes, lines and a
+    // Two A4 pages with what reports draw: texts of several styles, faces and alignments (accents,
+    // composite glyphs, a colour, an underline), page numbers, filled and framed boxes, lines and a
     // logo with a transparent part.
     static std::unique_ptr<ReportDocument> makeDocument()
     {
@@ -79,6 +79,10 @@ class TestReportPdf : public QObject
         const int title = doc->addStyle({font(14, true), Qt::black, 0, QColor()});
         const int italic = doc->addStyle({font(9, false, true), QColor(180, 0, 0), 0, QColor()});
         const int underlined = doc->addStyle({font(10, true, false, true), Qt::black, 0, QColor()});
+        QFont light(QStringLiteral("DejaVu Sans")); // a face whose glyph offsets are short ones
+        light.setWeight(QFont::ExtraLight);
+        light.setPointSizeF(12);
+        const int thin = doc->addStyle({light, Qt::black, 0, QColor()});
         const int frame = doc->addStyle({QFont(), Qt::black, 1.5, QColor()});
         const int band = doc->addStyle({QFont(), Qt::black, 0.5, QColor(200, 200, 200)});
         const int fill = doc->addStyle({QFont(), Qt::black, 0, QColor(60, 60, 60)});
@@ -110,6 +114,7 @@ class TestReportPdf : public QObject
                                                      Qt::AlignHCenter));
                 ReportDocument::encode(encoded, shape(PagePrimitive::Kind::Line, frame, 10, y + 6, 190, 0));
             }
+            ReportDocument::encode(encoded, text(thin, QStringLiteral("Observação: lote ÁÉÍ"), 62, 272, 80));
             ReportDocument::encode(encoded, shape(PagePrimitive::Kind::Rect, frame, 8, 28, 194, 240));
             ReportDocument::encode(encoded, shape(PagePrimitive::Kind::Rect, fill, 10, 272, 50, 4));
             ReportDocument::encode(encoded, shape(PagePrimitive::Kind::Line, frame, 100, 270, 0, 15));
@@ -293,7 +298,7 @@ private slots:
 
         const QStringList fonts = QString::fromUtf8(run(QStringLiteral("pdffonts"), {m_pdf}))
                                       .split(u'\n', Qt::SkipEmptyParts).mid(2);
-        QCOMPARE(fonts.size(), 3); // regular, italic, and bold shared by two sizes
+        QCOMPARE(fonts.size(), 4); // regular, italic, bold shared by two sizes, and the light face
         for (const QString &line : fonts) { // name type... emb sub uni object ID
             const QStringList columns = line.simplified().split(u' ');
             QCOMPARE(columns.mid(columns.size() - 5, 3), (QStringList{"yes", "yes", "yes"}));
