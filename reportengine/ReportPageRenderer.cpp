@@ -22,7 +22,8 @@ void ReportPageRenderer::drawFallbackText(QPainter &painter, const PagePrimitive
     font.setPointSizeF(font.pointSizeF() * MmPerPoint * scale * 72.0 / painter.device()->logicalDpiY());
     painter.setFont(font);
     const QRectF box(p.x * scale, p.y * scale, p.w * scale, p.h * scale);
-    painter.drawText(box, int(p.alignment | Qt::AlignTop) | Qt::TextDontClip | Qt::TextSingleLine, text);
+    painter.drawText(box, int(p.alignment | Qt::AlignTop) | Qt::TextDontClip | Qt::TextSingleLine,
+                     ReportTextShaper::withSpaces(text));
 }
 
 void ReportPageRenderer::drawTexts(QPainter &painter, const Primitives &primitives, qsizetype from,

@@ -261,7 +261,9 @@ void ReportPdfWriter::addTexts(QByteArray &content, qsizetype from, qsizetype to
             ReportPdfFont &pdfFont = *m_fonts.at(font);
             const bool oneGlyphPerCharacter = m_shaped.glyphs.size() == text.size();
             for (qsizetype g = 0; g < m_shaped.glyphs.size(); ++g)
-                pdfFont.use(m_shaped.glyphs.at(g), oneGlyphPerCharacter ? QStringView(text).sliced(g, 1) : QStringView());
+                pdfFont.use(m_shaped.glyphs.at(g), !oneGlyphPerCharacter ? QStringView()
+                                : ReportTextShaper::showsAsSpace(text.at(g)) ? QStringView(u" ")
+                                                                           : QStringView(text).sliced(g, 1));
             x = m_shaped.x;
             baseline = m_shaped.baseline;
             width = m_shaped.width;
@@ -285,8 +287,9 @@ void ReportPdfWriter::addTexts(QByteArray &content, qsizetype from, qsizetype to
 }
 
 std::tuple<double, double, double> ReportPdfWriter::addFallbackText(QByteArray &content, QByteArray &outlines,
-                                                                    const PagePrimitive &p, const QString &text)
+                                                                    const PagePrimitive &p, const QString &printed)
 {
+    const QString text = ReportTextShaper::withSpaces(printed);
     // Characters the style's font lacks: Qt picks the faces that have them; the glyphs are placed
     // by those faces' own advances at the style's size.
     const QFont &styleFont = m_document.style(p.style).font;

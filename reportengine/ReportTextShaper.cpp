@@ -43,7 +43,7 @@ bool ReportTextShaper::shapeCharacters(StyleFont &font, const QString &text, QLi
                                        QList<qreal> &advances)
 {
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
+        const char16_t u = showsAsSpace(c) ? u' ' : c.unicode();
         Glyph glyph;
         if (u < 256) {
             if (!font.latin1Known[u]) {
@@ -54,7 +54,7 @@ bool ReportTextShaper::shapeCharacters(StyleFont &font, const QString &text, QLi
         } else if (c.isSurrogate()) {
             glyphs.resize(0);
             advances.resize(0);
-            return shapeWhole(font.raw, text, glyphs, advances);
+            return shapeWhole(font.raw, withSpaces(text), glyphs, advances);
         } else {
             auto it = font.others.constFind(u);
             if (it == font.others.constEnd())
@@ -79,6 +79,20 @@ bool ReportTextShaper::shapeWhole(const QRawFont &raw, const QString &text, QLis
     for (const QPointF &a : raw.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics))
         advances.append(a.x());
     return true;
+}
+
+bool ReportTextShaper::showsAsSpace(QChar c)
+{
+    return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+QString ReportTextShaper::withSpaces(QString text)
+{
+    for (QChar &c : text) {
+        if (showsAsSpace(c))
+            c = u' ';
+    }
+    return text;
 }
 
 double ReportTextShaper::alignedX(const PagePrimitive &p, double width) const

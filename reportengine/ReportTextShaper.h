@@ -38,6 +38,11 @@ public:
     // fallback font.
     bool shape(const PagePrimitive &p, const QString &text, ShapedText &shaped);
 
+    // A text is one line: line breaks, tabs and other control characters show as spaces, on every
+    // device alike.
+    static bool showsAsSpace(QChar c);
+    static QString withSpaces(QString text);
+
     // The x of a text `width` wide in the primitive's box, by its alignment.
     double alignedX(const PagePrimitive &p, double width) const;
 

@@ -70,7 +70,7 @@ class TestReportPdf : public QObject
     }
 
     // Two A4 pages with what reports draw: texts of several styles, faces and alignments (accents,
-    // composite glyphs, a colour, an underline), page numbers, filled and framed boxes, lines and a
+    // composite glyphs, a colour, an underline, control characters from the data), page numbers, filled and framed boxes, lines and a
     // logo with a transparent part.
     static std::unique_ptr<ReportDocument> makeDocument()
     {
@@ -115,6 +115,7 @@ class TestReportPdf : public QObject
                 ReportDocument::encode(encoded, shape(PagePrimitive::Kind::Line, frame, 10, y + 6, 190, 0));
             }
             ReportDocument::encode(encoded, text(thin, QStringLiteral("Observação: lote ÁÉÍ"), 62, 272, 80));
+            ReportDocument::encode(encoded, text(body, QStringLiteral("Linha um\r\nlinha dois\tfim"), 10, 262, 80));
             ReportDocument::encode(encoded, shape(PagePrimitive::Kind::Rect, frame, 8, 28, 194, 240));
             ReportDocument::encode(encoded, shape(PagePrimitive::Kind::Rect, fill, 10, 272, 50, 4));
             ReportDocument::encode(encoded, shape(PagePrimitive::Kind::Line, frame, 100, 270, 0, 15));
@@ -284,8 +285,9 @@ private slots:
                  qPrintable(QStringLiteral("%1 pt against %2 pt").arg(edge).arg(edgeMm * PointsPerMm)));
     }
 
-    // The text reads back as written (accents, the dash, page numbers with the count), every font
-    // is an embedded subset mapped back to its characters, and the file stays small.
+    // The text reads back as written (accents, the dash, page numbers with the count, control
+    // characters as spaces), every font is an embedded subset mapped back to its characters, and
+    // the file stays small.
     void textReadsBackFromEmbeddedSubsets()
     {
         const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {"-layout", m_pdf, "-"}));
@@ -294,6 +296,7 @@ private slots:
         QVERIFY(pages.at(0).contains(QStringLiteral("Peça 29 — ç ã é")));
         QVERIFY(pages.at(0).contains(QStringLiteral("OP: 2 DESOSSA - Abate: 15/12/2026")));
         QVERIFY(pages.at(0).contains(QStringLiteral("1 de 2")));
+        QVERIFY(pages.at(0).simplified().contains(QStringLiteral("Linha um linha dois fim")));
         QVERIFY(pages.at(1).contains(QStringLiteral("2 de 2")));
 
         const QStringList fonts = QString::fromUtf8(run(QStringLiteral("pdffonts"), {m_pdf}))
