@@ -393,8 +393,9 @@ void ReportPdfWriter::addShapes(QByteArray &content, qsizetype from, qsizetype t
 {
     const PagePrimitive &first = m_primitives.at(from);
     const PageStyle &style = m_document.style(first.style);
-    const bool stroke = style.penWidth > 0;
-    const bool fill = first.kind == PagePrimitive::Kind::Rect && style.fill.isValid();
+    // Colours are painted opaque; a fully transparent one paints nothing, as on a painter.
+    const bool stroke = style.penWidth > 0 && style.color.alpha() > 0;
+    const bool fill = first.kind == PagePrimitive::Kind::Rect && style.fill.isValid() && style.fill.alpha() > 0;
     if (!stroke && !fill)
         return;
     if (stroke) {

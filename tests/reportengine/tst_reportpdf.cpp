@@ -70,8 +70,9 @@ class TestReportPdf : public QObject
     }
 
     // Two A4 pages with what reports draw: texts of several styles, faces and alignments (accents,
-    // composite glyphs, a colour, an underline, control characters from the data), page numbers, filled and framed boxes, lines and a
-    // logo with a transparent part.
+    // composite glyphs, a colour, an underline, control characters from the data), page numbers,
+    // filled and framed boxes (one filled with a transparent colour), lines and a logo with a
+    // transparent part.
     static std::unique_ptr<ReportDocument> makeDocument()
     {
         auto doc = std::make_unique<ReportDocument>(QSizeF(210, 297));
@@ -86,6 +87,7 @@ class TestReportPdf : public QObject
         const int frame = doc->addStyle({QFont(), Qt::black, 1.5, QColor()});
         const int band = doc->addStyle({QFont(), Qt::black, 0.5, QColor(200, 200, 200)});
         const int fill = doc->addStyle({QFont(), Qt::black, 0, QColor(60, 60, 60)});
+        const int clear = doc->addStyle({QFont(), Qt::black, 1, QColor(Qt::transparent)});
         QImage logo(60, 30, QImage::Format_ARGB32);
         logo.fill(Qt::transparent);
         {
@@ -118,6 +120,7 @@ class TestReportPdf : public QObject
             ReportDocument::encode(encoded, text(body, QStringLiteral("Linha um\r\nlinha dois\tfim"), 10, 262, 80));
             ReportDocument::encode(encoded, shape(PagePrimitive::Kind::Rect, frame, 8, 28, 194, 240));
             ReportDocument::encode(encoded, shape(PagePrimitive::Kind::Rect, fill, 10, 272, 50, 4));
+            ReportDocument::encode(encoded, shape(PagePrimitive::Kind::Rect, clear, 150, 250, 40, 15));
             ReportDocument::encode(encoded, shape(PagePrimitive::Kind::Line, frame, 100, 270, 0, 15));
             ReportDocument::encode(encoded, text(body, QStringLiteral("%1 de %2"), 160, 280, 40, Qt::AlignRight,
                                                  PagePrimitive::Kind::PageNumber));
