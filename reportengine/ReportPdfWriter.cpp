@@ -289,9 +289,9 @@ void ReportPdfWriter::addTexts(QByteArray &content, qsizetype from, qsizetype to
 std::tuple<double, double, double> ReportPdfWriter::addFallbackText(QByteArray &content, QByteArray &outlines,
                                                                     const PagePrimitive &p, const QString &printed)
 {
-    const QString text = ReportTextShaper::withSpaces(printed);
     // Characters the style's font lacks: Qt picks the faces that have them; the glyphs are placed
     // by those faces' own advances at the style's size.
+    const QString text = ReportTextShaper::withSpaces(printed);
     const QFont &styleFont = m_document.style(p.style).font;
     QTextLayout layout(text, styleFont);
     QTextOption option;
