@@ -67,12 +67,8 @@ void ReportPageRenderer::drawTexts(QPainter &painter, const Primitives &primitiv
             positions.append(QPointF(x, m_shaped.baseline));
             x += m_shaped.advances.at(g);
         }
-        if (underline) {
-            // Under each text, not along the whole run as the glyph run's own decoration would be.
-            const double thickness = raw.lineThickness();
-            underlines.append(QRectF(m_shaped.x, m_shaped.baseline + raw.underlinePosition() - thickness / 2,
-                                     m_shaped.width, thickness));
-        }
+        if (underline) // under each text, not along the whole run as the glyph run's own decoration would be
+            underlines.append(m_shaper->underline(style, m_shaped.x, m_shaped.baseline, m_shaped.width));
     }
     flush();
     for (const QRectF &line : std::as_const(underlines))

@@ -206,7 +206,7 @@ void ReportPdfWriter::write(const QString &fileName, const QString &title)
                                      + ref(m_resources) + " /Contents " + ref(content) + " >>");
         kids += ref(object) + ' ';
     }
-    writeFonts();
+    writeResources();
     m_objects->write(pages, "<< /Type /Pages /Count " + QByteArray::number(pageCount) + " /Kids [" + kids + "] >>");
     m_objects->write(catalog, "<< /Type /Catalog /Pages " + ref(pages) + " >>");
     m_objects->write(info, "<< /Title " + textString(title) + " /Creator (R13) /CreationDate (D:"
@@ -272,11 +272,9 @@ void ReportPdfWriter::addTexts(QByteArray &content, qsizetype from, qsizetype to
             std::tie(x, baseline, width) = addFallbackText(content, outlines, p, text);
         }
         if (style.font.underline() && width > 0) {
-            const QRawFont &raw = m_shaper.font(p.style);
-            const double thickness = raw.lineThickness();
-            appendNumbers(underlines, {x / UnitsPerPoint,
-                                       m_pageHeight - (baseline + raw.underlinePosition() + thickness / 2) / UnitsPerPoint,
-                                       width / UnitsPerPoint, thickness / UnitsPerPoint});
+            const QRectF line = m_shaper.underline(p.style, x, baseline, width);
+            appendNumbers(underlines, {line.x() / UnitsPerPoint, m_pageHeight - line.bottom() / UnitsPerPoint,
+                                       line.width() / UnitsPerPoint, line.height() / UnitsPerPoint});
             underlines += "re\n";
         }
     }
@@ -473,7 +471,7 @@ int ReportPdfWriter::fontOf(const QRawFont &raw)
     return it.value();
 }
 
-void ReportPdfWriter::writeFonts()
+void ReportPdfWriter::writeResources()
 {
     QByteArray fonts, images;
     for (size_t i = 0; i < m_fonts.size(); ++i) {

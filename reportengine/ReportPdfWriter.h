@@ -49,7 +49,8 @@ private:
     void addImages(QByteArray &content, qsizetype from, qsizetype to);
     int writeImage(const QImage &image);
     int fontOf(const QRawFont &raw);
-    void writeFonts();
+    // The fonts, then the resource dictionary every page shares.
+    void writeResources();
 
     const ReportDocument &m_document;
     const double m_pageHeight; // points

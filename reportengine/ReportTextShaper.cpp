@@ -95,6 +95,13 @@ QString ReportTextShaper::withSpaces(QString text)
     return text;
 }
 
+QRectF ReportTextShaper::underline(int style, double x, double baseline, double width)
+{
+    const QRawFont &raw = font(style);
+    const double thickness = raw.lineThickness();
+    return QRectF(x, baseline + raw.underlinePosition() - thickness / 2, width, thickness);
+}
+
 double ReportTextShaper::alignedX(const PagePrimitive &p, double width) const
 {
     double x = p.x * m_scale;

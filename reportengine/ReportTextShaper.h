@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QRawFont>
+#include <QRectF>
 
 #include <array>
 
@@ -42,6 +43,10 @@ public:
     // device alike.
     static bool showsAsSpace(QChar c);
     static QString withSpaces(QString text);
+
+    // The underline of a text of `style` from x on `baseline`, `width` long: the font's own
+    // position and thickness.
+    QRectF underline(int style, double x, double baseline, double width);
 
     // The x of a text `width` wide in the primitive's box, by its alignment.
     double alignedX(const PagePrimitive &p, double width) const;

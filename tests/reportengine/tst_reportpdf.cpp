@@ -31,22 +31,6 @@ class TestReportPdf : public QObject
         return process.readAllStandardOutput();
     }
 
-    static PagePrimitive text(int style, const QString &text, double x, double y, double w,
-                              Qt::Alignment alignment = Qt::AlignLeft,
-                              PagePrimitive::Kind kind = PagePrimitive::Kind::Text)
-    {
-        PagePrimitive p;
-        p.kind = kind;
-        p.style = style;
-        p.text = text;
-        p.x = x;
-        p.y = y;
-        p.w = w;
-        p.h = 6;
-        p.alignment = alignment;
-        return p;
-    }
-
     static PagePrimitive shape(PagePrimitive::Kind kind, int style, double x, double y, double w, double h)
     {
         PagePrimitive p;
@@ -56,6 +40,16 @@ class TestReportPdf : public QObject
         p.y = y;
         p.w = w;
         p.h = h;
+        return p;
+    }
+
+    static PagePrimitive text(int style, const QString &text, double x, double y, double w,
+                              Qt::Alignment alignment = Qt::AlignLeft,
+                              PagePrimitive::Kind kind = PagePrimitive::Kind::Text)
+    {
+        PagePrimitive p = shape(kind, style, x, y, w, 6);
+        p.text = text;
+        p.alignment = alignment;
         return p;
     }
 
