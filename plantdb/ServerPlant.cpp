@@ -46,6 +46,8 @@ public:
                                .arg(address.displayName(), message));
         }
         PQsetClientEncoding(m_conn, "UTF8");
+        // The server's notices ("schema ... does not exist, skipping") are no news to the user.
+        PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
     }
     ~AdminConnection() { PQfinish(m_conn); }
     AdminConnection(const AdminConnection &) = delete;
