@@ -2,11 +2,14 @@
 
 #include "data/EmbeddedDatabase_p.h"
 #include "data/OracleDialect.h"
+#include "data/PostgresDialect.h"
 #include "data/R13Error.h"
+#include "data/ServerAddress.h"
 #include "data/SqliteDialect.h"
 
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <atomic>
 
@@ -21,6 +24,31 @@ QString uniqueConnectionName(const QString &objectName, const void *object)
 }
 
 const QString embeddedPrefix = QStringLiteral("sqlite:");
+
+// The Portuguese message for a server that refused or could not take a connection. The driver's
+// own text names no password.
+QString serverConnectionMessage(const QString &driverText, const ServerAddress &address)
+{
+    const auto says = [&](const char *text) { return driverText.contains(QLatin1String(text), Qt::CaseInsensitive); };
+    const QString server = address.displayName();
+    if (says("password authentication failed") || (says("role \"") && says("does not exist")))
+        return QStringLiteral("Usuário ou senha inválidos.");
+    if (says("could not translate host name"))
+        return QStringLiteral("Servidor de banco de dados desconhecido: %1.").arg(address.host);
+    if (says("timeout expired"))
+        return QStringLiteral("O servidor de banco de dados %1 não respondeu em %2 segundos.")
+            .arg(server).arg(DatabaseConnection::serverConnectTimeoutSeconds);
+    if (says("Connection refused"))
+        return QStringLiteral("O servidor de banco de dados %1 recusou a conexão: nenhum servidor atende nessa "
+                              "porta, ou ele está parado.").arg(server);
+    if (says("database \"") && says("does not exist"))
+        return QStringLiteral("O banco de dados %1 não existe no servidor %2:%3.")
+            .arg(address.database, address.host).arg(address.port);
+    if (says("starting up") || says("shutting down") || says("recovery mode"))
+        return QStringLiteral("O servidor de banco de dados %1 está sendo iniciado ou desligado; tente de novo "
+                              "em instantes.").arg(server);
+    return QStringLiteral("Não foi possível conectar ao servidor de banco de dados %1: %2").arg(server, driverText.trimmed());
+}
 
 } // namespace
 
@@ -92,6 +120,8 @@ void DatabaseConnection::open()
     QString plantPath;
     if (isEmbedded(database, &plantPath))
         openEmbedded(plantPath);
+    else if (ServerAddress::isServerUrl(database))
+        openServer(ServerAddress::parse(database));
     else
         openOracle();
     // The password served its purpose; it is not kept.
@@ -134,6 +164,42 @@ void DatabaseConnection::openEmbedded(const QString &plantPath)
         }
     }
     m_dialect = &SqliteDialect::instance();
+}
+
+void DatabaseConnection::openServer(const ServerAddress &address)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        throw R13Error(QStringLiteral("Esta instalação não tem o driver PostgreSQL do Qt (QPSQL, pacote "
+                                      "libqt6sql6-psql): não é possível conectar ao servidor %1.")
+                           .arg(address.displayName()));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+        db.setHostName(address.host);
+        db.setPort(address.port);
+        db.setDatabaseName(address.database);
+        db.setUserName(param(User_Name));
+        db.setPassword(param(Password));
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=r13;options='-c search_path=%2'")
+                                 .arg(serverConnectTimeoutSeconds)
+                                 .arg(PostgresDialect::searchPath().remove(QLatin1Char(' '))));
+        const bool opened = db.open();
+        db.setPassword(QString());
+        try {
+            if (!opened)
+                throw R13Error(serverConnectionMessage(db.lastError().text(), address));
+            for (const QString &statement : PostgresDialect::createKeyListStatements()) {
+                QSqlQuery query(db);
+                if (!query.exec(statement))
+                    throw DatabaseError(query.lastError().text());
+            }
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            throw;
+        }
+    }
+    m_dialect = &PostgresDialect::instance();
 }
 
 void DatabaseConnection::openOracle()

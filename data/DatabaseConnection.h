@@ -8,6 +8,7 @@
 #include <functional>
 
 class SqlDialect;
+struct ServerAddress;
 
 // A database connection with the parameters of the original data layer: Database, User_Name,
 // Password and extra parameters such as "DEFAULT COMPANY" (names compared without case).
@@ -15,7 +16,9 @@ class SqlDialect;
 // Database "sqlite:PATH" opens the embedded plant database: an in-memory main database with the
 // plant file attached read-only under the five plant schema names and a private in-memory NORTA
 // schema holding the key list and the session context, so two connections never share key lists
-// or company. Any other Database is an Oracle connect identifier, opened through Qt's OCI driver.
+// or company. Database "postgresql://host[:port]/database" opens a PostgreSQL server through Qt's
+// QPSQL driver, as User_Name with Password; the session gets its own key-list table. Any other
+// Database is an Oracle connect identifier, opened through Qt's OCI driver.
 //
 // Changing a parameter of an open connection closes it first. The password is kept only until the
 // connection has been opened with it.
@@ -28,6 +31,8 @@ public:
     static inline const QString User_Name = QStringLiteral("User_Name");
     static inline const QString Password = QStringLiteral("Password");
     static inline const QString DefaultCompany = QStringLiteral("DEFAULT COMPANY");
+    // How long opening a server connection may take before it fails.
+    static constexpr int serverConnectTimeoutSeconds = 5;
 
     explicit DatabaseConnection(const QString &objectName, QObject *parent = nullptr);
     ~DatabaseConnection() override;
@@ -62,6 +67,7 @@ public:
 
 private:
     void openEmbedded(const QString &plantPath);
+    void openServer(const ServerAddress &address);
     void openOracle();
 
     QString m_connectionName;

@@ -70,8 +70,10 @@ QDateTime GetDataServidor()
 
 void DeleteClausulaIn(qint32 chave)
 {
-    SqlStatement query(mainConnection());
-    query.setSql(QStringLiteral("DELETE FROM NORTA.CLAUSULA_IN WHERE CHAVE = :Chave"));
+    DatabaseConnection &connection = mainConnection();
+    SqlStatement query(connection);
+    query.setSql(QStringLiteral("DELETE FROM ") + connection.dialect().keyListTable() +
+                 QStringLiteral(" WHERE CHAVE = :Chave"));
     query.setParam(QStringLiteral("Chave"), chave);
     query.exec();
 }
@@ -98,8 +100,9 @@ void InsertClausulaIn(qint32 chave, const TaggedValue &valor)
     default:
         throw R13Error(QStringLiteral("Tipo de dado inválido!"));
     }
-    SqlStatement query(mainConnection());
-    query.setSql({QStringLiteral("INSERT INTO NORTA.CLAUSULA_IN ( CHAVE , "), column,
+    DatabaseConnection &connection = mainConnection();
+    SqlStatement query(connection);
+    query.setSql({QStringLiteral("INSERT INTO ") + connection.dialect().keyListTable() + QStringLiteral(" ( CHAVE , "), column,
                   QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
     query.setParam(QStringLiteral("CHAVE"), chave);
     query.setParam(QStringLiteral("DADOS"), valor);

@@ -1,7 +1,10 @@
 #include "data/DialectSupport_p.h"
 
 #include "data/R13Error.h"
+#include "data/SqlDialect.h"
 #include "data/TaggedValue.h"
+
+#include <QSqlError>
 
 #include <limits>
 
@@ -24,4 +27,9 @@ QVariant commonBindValue(const TaggedValue &value)
             return qlonglong(value.toLongLong());
         return value.toVariant();
     }
+}
+
+QString SqlDialect::errorMessage(const QSqlError &error) const
+{
+    return error.text();
 }

@@ -52,7 +52,7 @@ FieldType declaredFieldType(QMetaType::Type type, int precision, int scale)
 }
 
 MemoryTableLoader::MemoryTableLoader(MemoryTable &table, const QSqlRecord &record, const SqlDialect &dialect)
-    : m_table(table), m_record(record), m_typesFromValues(dialect.typesFromValues()),
+    : m_table(table), m_record(record), m_dialect(dialect), m_typesFromValues(dialect.typesFromValues()),
       m_builders(size_t(record.count()))
 {
     for (int i = 0; i < record.count(); ++i) {
@@ -230,7 +230,7 @@ void MemoryTableLoader::finish()
     m_table.m_state = MemoryTable::State::Inactive;
     try {
         for (size_t i = 0; i < m_builders.size(); ++i) {
-            const QString name = m_record.fieldName(int(i));
+            const QString name = m_dialect.fieldName(m_record.fieldName(int(i)));
             const FieldType type = m_table.m_forcedTypes.value(name.toUpper(), decide(m_builders[i]));
             auto field = std::unique_ptr<MemoryField>(new MemoryField(m_table, int(i), name, type));
             convert(m_builders[i], type, *field->m_data, name);

@@ -79,6 +79,7 @@ private:
 
     MemoryTable &m_table;
     QSqlRecord m_record;
+    const SqlDialect &m_dialect;
     bool m_typesFromValues;
     std::vector<Builder> m_builders;
     int m_rows = 0;

@@ -1,6 +1,7 @@
 #include "data/OracleDialect.h"
 
 #include "data/DialectSupport_p.h"
+#include "data/LibraryConfig.h"
 #include "data/R13Error.h"
 #include "data/TaggedValue.h"
 
@@ -12,6 +13,10 @@ const OracleDialect &OracleDialect::instance()
 
 std::optional<QString> OracleDialect::setRoleStatement(const QString &role, const QString &password) const
 {
+    if (password.isEmpty())
+        throw R13Error(QStringLiteral("A senha do papel do banco de dados não está configurada "
+                                      "(chave database/rolePassword de %1).")
+                           .arg(LibraryConfig::filePath()));
     // The password goes into the text as a quoted identifier, which cannot hold a double quote:
     // refuse such a password rather than let it change the statement.
     for (const QChar c : password) {

@@ -20,6 +20,7 @@ public:
     QString toChar(const QString &dateExpr, const QString &oracleMask) const override;
     QString toNumber(const QString &textExpr) const override;
     QString dateLiteral(const QDate &date) const override;
+    QString keyListTable() const override { return QStringLiteral("NORTA.CLAUSULA_IN"); }
     QString singleRowValue(const QString &column, const QString &fromWhere) const override;
     QString permissaoEmpresa(const QString &companyExpr) const override;
     QString concatenaDestino(const QString &recordIdExpr, const QString &sideExpr,

@@ -5,10 +5,11 @@
 #include <QVariant>
 #include <optional>
 
+class QSqlError;
 class TaggedValue;
 
-// The fragments of SQL text where the plant's Oracle server and the embedded SQLite database
-// differ. A statement is one text; where the dialects differ it takes its fragment from here.
+// The fragments of SQL text where the plant's Oracle server, the embedded SQLite database and a
+// PostgreSQL server differ. A statement is one text; where the dialects differ it takes its fragment from here.
 // Every fragment that takes expressions takes SQL expressions written by the program.
 class SqlDialect
 {
@@ -17,8 +18,9 @@ public:
 
     virtual QString name() const = 0;
 
-    // After-connect steps. The role statement carries the password in its text (Oracle cannot bind
-    // it): never log it. Nothing when the dialect has no roles.
+    // After-connect steps. The role statement may carry the password in its text (Oracle cannot bind
+    // it): never log it. Nothing when the dialect has no roles. Throws R13Error when the dialect
+    // needs the password and it is empty or unusable.
     virtual std::optional<QString> setRoleStatement(const QString &role, const QString &password) const = 0;
     virtual QString setNlsParametersStatement() const = 0;
     // Puts the company of the parameter :empresa (a number) in force for the session.
@@ -34,8 +36,14 @@ public:
     // A date formatted with an Oracle mask made of DD, MM, YYYY, HH24, MI, SS and separators.
     virtual QString toChar(const QString &dateExpr, const QString &oracleMask) const = 0;
     virtual QString toNumber(const QString &textExpr) const = 0;
+    // An empty number in a union's branch, where a server that types each branch on its own (a
+    // branch with DISTINCT, or the first branches of the union) needs the type written.
+    virtual QString nullNumber() const { return QStringLiteral("NULL"); }
     // A date written into the statement text (the production-order lookup does so).
     virtual QString dateLiteral(const QDate &date) const = 0;
+    // The key-list table of the session (CHAVE, NUMERO, DATA, CARACTER): rows one session inserts
+    // are seen by that session alone.
+    virtual QString keyListTable() const = 0;
     // A sub-select that must answer at most one row: "(SELECT column fromWhere)". More than one row
     // fails the statement, as the plant's server refuses a single-row sub-select with several rows.
     virtual QString singleRowValue(const QString &column, const QString &fromWhere) const = 0;
@@ -58,9 +66,18 @@ public:
     // How the mark of a parameter is written in the text handed to the driver, which binds the value
     // under that mark (index: the parameter's position among the distinct names, from 0).
     virtual QString placeholder(const QString &name, int index) const = 0;
+    // The placeholder as the statement text carries it for a value of that kind: a server that types
+    // parameters when it prepares the statement takes the type from the value.
+    virtual QString typedPlaceholder(const QString &placeholder, const TaggedValue &) const { return placeholder; }
     // The value a parameter of the given tagged value is bound with (dates differ by dialect).
     // Throws R13Error for kinds that cannot be bound (arrays, references).
     virtual QVariant bindValue(const TaggedValue &value) const = 0;
+    // The message of a statement the database refused; the driver's text unless the dialect knows
+    // a clearer one.
+    virtual QString errorMessage(const QSqlError &error) const;
+    // A result column's name as the program sees it: as the plant's server reports it, unquoted
+    // names in upper case.
+    virtual QString fieldName(const QString &driverName) const { return driverName; }
     // True when the driver reports no reliable column types, so that a fetched column's type is
     // decided from its values (SQLite); false when the declared types and the mapping rules apply.
     virtual bool typesFromValues() const = 0;

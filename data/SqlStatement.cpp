@@ -137,13 +137,14 @@ void SqlStatement::execute(QSqlQuery &query) const
     const QList<Mark> marks = findMarks(original);
     for (int i = int(marks.size()) - 1; i >= 0; --i) {
         const int index = m_occurrences.at(i);
+        const Param &param = m_params.at(index);
         prepared.replace(marks.at(i).position, marks.at(i).length,
-                         dialect.placeholder(m_params.at(index).name, index));
+                         dialect.typedPlaceholder(dialect.placeholder(param.name, index), param.value));
     }
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!query.prepare(prepared))
-        throw DatabaseError(query.lastError().text());
+        throw DatabaseError(dialect.errorMessage(query.lastError()));
     for (int i = 0; i < m_params.size(); ++i) {
         const Param &param = m_params.at(i);
         if (!param.assigned)
@@ -151,7 +152,7 @@ void SqlStatement::execute(QSqlQuery &query) const
         query.bindValue(dialect.placeholder(param.name, i), dialect.bindValue(param.value));
     }
     if (!query.exec())
-        throw DatabaseError(query.lastError().text());
+        throw DatabaseError(dialect.errorMessage(query.lastError()));
 }
 
 int SqlStatement::exec()
@@ -170,6 +171,6 @@ void SqlStatement::open(MemoryTable &table)
     while (query.next())
         loader.addRow(query);
     if (query.lastError().isValid())
-        throw DatabaseError(query.lastError().text());
+        throw DatabaseError(m_connection.dialect().errorMessage(query.lastError()));
     loader.finish();
 }

@@ -21,7 +21,6 @@ public:
 
     // The session schema of a connection: the key-list table and the one-row session context.
     static QString sessionTable() { return QStringLiteral("NORTA.SESSAO"); }
-    static QString keyListTable() { return QStringLiteral("NORTA.CLAUSULA_IN"); }
 
     QString name() const override { return QStringLiteral("SQLite"); }
     std::optional<QString> setRoleStatement(const QString &role, const QString &password) const override;
@@ -35,6 +34,7 @@ public:
     QString toChar(const QString &dateExpr, const QString &oracleMask) const override;
     QString toNumber(const QString &textExpr) const override;
     QString dateLiteral(const QDate &date) const override;
+    QString keyListTable() const override { return QStringLiteral("NORTA.CLAUSULA_IN"); }
     QString singleRowValue(const QString &column, const QString &fromWhere) const override;
     QString permissaoEmpresa(const QString &companyExpr) const override;
     QString concatenaDestino(const QString &recordIdExpr, const QString &sideExpr,

@@ -39,14 +39,16 @@ void TGlobal_Library::DBXConnectionAfterConnect()
     const SqlDialect &dialect = DBXConnection->dialect();
     SqlStatement query(*DBXConnection);
 
-    const QString rolePassword = LibraryConfig::rolePassword();
-    if (const std::optional<QString> setRole = dialect.setRoleStatement(QStringLiteral("NORTA_USER"), rolePassword)) {
-        if (rolePassword.isEmpty())
-            throw R13Error(QStringLiteral("A senha do papel do banco de dados não está configurada "
-                                          "(chave database/rolePassword de %1).")
-                               .arg(LibraryConfig::filePath()));
+    if (const std::optional<QString> setRole =
+            dialect.setRoleStatement(QStringLiteral("NORTA_USER"), LibraryConfig::rolePassword())) {
         query.setSql(*setRole);
-        query.exec();
+        try {
+            query.exec();
+        } catch (const DatabaseError &error) {
+            throw R13Error(QStringLiteral("O usuário %1 não pôde habilitar o papel NORTA_USER do banco de dados; "
+                                          "peça ao administrador do banco que o conceda. (%2)")
+                               .arg(DBXConnection->param(DatabaseConnection::User_Name), error.message()));
+        }
     }
 
     query.setSql(dialect.setNlsParametersStatement());

@@ -214,8 +214,24 @@ QStringList qualifiedTableNames()
 
 void createIndexes(QSqlDatabase &db)
 {
+    for (const QString &sql : indexStatements())
+        execStatement(db, sql);
+}
+
+QList<TableDefinition> tableDefinitions()
+{
+    QList<TableDefinition> definitions;
+    for (const Table &table : tables)
+        definitions.append({QLatin1String(table.schema), QLatin1String(table.name), QString::fromUtf8(table.columns)});
+    return definitions;
+}
+
+QStringList indexStatements()
+{
+    QStringList statements;
     for (const char *sql : indexes)
-        execStatement(db, QString::fromUtf8(sql));
+        statements << QString::fromUtf8(sql);
+    return statements;
 }
 
 } // namespace PlantSchema

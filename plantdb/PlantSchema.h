@@ -19,4 +19,16 @@ QStringList qualifiedTableNames();
 // Creates the indexes of the report queries and lookups; run after a bulk load, it is faster.
 void createIndexes(QSqlDatabase &db);
 
+// The definitions the two statements above run, for making the same tables on a server: each
+// table's plant schema, name and column list (SQLite types, references by bare table name), in an
+// order where a referenced table comes first; and the index statements (bare table names).
+struct TableDefinition
+{
+    QString schema;
+    QString name;
+    QString columns;
+};
+QList<TableDefinition> tableDefinitions();
+QStringList indexStatements();
+
 } // namespace PlantSchema

@@ -61,10 +61,10 @@ public:
     }
 
     // The production orders of the filter travel through key 1 of the key list.
-    static QString productionOrders(const QString &pcp)
+    QString productionOrders(const QString &pcp) const
     {
-        return "(((:FILTRAROP = 1) AND (" + pcp +
-               ".ID_TABELA_PCP IN (SELECT NUMERO FROM NORTA.CLAUSULA_IN WHERE CHAVE = 1))) OR (:FILTRAROP = 0))";
+        return "(((:FILTRAROP = 1) AND (" + pcp + ".ID_TABELA_PCP IN (SELECT NUMERO FROM " + d.keyListTable() +
+               " WHERE CHAVE = 1))) OR (:FILTRAROP = 0))";
     }
 
     // The inspection text: the line's own inspection number and place when it has both, else the
@@ -271,7 +271,7 @@ QString carcassBranch(const Fragments &f, bool quartered, R13Variant variant)
         "       LP.ID_LINHA_PRODUCAO ID_LINHA_PRODUCAO,",
         "       " + Fragments::lineText("LP") + " LINHA_PRODUCAO,",
         "       TRIM(" + f.d.databaseUser() + ") USUARIO,",
-        "       NULL ID_LOTE_ENTRADA,",
+        "       " + f.d.nullNumber() + " ID_LOTE_ENTRADA,",
         "       EMP.SIF CODIGO_SIF,",
         "       " + f.conformity("R.ID_REGISTRO_ABATE", side, "PR") + " STATUS,",
         "       " + f.d.timeText("PD.DATA_MOVIMENTO") + " HORARIO_DESOSSA,",
@@ -301,12 +301,12 @@ QString pieceWeighedBranch(const Fragments &f, R13Variant variant)
         "       " + Fragments::inspection("LP2", "EMP") + ",",
         "       F.REFERENCIA_RASTREABILIDADE,",
         "       LE.DATA_ABATE,",
-        "       NULL,",
+        "       " + f.d.nullNumber() + ",",
         "       " + Fragments::sideLetter("Q.BANDA") + ",",
         "       LE.ID_ENDERECO_ALMOXARIFADO,",
         "       CA.NUMERO_CAMARA,",
         "       " + Fragments::chamberText("CA") + ",",
-        "       NULL,",
+        "       " + f.d.nullNumber() + ",",
         "       NULL,",
         "       PD.PESO,",
         "       DA.CLASSIFICACAO_RASTREABILIDADE,",

@@ -1,11 +1,15 @@
 #include "tools/PlantDbCommand.h"
 
 #include "data/R13Error.h"
+#include "data/ServerAddress.h"
 #include "plantdb/PlantDb.h"
+#include "plantdb/ServerPlant.h"
+#include "tools/PasswordInput.h"
 #include "tools/ToolOutput.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -15,6 +19,7 @@ constexpr int usageError = 2;
 struct CreateOptions
 {
     QString file;
+    QString server; // a server URL instead of a file
     PlantDb::Options plant;
 };
 
@@ -50,10 +55,36 @@ bool readOptions(const QCommandLineParser &parser, CreateOptions &out)
         }
     }
     out.plant.dbUser = parser.value(QStringLiteral("db-user"));
-    out.plant.dbPassword = parser.value(QStringLiteral("db-password"));
+    // --db-password stays for old scripts; a file or the environment keep the password out of the
+    // process list.
+    if (parser.isSet(QStringLiteral("db-password")))
+        out.plant.dbPassword = parser.value(QStringLiteral("db-password"));
+    else if (!out.plant.dbUser.isEmpty())
+        out.plant.dbPassword = readDatabasePassword(parser).value_or(QString());
+    out.server = parser.value(QStringLiteral("server"));
     out.plant.overwrite = parser.isSet(QStringLiteral("force"));
     out.file = parser.positionalArguments().value(0);
     return true;
+}
+
+// The same generator writes a plant file in a temporary folder, which is then loaded into the
+// server in bulk: the same options and seed give the same rows on the file and on the server.
+void createOnServer(const CreateOptions &options)
+{
+    const ServerAddress admin = ServerAddress::parse(options.server, true);
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw R13Error(QStringLiteral("Não foi possível criar uma pasta temporária: %1").arg(folder.errorString()));
+    const QString file = folder.filePath(QStringLiteral("plant.db"));
+    PlantDb::Options plant = options.plant;
+    plant.overwrite = false;
+    PlantDb::create(file, plant);
+    ServerPlant::Target target;
+    target.admin = &admin;
+    target.dbUser = options.plant.dbUser;
+    target.dbPassword = options.plant.dbPassword;
+    target.overwrite = options.plant.overwrite;
+    ServerPlant::load(file, target);
 }
 
 int create(const QStringList &arguments)
@@ -71,9 +102,17 @@ int create(const QStringList &arguments)
         {QStringLiteral("start"), QStringLiteral("Primeiro dia (padrão: o período termina hoje)."),
          QStringLiteral("AAAA-MM-DD")},
         {QStringLiteral("db-user"), QStringLiteral("Usuário de banco a criar."), QStringLiteral("U")},
-        {QStringLiteral("db-password"), QStringLiteral("Senha do usuário de banco."), QStringLiteral("P")},
+        {QStringLiteral("db-password"),
+         QStringLiteral("Senha do usuário de banco (prefira --password-file ou R13_DB_PASSWORD)."), QStringLiteral("P")},
+        passwordFileOption(),
+        {QStringLiteral("server"),
+         QStringLiteral("Cria a planta num servidor PostgreSQL (postgresql://administrador@servidor[:porta]/banco; "
+                        "senha do administrador em PGPASSWORD) em vez de um arquivo."),
+         QStringLiteral("URL")},
         {QStringLiteral("force"), QStringLiteral("Substitui um arquivo existente.")},
     });
+    if (refusesPasswordArgument(arguments))
+        return usageError;
     if (!parser.parse(QStringList{QStringLiteral("r13 plantdb create")} + arguments)) {
         printError(parser.errorText());
         return usageError;
@@ -82,27 +121,37 @@ int create(const QStringList &arguments)
         printOut(parser.helpText());
         return 0;
     }
-    if (parser.positionalArguments().size() != 1) {
-        printError(QStringLiteral("Informe um único arquivo a criar.\n") + parser.helpText());
+    const bool onServer = parser.isSet(QStringLiteral("server"));
+    if (parser.positionalArguments().size() != (onServer ? 0 : 1)) {
+        printError((onServer ? QStringLiteral("Com --server não se informa arquivo.\n")
+                             : QStringLiteral("Informe um único arquivo a criar.\n")) + parser.helpText());
         return usageError;
     }
     CreateOptions options;
-    if (!readOptions(parser, options))
-        return usageError;
-    if (QFileInfo::exists(options.file) && !options.plant.overwrite) {
+    try {
+        if (!readOptions(parser, options))
+            return usageError;
+    } catch (const R13Error &error) {
+        printError(error.message());
+        return failure;
+    }
+    if (!onServer && QFileInfo::exists(options.file) && !options.plant.overwrite) {
         printError(QStringLiteral("O arquivo \"%1\" já existe. Use --force para substituí-lo.").arg(options.file));
         return failure;
     }
 
     try {
-        PlantDb::create(options.file, options.plant);
+        if (onServer)
+            createOnServer(options);
+        else
+            PlantDb::create(options.file, options.plant);
     } catch (const R13Error &error) {
         printError(error.message());
         return failure;
     }
     const QDate start = options.plant.start.isValid() ? options.plant.start : PlantDb::defaultStart(options.plant.days);
     printOut(QStringLiteral("Banco da planta criado em %1: %2 dia(s) de %3 a %4, %5 carcaças por dia, semente %6.")
-                 .arg(options.file)
+                 .arg(onServer ? ServerAddress::parse(options.server, true).displayName() : options.file)
                  .arg(options.plant.days)
                  .arg(start.toString(QStringLiteral("dd/MM/yyyy")),
                       start.addDays(options.plant.days - 1).toString(QStringLiteral("dd/MM/yyyy")))

@@ -2,11 +2,13 @@
 
 #include "data/DatabaseConnection.h"
 #include "data/R13Error.h"
+#include "data/ServerAddress.h"
 #include "data/U_Global_Library.h"
 #include "plantdb/PlantDb.h"
 #include "reports/R13FilterData.h"
 #include "reports/R13Report.h"
 #include "tools/CsvOutput.h"
+#include "tools/PasswordInput.h"
 #include "tools/ToolOutput.h"
 
 #include <QCommandLineParser>
@@ -29,14 +31,14 @@ const QList<QCommandLineOption> &renderOptions()
 {
     static const QList<QCommandLineOption> options{
         {QStringLiteral("db"), QStringLiteral("Banco de dados da planta (SQLite)."), QStringLiteral("ARQUIVO")},
+        {QStringLiteral("server"), QStringLiteral("Servidor PostgreSQL da planta (postgresql://servidor[:porta]/banco)."),
+         QStringLiteral("URL")},
         {QStringLiteral("variant"), QStringLiteral("Variante do relatório: 7 (padrão) ou 6."), QStringLiteral("V")},
         {QStringLiteral("pdf"), QStringLiteral("Grava o relatório em PDF."), QStringLiteral("SAIDA.pdf")},
         {QStringLiteral("csv"), QStringLiteral("Grava as linhas do relatório em CSV."), QStringLiteral("LINHAS.csv")},
         {QStringLiteral("legend-csv"), QStringLiteral("Grava as linhas da legenda em CSV."), QStringLiteral("LEGENDA.csv")},
         {QStringLiteral("user"), QStringLiteral("Usuário do banco (padrão: variável R13_DB_USER)."), QStringLiteral("NOME")},
-        {QStringLiteral("password-file"),
-         QStringLiteral("Arquivo cuja primeira linha é a senha (padrão: variável R13_DB_PASSWORD)."),
-         QStringLiteral("ARQUIVO")},
+        passwordFileOption(),
         {QStringLiteral("company"), QStringLiteral("Empresa em vigor na sessão."), QStringLiteral("N")},
         {QStringLiteral("line"), QStringLiteral("Linha de produção (padrão: a primeira da lista)."), QStringLiteral("ID")},
         {QStringLiteral("family"), QStringLiteral("Família de rendimento (padrão: todas)."), QStringLiteral("CODIGO")},
@@ -180,35 +182,28 @@ void applyFilterOptions(const QCommandLineParser &parser, R13FilterData &data, R
     }
 }
 
-// The password never comes from the command line: from a file given there, or from the environment.
-QString readPassword(const QCommandLineParser &parser)
-{
-    if (parser.isSet(QStringLiteral("password-file"))) {
-        QFile file(parser.value(QStringLiteral("password-file")));
-        if (!file.open(QIODevice::ReadOnly))
-            throw R13Error(QStringLiteral("Não foi possível ler o arquivo de senha \"%1\": %2")
-                               .arg(file.fileName(), file.errorString()));
-        const QByteArray firstLine = file.readLine();
-        return QString::fromUtf8(firstLine).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
-    }
-    if (qEnvironmentVariableIsSet("R13_DB_PASSWORD"))
-        return qEnvironmentVariable("R13_DB_PASSWORD");
-    throw UsageError(QStringLiteral("Informe a senha do banco pela variável de ambiente R13_DB_PASSWORD ou por "
-                                    "--password-file ARQUIVO."));
-}
-
 void openConnection(const QCommandLineParser &parser, DatabaseConnection &connection)
 {
-    const QString db = parser.value(QStringLiteral("db"));
-    if (!QFileInfo(db).isFile())
-        throw R13Error(QStringLiteral("Banco de dados da planta não encontrado: \"%1\".").arg(db));
+    QString database = parser.value(QStringLiteral("server"));
+    if (database.isEmpty()) {
+        const QString db = parser.value(QStringLiteral("db"));
+        if (!QFileInfo(db).isFile())
+            throw R13Error(QStringLiteral("Banco de dados da planta não encontrado: \"%1\".").arg(db));
+        database = QStringLiteral("sqlite:") + QFileInfo(db).absoluteFilePath();
+    } else {
+        ServerAddress::parse(database); // a malformed address fails before anything else
+    }
     const QString user = parser.isSet(QStringLiteral("user")) ? parser.value(QStringLiteral("user"))
                                                               : qEnvironmentVariable("R13_DB_USER");
     if (user.isEmpty())
         throw UsageError(QStringLiteral("Informe o usuário do banco (--user NOME ou a variável R13_DB_USER)."));
-    connection.setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + QFileInfo(db).absoluteFilePath());
+    connection.setParam(DatabaseConnection::Database, database);
     connection.setParam(DatabaseConnection::User_Name, user);
-    connection.setParam(DatabaseConnection::Password, readPassword(parser));
+    const std::optional<QString> password = readDatabasePassword(parser);
+    if (!password)
+        throw UsageError(QStringLiteral("Informe a senha do banco pela variável de ambiente R13_DB_PASSWORD ou por "
+                                        "--password-file ARQUIVO."));
+    connection.setParam(DatabaseConnection::Password, *password);
     if (parser.isSet(QStringLiteral("company")))
         connection.setParam(DatabaseConnection::DefaultCompany,
                             QString::number(readWhole(parser, QStringLiteral("company"))));
@@ -273,13 +268,8 @@ int runRenderCommand(const QStringList &arguments)
     parser.setApplicationDescription(QStringLiteral("Gera o relatório R13 - Mapeamento de Quartos Desossados sem janela."));
     parser.addHelpOption();
     parser.addOptions(renderOptions());
-    for (const QString &argument : arguments) {
-        if (argument == QLatin1String("--password") || argument.startsWith(QLatin1String("--password="))) {
-            printError(QStringLiteral("A senha não é aceita na linha de comando: use a variável de ambiente "
-                                      "R13_DB_PASSWORD ou --password-file ARQUIVO."));
-            return usageError;
-        }
-    }
+    if (refusesPasswordArgument(arguments))
+        return usageError;
     if (!parser.parse(QStringList{QStringLiteral("r13 render")} + arguments)) {
         printError(parser.errorText());
         return usageError;
@@ -288,8 +278,9 @@ int runRenderCommand(const QStringList &arguments)
         printOut(parser.helpText());
         return 0;
     }
-    if (!parser.isSet(QStringLiteral("db")) || !parser.positionalArguments().isEmpty()) {
-        printError(QStringLiteral("Uso: r13 render --db ARQUIVO [opções]  (r13 render --help)"));
+    if (parser.isSet(QStringLiteral("db")) == parser.isSet(QStringLiteral("server")) ||
+        !parser.positionalArguments().isEmpty()) {
+        printError(QStringLiteral("Uso: r13 render (--db ARQUIVO | --server URL) [opções]  (r13 render --help)"));
         return usageError;
     }
     try {

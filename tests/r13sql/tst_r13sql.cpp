@@ -1,5 +1,7 @@
 // The report's statements on a hand-built plant: every branch of the list, its value rules and
-// filters, the legend's levels, the variants' orderings and the filter window's statements.
+// filters, the legend's levels, the variants' orderings and the filter window's statements. The same
+// cases run on the embedded file and, with R13_TEST_DATABASE=server, on a throwaway PostgreSQL server
+// holding the same plant: both must give the same rows.
 
 #include "data/DatabaseConnection.h"
 #include "data/DatabaseHelpers.h"
@@ -14,13 +16,18 @@
 #include "plantdb/PlantDb.h"
 #include "plantdb/PlantSchema.h"
 #include "reports/R13Sql.h"
+#include "tests/fixtures/ThrowawayServer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -87,6 +94,8 @@ private:
 
     QTemporaryDir m_dir;
     TGlobal_Library *m_library = nullptr;
+    std::unique_ptr<ThrowawayServer> m_server; // with R13_TEST_DATABASE=server
+    QSet<QString> m_loaded;                    // plant files already on the server
 };
 
 void tst_R13Sql::initTestCase()
@@ -120,6 +129,10 @@ void tst_R13Sql::initTestCase()
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
 
     PlantDb::registerEmbeddedObjects();
+    if (qEnvironmentVariable("R13_TEST_DATABASE") == QLatin1String("server")) {
+        m_server = std::make_unique<ThrowawayServer>();
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+    }
     m_library = new TGlobal_Library;
     Global_Library = m_library;
     connectTo(path);
@@ -128,7 +141,21 @@ void tst_R13Sql::initTestCase()
 void tst_R13Sql::connectTo(const QString &path)
 {
     DatabaseConnection *connection = m_library->DBXConnection;
-    connection->setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + path);
+    QString database = QStringLiteral("sqlite:") + path;
+    if (m_server) {
+        // Each plant file becomes a database of its own name on the server.
+        const QString name = QFileInfo(path).completeBaseName().replace(QLatin1Char('-'), QLatin1Char('_'));
+        if (!m_loaded.contains(name)) {
+            try {
+                m_server->loadPlant(path, name, QStringLiteral("supervisor"), QStringLiteral("segredo"));
+            } catch (const R13Error &error) {
+                QFAIL(qPrintable(error.message()));
+            }
+        }
+        m_loaded.insert(name);
+        database = m_server->url(name);
+    }
+    connection->setParam(DatabaseConnection::Database, database);
     connection->setParam(DatabaseConnection::User_Name, QStringLiteral("supervisor"));
     connection->setParam(DatabaseConnection::Password, QStringLiteral("segredo"));
     connection->setParam(DatabaseConnection::DefaultCompany, QStringLiteral("1"));
@@ -139,6 +166,7 @@ void tst_R13Sql::cleanupTestCase()
 {
     Global_Library = nullptr;
     delete m_library;
+    m_server.reset();
 }
 
 void tst_R13Sql::setFilter(SqlStatement &statement, const Filter &filter, bool withOrdering)

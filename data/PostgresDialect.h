@@ -1,0 +1,51 @@
+#pragma once
+
+#include "data/SqlDialect.h"
+
+// A PostgreSQL server holding the plant: the plant schemas with the tables of the embedded file,
+// the session objects as functions of the schema NORTA over per-session settings, the key list as
+// a temporary table of each session, and Oracle's functions from the orafce extension (its schema
+// "oracle" first on the session's search path). Parameters are typed by their values when the
+// server prepares a statement.
+class PostgresDialect : public SqlDialect
+{
+public:
+    static const PostgresDialect &instance();
+
+    // The search path every session of the module uses: the few Oracle functions the module writes
+    // itself, then orafce's, then PostgreSQL's own.
+    static QString searchPath() { return QStringLiteral("norta_oracle, oracle, pg_catalog, public"); }
+    // The statements that make the session's key-list table; run once per session, as the login user.
+    static QStringList createKeyListStatements();
+
+    QString name() const override { return QStringLiteral("PostgreSQL"); }
+    std::optional<QString> setRoleStatement(const QString &role, const QString &password) const override;
+    QString setNlsParametersStatement() const override;
+    QString setEmpresaStatement() const override;
+    QString getEmpresa() const override;
+    QString databaseUser() const override;
+    QString sysdate() const override;
+    QString dual() const override;
+    QString addDays(const QString &dateExpr, const QString &days) const override;
+    QString toChar(const QString &dateExpr, const QString &oracleMask) const override;
+    QString toNumber(const QString &textExpr) const override;
+    QString nullNumber() const override { return QStringLiteral("CAST(NULL AS integer)"); }
+    QString dateLiteral(const QDate &date) const override;
+    QString keyListTable() const override { return QStringLiteral("pg_temp.clausula_in"); }
+    QString singleRowValue(const QString &column, const QString &fromWhere) const override;
+    QString permissaoEmpresa(const QString &companyExpr) const override;
+    QString concatenaDestino(const QString &recordIdExpr, const QString &sideExpr,
+                             const QString &entryLotExpr) const override;
+    QString placeholder(const QString &name, int index) const override;
+    QString typedPlaceholder(const QString &placeholder, const TaggedValue &value) const override;
+    QVariant bindValue(const TaggedValue &value) const override;
+    // Errors the module's users meet, by the server's error code, in Portuguese; others as the server
+    // words them.
+    QString errorMessage(const QSqlError &error) const override;
+    // The server folds unquoted names to lower case: a name without capitals is taken as unquoted.
+    QString fieldName(const QString &driverName) const override
+    {
+        return driverName == driverName.toLower() ? driverName.toUpper() : driverName;
+    }
+    bool typesFromValues() const override { return true; }
+};
