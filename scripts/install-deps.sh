@@ -21,5 +21,13 @@ done
 echo "Instalando pacotes ausentes: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
+# No package may start a system service here (Debian starts a PostgreSQL cluster on install): the tests
+# run their own throwaway server and nothing is left running.
+guard=/usr/sbin/policy-rc.d
+if [ ! -e "$guard" ]; then
+  printf '#!/bin/sh\nexit 101\n' | "${sudo[@]}" tee "$guard" >/dev/null
+  "${sudo[@]}" chmod 755 "$guard"
+  trap '"${sudo[@]}" rm -f "$guard"' EXIT
+fi
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
