@@ -105,6 +105,10 @@ void R13FilterForm::bindControls()
     for (QCheckBox *option : {cbCamarasSequestro, ckbExibePeso, ckbExibeHorario, CkB_ExibirLegenda, chkExebirCamara,
                               CkbExibirSisBov})
         fitToText(option, false);
+    // Dates are as wide as their format, whatever the value: each row's edits, left to right.
+    for (QWidget *date : std::initializer_list<QWidget *>{cxDateEditDataAbate, cxDateEditDataAbateFinal,
+                                                          cxDateEditDataDesossaInicial, cxDateEditDataDesossaFinal})
+        fitToText(date, false);
 
     m_linhasModel = new MemoryTableModel(&m_dados.cds_LinhaProducao(), this);
     DBLookupComboBoxLinha->setModel(m_linhasModel);
@@ -123,14 +127,20 @@ void R13FilterForm::bindControls()
 
 void R13FilterForm::fitToText(QWidget *control, bool growLeft)
 {
-    const int needed = control->sizeHint().width();
-    if (needed <= control->width())
+    const int growth = control->sizeHint().width() - control->width();
+    if (growth <= 0)
         return;
     QRect geometry = control->geometry();
-    if (growLeft)
-        geometry.setLeft(geometry.right() + 1 - needed);
-    else
-        geometry.setWidth(needed);
+    if (growLeft) {
+        geometry.setLeft(geometry.left() - growth);
+    } else {
+        for (QWidget *other : control->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            const QRect place = other->geometry();
+            if (place.left() > geometry.right() && place.top() <= geometry.bottom() && place.bottom() >= geometry.top())
+                other->move(place.left() + growth, place.top());
+        }
+        geometry.setWidth(geometry.width() + growth);
+    }
     control->setGeometry(geometry);
 }
 
