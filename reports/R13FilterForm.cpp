@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 
@@ -53,6 +54,24 @@ void paintDateEdit(QWidget *edit, bool enabled)
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, enabled ? QColor(Qt::white) : edit->palette().color(QPalette::Button));
     edit->setPalette(palette);
+}
+
+// Puts `lines` right below the last line of the box that holds text, in place of the blank lines
+// after it, so that they follow what was typed without a gap; lines already there stay.
+void appendLines(QPlainTextEdit *box, const QStringList &lines)
+{
+    const QString typed = box->toPlainText();
+    qsizetype end = typed.size();
+    while (end > 0 && typed.at(end - 1).isSpace())
+        --end;
+    if (end > 0) { // the rest of the last line with text stays, spaces included
+        const qsizetype lineEnd = typed.indexOf(QLatin1Char('\n'), end);
+        end = lineEnd < 0 ? typed.size() : lineEnd;
+    }
+    QTextCursor cursor(box->document());
+    cursor.setPosition(int(end));
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.insertText((end > 0 ? QStringLiteral("\n") : QString()) + lines.join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -289,10 +308,9 @@ void R13FilterForm::btnOrdemProducaoClick()
     TF_PesquisaMultiplaSelecao7 pesquisa; // one window per lookup, without owner, gone on every path
     const std::optional<QStringList> escolha =
         pesquisa.Open(R13FilterData::pesquisaOrdensProducao(days), 1, 2, 3, QString());
-    if (!escolha)
+    if (!escolha || escolha->isEmpty())
         return;
-    for (const QString &ordem : *escolha)
-        edtOrdemProducao->appendPlainText(ordem);
+    appendLines(edtOrdemProducao, *escolha);
     edtOrdemProducao->setFocus();
     edtOrdemProducaoExit();
 }
