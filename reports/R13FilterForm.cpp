@@ -22,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextCursor>
-#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -217,7 +216,6 @@ void R13FilterForm::HabilitarDataDesossa(bool enabled)
 
 void R13FilterForm::edtFamiliaExit()
 {
-    m_familiaRecusada = false;
     runReportingErrors(this, [this] {
         const qint64 codigo = codeOf(edtFamilia);
         if (codigo == 0) {
@@ -232,9 +230,9 @@ void R13FilterForm::edtFamiliaExit()
                              QMessageBox::Ok);
         edtFamilia->setText(QStringLiteral("0"));
         lblFamilia->setText(Todas);
-        m_familiaRecusada = true;
-        // The focus is still moving on when the exit runs; it comes back once it has arrived.
-        QTimer::singleShot(0, edtFamilia, [this] { edtFamilia->setFocus(); });
+        // The exit is refused: the focus comes back at once, so that what was moving it (a run, a
+        // lookup, a press on another control) sees the refusal and stops.
+        edtFamilia->setFocus();
     });
 }
 
@@ -278,7 +276,8 @@ std::optional<double> R13FilterForm::pesquisarCodigo(const QString &sql)
 
 void R13FilterForm::btnFamiliaClick()
 {
-    edtFamilia->setFocus();
+    if (!moveFocus(edtFamilia))
+        return;
     if (const std::optional<double> codigo = pesquisarCodigo(R13FilterData::pesquisaFamilia())) {
         edtFamilia->setValue(*codigo);
         edtFamiliaExit();
@@ -287,7 +286,8 @@ void R13FilterForm::btnFamiliaClick()
 
 void R13FilterForm::btnHabiitacaoClick()
 {
-    edtHabilitacao->setFocus();
+    if (!moveFocus(edtHabilitacao))
+        return;
     if (const std::optional<double> codigo = pesquisarCodigo(R13FilterData::pesquisaHabilitacao())) {
         edtHabilitacao->setValue(*codigo);
         edtHabilitacaoExit();
@@ -296,6 +296,8 @@ void R13FilterForm::btnHabiitacaoClick()
 
 void R13FilterForm::btnOrdemProducaoClick()
 {
+    if (!moveFocus(edtOrdemProducao))
+        return;
     // The key list gets the orders typed so far; a line that is not a whole number stops here,
     // before the window opens.
     R13RunValues typed;
@@ -311,7 +313,6 @@ void R13FilterForm::btnOrdemProducaoClick()
     if (!escolha || escolha->isEmpty())
         return;
     appendLines(edtOrdemProducao, *escolha);
-    edtOrdemProducao->setFocus();
     edtOrdemProducaoExit();
 }
 
@@ -382,11 +383,6 @@ void R13FilterForm::B_ImprimeClick(QObject *Sender)
 
 void R13FilterForm::B_VisualizaClick(QObject *Sender)
 {
-    // The family's exit check, run as the run started, refused the code and already said so.
-    if (m_familiaRecusada) {
-        m_familiaRecusada = false;
-        throw AbortError();
-    }
     const R13Filter filter = currentFilter();
     try {
         m_relatorio->prepare(filter, m_dados.empresaDaLinha(filter.idLinhaProducao).value_or(0));

@@ -56,7 +56,8 @@ protected:
     void edtOrdemProducaoExit();
 
     // The filter lookups. F3 in the family, habilitation or order edit clicks the button beside it.
-    // The family button is the component btnFamília.
+    // The family button is the component btnFamília. Each lookup first moves the focus to its edit
+    // and stops when the control that had it refused to let it go.
     void btnFamiliaClick();
     void btnHabiitacaoClick();
     void btnOrdemProducaoClick();
@@ -103,5 +104,4 @@ private:
     R13FilterData m_dados;
     R13Report *m_relatorio;
     MemoryTableModel *m_linhasModel = nullptr;
-    bool m_familiaRecusada = false; // the family's exit check refused the last code typed
 };
