@@ -4,7 +4,9 @@
 #include "ui_C_Print_Form7.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QWindow>
 
 TCF_Print_Form7::TCF_Print_Form7(QWidget *parent)
     : TCF_Global_Form7(parent)
@@ -94,8 +96,8 @@ void TCF_Print_Form7::runImprime()
 void TCF_Print_Form7::runGuarded(QToolButton *button, void (TCF_Print_Form7::*action)(QObject *))
 {
     // The control that loses the focus runs its exit handling now, before the action reads it.
-    if (QWidget *focused = focusWidget())
-        focused->clearFocus();
+    if (!moveFocus(nullptr))
+        return;
     if (BotaoClicado)
         return;
     BotaoClicado = true;
@@ -103,4 +105,56 @@ void TCF_Print_Form7::runGuarded(QToolButton *button, void (TCF_Print_Form7::*ac
     runReportingErrors(this, [&] { (this->*action)(button); });
     if (self)
         BotaoClicado = false;
+}
+
+bool TCF_Print_Form7::moveFocus(QWidget *control)
+{
+    QWidget *focused = focusWidget();
+    if (control)
+        control->setFocus();
+    else if (focused)
+        focused->clearFocus();
+    // An exit check that refuses gives the focus back to its control before the move returns.
+    return !focused || focused == control || focusWidget() != focused;
+}
+
+// Presses and wheel turns are seen on the window itself, before it hands them to a control and
+// before the focus moves.
+bool TCF_Print_Form7::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && refusedFocusFor(event))
+        return true;
+    return TCF_Global_Form7::eventFilter(watched, event);
+}
+
+bool TCF_Print_Form7::refusedFocusFor(QEvent *event)
+{
+    Qt::FocusPolicy policy;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        policy = Qt::ClickFocus;
+        break;
+    case QEvent::Wheel:
+        policy = Qt::WheelFocus;
+        break;
+    default:
+        return false;
+    }
+    QWidget *focused = focusWidget();
+    QWidget *next = focusTargetAt(static_cast<QSinglePointEvent *>(event)->position().toPoint(), policy);
+    if (!focused || !next || next == focused || next->isAncestorOf(focused) || focused->isAncestorOf(next))
+        return false;
+    return !moveFocus(nullptr);
+}
+
+// The control that an event at `position` gives the focus to: the control there, or the first one
+// around it, that is enabled and takes the focus that way.
+QWidget *TCF_Print_Form7::focusTargetAt(QPoint position, Qt::FocusPolicy policy) const
+{
+    for (QWidget *widget = childAt(position); widget && widget != this; widget = widget->parentWidget()) {
+        if (widget->isEnabled() && (widget->focusPolicy() & policy) == policy)
+            return widget;
+    }
+    return nullptr;
 }

@@ -18,8 +18,14 @@ class CF_Print_Form7;
 // B_ImprimeClick; one may call the other so that a single handler serves both buttons, telling them
 // apart by the sender, which is always the button, also when the run came from the menu. Before an
 // action runs, the focus is taken off the window's controls so that the focused edit's exit
-// validation is done; a click while an action is still running (its preview is open, say) is
-// dropped silently; an action that fails releases the guard and shows its error.
+// validation is done; an exit the edit refuses (it keeps the focus and has told the user why)
+// stops the action, as does a click while an action is still running (its preview is open, say),
+// both silently; an action that fails releases the guard and shows its error.
+//
+// The same holds for every control of the window: a mouse press (or wheel turn) that would give
+// the focus to another control first takes it off the focused one, and an exit refused there drops
+// the press, so that what it would have done (a box ticked, a list opened, a date stepped) does not
+// happen. B_Sair and the window's close box close the window without an exit check.
 class TCF_Print_Form7 : public TCF_Global_Form7
 {
     Q_OBJECT
@@ -48,10 +54,19 @@ protected:
     void Imprime1Click();
     void Sair1Click();
 
+    // Moves the focus to `control` (one that can take it), or takes it off every control when null,
+    // so that the control losing it runs its exit handling now. False when that handling refused
+    // the exit and kept the focus: the caller then drops what it was about to do.
+    bool moveFocus(QWidget *control);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     // True while a preview or print action is running.
     bool BotaoClicado = false;
 
 private:
+    bool refusedFocusFor(QEvent *event);
+    QWidget *focusTargetAt(QPoint position, Qt::FocusPolicy policy) const;
     void runVisualiza();
     void runImprime();
     void runGuarded(QToolButton *button, void (TCF_Print_Form7::*action)(QObject *));

@@ -21,7 +21,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTimer>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <algorithm>
@@ -53,6 +53,24 @@ void paintDateEdit(QWidget *edit, bool enabled)
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, enabled ? QColor(Qt::white) : edit->palette().color(QPalette::Button));
     edit->setPalette(palette);
+}
+
+// Puts `lines` right below the last line of the box that holds text, in place of the blank lines
+// after it, so that they follow what was typed without a gap; lines already there stay.
+void appendLines(QPlainTextEdit *box, const QStringList &lines)
+{
+    const QString typed = box->toPlainText();
+    qsizetype end = typed.size();
+    while (end > 0 && typed.at(end - 1).isSpace())
+        --end;
+    if (end > 0) { // the rest of the last line with text stays, spaces included
+        const qsizetype lineEnd = typed.indexOf(QLatin1Char('\n'), end);
+        end = lineEnd < 0 ? typed.size() : lineEnd;
+    }
+    QTextCursor cursor(box->document());
+    cursor.setPosition(int(end));
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.insertText((end > 0 ? QStringLiteral("\n") : QString()) + lines.join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -105,6 +123,10 @@ void R13FilterForm::bindControls()
     for (QCheckBox *option : {cbCamarasSequestro, ckbExibePeso, ckbExibeHorario, CkB_ExibirLegenda, chkExebirCamara,
                               CkbExibirSisBov})
         fitToText(option, false);
+    // Dates are as wide as their format, whatever the value: each row's edits, left to right.
+    for (QWidget *date : std::initializer_list<QWidget *>{cxDateEditDataAbate, cxDateEditDataAbateFinal,
+                                                          cxDateEditDataDesossaInicial, cxDateEditDataDesossaFinal})
+        fitToText(date, false);
 
     m_linhasModel = new MemoryTableModel(&m_dados.cds_LinhaProducao(), this);
     DBLookupComboBoxLinha->setModel(m_linhasModel);
@@ -123,14 +145,20 @@ void R13FilterForm::bindControls()
 
 void R13FilterForm::fitToText(QWidget *control, bool growLeft)
 {
-    const int needed = control->sizeHint().width();
-    if (needed <= control->width())
+    const int growth = control->sizeHint().width() - control->width();
+    if (growth <= 0)
         return;
     QRect geometry = control->geometry();
-    if (growLeft)
-        geometry.setLeft(geometry.right() + 1 - needed);
-    else
-        geometry.setWidth(needed);
+    if (growLeft) {
+        geometry.setLeft(geometry.left() - growth);
+    } else {
+        for (QWidget *other : control->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            const QRect place = other->geometry();
+            if (place.left() > geometry.right() && place.top() <= geometry.bottom() && place.bottom() >= geometry.top())
+                other->move(place.left() + growth, place.top());
+        }
+        geometry.setWidth(geometry.width() + growth);
+    }
     control->setGeometry(geometry);
 }
 
@@ -188,7 +216,6 @@ void R13FilterForm::HabilitarDataDesossa(bool enabled)
 
 void R13FilterForm::edtFamiliaExit()
 {
-    m_familiaRecusada = false;
     runReportingErrors(this, [this] {
         const qint64 codigo = codeOf(edtFamilia);
         if (codigo == 0) {
@@ -203,9 +230,9 @@ void R13FilterForm::edtFamiliaExit()
                              QMessageBox::Ok);
         edtFamilia->setText(QStringLiteral("0"));
         lblFamilia->setText(Todas);
-        m_familiaRecusada = true;
-        // The focus is still moving on when the exit runs; it comes back once it has arrived.
-        QTimer::singleShot(0, edtFamilia, [this] { edtFamilia->setFocus(); });
+        // The exit is refused: the focus comes back at once, so that what was moving it (a run, a
+        // lookup, a press on another control) sees the refusal and stops.
+        edtFamilia->setFocus();
     });
 }
 
@@ -249,7 +276,8 @@ std::optional<double> R13FilterForm::pesquisarCodigo(const QString &sql)
 
 void R13FilterForm::btnFamiliaClick()
 {
-    edtFamilia->setFocus();
+    if (!moveFocus(edtFamilia))
+        return;
     if (const std::optional<double> codigo = pesquisarCodigo(R13FilterData::pesquisaFamilia())) {
         edtFamilia->setValue(*codigo);
         edtFamiliaExit();
@@ -258,7 +286,8 @@ void R13FilterForm::btnFamiliaClick()
 
 void R13FilterForm::btnHabiitacaoClick()
 {
-    edtHabilitacao->setFocus();
+    if (!moveFocus(edtHabilitacao))
+        return;
     if (const std::optional<double> codigo = pesquisarCodigo(R13FilterData::pesquisaHabilitacao())) {
         edtHabilitacao->setValue(*codigo);
         edtHabilitacaoExit();
@@ -267,6 +296,8 @@ void R13FilterForm::btnHabiitacaoClick()
 
 void R13FilterForm::btnOrdemProducaoClick()
 {
+    if (!moveFocus(edtOrdemProducao))
+        return;
     // The key list gets the orders typed so far; a line that is not a whole number stops here,
     // before the window opens.
     R13RunValues typed;
@@ -279,11 +310,9 @@ void R13FilterForm::btnOrdemProducaoClick()
     TF_PesquisaMultiplaSelecao7 pesquisa; // one window per lookup, without owner, gone on every path
     const std::optional<QStringList> escolha =
         pesquisa.Open(R13FilterData::pesquisaOrdensProducao(days), 1, 2, 3, QString());
-    if (!escolha)
+    if (!escolha || escolha->isEmpty())
         return;
-    for (const QString &ordem : *escolha)
-        edtOrdemProducao->appendPlainText(ordem);
-    edtOrdemProducao->setFocus();
+    appendLines(edtOrdemProducao, *escolha);
     edtOrdemProducaoExit();
 }
 
@@ -354,11 +383,6 @@ void R13FilterForm::B_ImprimeClick(QObject *Sender)
 
 void R13FilterForm::B_VisualizaClick(QObject *Sender)
 {
-    // The family's exit check, run as the run started, refused the code and already said so.
-    if (m_familiaRecusada) {
-        m_familiaRecusada = false;
-        throw AbortError();
-    }
     const R13Filter filter = currentFilter();
     try {
         m_relatorio->prepare(filter, m_dados.empresaDaLinha(filter.idLinhaProducao).value_or(0));

@@ -39,9 +39,11 @@ protected:
     // Finds the controls by name and connects their handlers; call after the resource is set up.
     void bindControls();
 
-    // Where the font in use draws a control's caption wider than the control, the control grows so
-    // that no caption is cut: a right-aligned label to the left, keeping its right edge, anything
-    // else to the right. Nothing shrinks.
+    // Where the font in use draws a control's caption, or the value of an edit whose values all
+    // take the same width (a date), wider than the control, the control grows so that nothing is
+    // cut: a right-aligned row label to the left, keeping its right edge, anything else to the
+    // right, keeping its left edge, and what stands to its right on its row moves right by as
+    // much. Nothing shrinks.
     static void fitToText(QWidget *control, bool growLeft);
 
     void FormShow();
@@ -54,7 +56,8 @@ protected:
     void edtOrdemProducaoExit();
 
     // The filter lookups. F3 in the family, habilitation or order edit clicks the button beside it.
-    // The family button is the component btnFamília.
+    // The family button is the component btnFamília. Each lookup first moves the focus to its edit
+    // and stops when the control that had it refused to let it go.
     void btnFamiliaClick();
     void btnHabiitacaoClick();
     void btnOrdemProducaoClick();
@@ -101,5 +104,4 @@ private:
     R13FilterData m_dados;
     R13Report *m_relatorio;
     MemoryTableModel *m_linhasModel = nullptr;
-    bool m_familiaRecusada = false; // the family's exit check refused the last code typed
 };

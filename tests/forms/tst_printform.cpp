@@ -5,17 +5,22 @@
 #include "forms/NumEdit.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QtTest>
 #include <functional>
 
 namespace {
 
 // A report filter window as the R13 windows build one: one handler serves both buttons and tells
-// them apart by the sender. An edit gives the runs an exit validation to wait for.
+// them apart by the sender. An edit gives the runs an exit validation to wait for; a check box and
+// a spin box are other controls the focus may go to.
 class FilterWindow : public TCF_Print_Form7
 {
 public:
@@ -25,11 +30,18 @@ public:
         edit->setObjectName(QStringLiteral("edit"));
         edit->setGeometry(10, 50, 100, 20);
         connect(edit, &TNumEdit::OnExit, this, [this] { log << QStringLiteral("exit"); });
+        connect(edit, &TNumEdit::OnOutOfRange, this, [this] { log << QStringLiteral("refused"); });
+        box = new QCheckBox(QStringLiteral("Opção"), this);
+        box->setGeometry(10, 80, 100, 17);
+        spin = new QSpinBox(this);
+        spin->setGeometry(10, 110, 100, 20);
     }
 
     QAction *menuItem(const char *name) const { return findChild<QAction *>(QLatin1String(name)); }
 
     TNumEdit *edit;
+    QCheckBox *box;
+    QSpinBox *spin;
     QStringList log;
     QList<QObject *> senders;
     std::function<void()> action;
@@ -59,6 +71,8 @@ private slots:
     void senderIsTheButton();
     void exitValidationRunsFirst_data();
     void exitValidationRunsFirst();
+    void refusedExitStopsWhatMovesTheFocus_data();
+    void refusedExitStopsWhatMovesTheFocus();
     void secondClickWhileAnActionRunsIsDropped();
     void failedActionReleasesTheGuard_data();
     void failedActionReleasesTheGuard();
@@ -161,6 +175,58 @@ void tst_PrintForm::exitValidationRunsFirst()
         form.menuItem(qPrintable(trigger))->trigger();
     QCOMPARE(form.log, QStringList({"exit", "action"}));
     QCOMPARE(focusDuringAction, nullptr);
+}
+
+void tst_PrintForm::refusedExitStopsWhatMovesTheFocus_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QString>("value"); // the edit takes 1 to 10 and refuses to be left otherwise
+    for (const char *gesture : {"click on Visualiza", "menu item Imprime", "click on the check box",
+                                "wheel over the spin box"}) {
+        QTest::addRow("%s, value refused", gesture) << QString::fromLatin1(gesture) << QStringLiteral("99");
+        QTest::addRow("%s, value taken", gesture) << QString::fromLatin1(gesture) << QStringLiteral("5");
+    }
+}
+
+// An exit that the edit refuses keeps the focus there and drops what was moving it: the run, the
+// click that would tick the box, the wheel turn that would step the spin box. Presses and wheel
+// turns are handed to the window as the window system hands them.
+void tst_PrintForm::refusedExitStopsWhatMovesTheFocus()
+{
+    QFETCH(QString, gesture);
+    QFETCH(QString, value);
+    const bool refused = value == QLatin1String("99");
+    FilterWindow form;
+    form.edit->setMinValue(1);
+    form.edit->setMaxValue(10);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.edit->setFocus();
+    QVERIFY(form.edit->hasFocus());
+    QTest::keyClicks(form.edit, value);
+
+    const auto centre = [&form](QWidget *control) { return control->mapTo(&form, control->rect().center()); };
+    if (gesture == QLatin1String("click on Visualiza")) {
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, centre(form.B_Visualiza()));
+    } else if (gesture == QLatin1String("menu item Imprime")) {
+        form.menuItem("Imprime1")->trigger();
+    } else if (gesture == QLatin1String("click on the check box")) {
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, centre(form.box));
+    } else {
+        // Over the arrows: the spin box's text box passes no wheel on to it.
+        const QPoint arrows = form.spin->mapTo(&form, QPoint(form.spin->width() - 4, form.spin->height() / 2));
+        QWheelEvent wheel(arrows, form.mapToGlobal(arrows), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel); // as the window system sends it
+        QApplication::sendEvent(form.windowHandle(), &wheel);
+    }
+
+    const bool acted = form.log.contains(QStringLiteral("action")) || form.box->isChecked() || form.spin->value() != 0;
+    QCOMPARE(acted, !refused);
+    QCOMPARE(form.log.contains(QStringLiteral("refused")), refused);
+    if (refused)
+        QCOMPARE(form.focusWidget(), form.edit);
 }
 
 void tst_PrintForm::secondClickWhileAnActionRunsIsDropped()

@@ -52,6 +52,8 @@ private slots:
     void chosenFamilyGoneMeanwhile();
     void ordersAppendedBelowTheTypedOnes_data();
     void ordersAppendedBelowTheTypedOnes();
+    void chosenOrdersFollowTheTypedLines_data();
+    void chosenOrdersFollowTheTypedLines();
     void orderLookupWithoutDeboningRange();
     void orderLookupDays_data();
     void orderLookupDays();
@@ -307,6 +309,32 @@ void tst_R13FilterLookups::ordersAppendedBelowTheTypedOnes()
     });
     openLookup("edtOrdemProducao", "btnOrdemProducao", byF3);
     QCOMPARE(box->toPlainText(), QStringLiteral(" 777 \n\n12\n501\n500\n501"));
+}
+
+void tst_R13FilterLookups::chosenOrdersFollowTheTypedLines_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result"); // after choosing order 501
+    QTest::newRow("after a line break at the end") << "500\n" << "500\n501";
+    QTest::newRow("after blank lines at the end") << "500\n\n \n" << "500\n501";
+    QTest::newRow("blank lines between typed ones and spaces after the last stay") << "500\n\n12 \n"
+                                                                                 << "500\n\n12 \n501";
+    QTest::newRow("a box of blank lines") << " \n\n" << "501";
+}
+
+// The chosen orders go on the line right after the last typed one, never after an empty line.
+void tst_R13FilterLookups::chosenOrdersFollowTheTypedLines()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    setDeboningRange(QDateTime(QDate(2026, 3, 10), QTime(12, 0)), QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+    auto *box = control<QPlainTextEdit>("edtOrdemProducao");
+    box->setPlainText(typed);
+    LookupTest::whenModalShown(
+        [&](QDialog *dialog) { LookupTest::searchFor(dialog, QStringLiteral("DIANTEIRO")); }); // 501 only
+    openLookup("edtOrdemProducao", "btnOrdemProducao", false);
+    QCOMPARE(box->toPlainText(), result);
+    QCOMPARE(control<QLabel>("txtOrdemProducao")->text(), QString());
 }
 
 void tst_R13FilterLookups::orderLookupWithoutDeboningRange()

@@ -115,8 +115,6 @@ void tst_R13FilterWindow::captionSizeAndControls_data()
     QTest::newRow("line") << "DBLookupComboBoxLinha" << QRect(115, 83, 353, 21) << QString();
     QTest::newRow("family") << "edtFamilia" << QRect(115, 109, 70, 21) << QString();
     QTest::newRow("family caption") << "lblFamilia" << QRect(218, 112, 250, 13) << "<Todas>";
-    QTest::newRow("slaughter end") << "cxDateEditDataAbateFinal" << QRect(259, 132, 140, 21) << QString();
-    QTest::newRow("deboning start") << "cxDateEditDataDesossaInicial" << QRect(115, 159, 140, 21) << QString();
     QTest::newRow("habilitation") << "edtHabilitacao" << QRect(115, 184, 81, 21) << QString();
     QTest::newRow("orders") << "edtOrdemProducao" << QRect(115, 210, 81, 72) << QString();
     QTest::newRow("observation") << "edtObservacao" << QRect(115, 288, 353, 82) << QString();
@@ -130,6 +128,7 @@ void tst_R13FilterWindow::captionSizeAndControls_data()
     QTest::newRow("ordering") << "rgOrdenacao" << QRect(105, 489, 356, 24) << QString();
     QTest::newRow("ordering caption") << "lblOrdenacao" << QRect(5, 494, 105, 13) << "Ordenação";
     QTest::newRow("family button") << "btnFamília" << QRect(190, 109, 21, 21) << QString();
+    // The date rows, whose edits grow to show their dates, are tested with both variants' layout.
 }
 
 void tst_R13FilterWindow::captionSizeAndControls()

@@ -187,13 +187,7 @@ void tst_R13Variant6::windowControls_data()
     // As in variant 7.
     QTest::newRow("line") << "DBLookupComboBoxLinha" << QRect(115, 83, 353, 21) << QString() << 1 << 0;
     QTest::newRow("family") << "edtFamilia" << QRect(115, 109, 70, 21) << QString() << 2 << 0;
-    QTest::newRow("slaughter end") << "cxDateEditDataAbateFinal" << QRect(259, 132, 140, 21) << QString() << 3 << 0;
-    QTest::newRow("slaughter start") << "cxDateEditDataAbate" << QRect(115, 133, 140, 21) << QString() << 4 << 0;
-    QTest::newRow("slaughter switch") << "cbFiltrarDataAbate" << QRect(401, 134, 17, 17) << QString() << 5 << 0;
-    QTest::newRow("deboning start") << "cxDateEditDataDesossaInicial" << QRect(115, 159, 140, 21) << QString() << 6
-                                    << 0;
-    QTest::newRow("deboning end") << "cxDateEditDataDesossaFinal" << QRect(259, 159, 140, 21) << QString() << 7 << 0;
-    QTest::newRow("deboning switch") << "cbFiltrarDataDesossa" << QRect(401, 161, 17, 17) << QString() << 8 << 0;
+    // The date rows, whose edits grow to show their dates, are tested with both variants' layout.
     QTest::newRow("habilitation") << "edtHabilitacao" << QRect(115, 184, 81, 21) << QString() << 9 << 0;
     QTest::newRow("habilitation caption") << "lblHabilitacao" << QRect(227, 188, 244, 13) << "<Todas>" << 0 << 0;
     QTest::newRow("orders") << "edtOrdemProducao" << QRect(115, 210, 81, 72) << QString() << 10 << 0;
