@@ -157,6 +157,7 @@ void TCF_Preview7::goToTypedPage()
         if (!ok)
             throw R13Error(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
         ui->ppViewer1->gotoPage(page);
+        showPageNumber();
     });
 }
 
@@ -179,6 +180,7 @@ void TCF_Preview7::NumEdit1KeyDown(int Key, Qt::KeyboardModifiers Shift)
         } else {
             viewer->nextPage();
             viewer->setVerticalPosition(0);
+            showPageNumber();
         }
         break;
     case Qt::Key_PageUp:
@@ -187,19 +189,24 @@ void TCF_Preview7::NumEdit1KeyDown(int Key, Qt::KeyboardModifiers Shift)
         } else {
             viewer->priorPage();
             viewer->setVerticalPosition(bottom());
+            showPageNumber();
         }
         break;
     case Qt::Key_Home:
-        if (ctrlAlone)
+        if (ctrlAlone) {
             viewer->firstPage();
-        else
+            showPageNumber();
+        } else {
             viewer->setVerticalPosition(0);
+        }
         break;
     case Qt::Key_End:
-        if (ctrlAlone)
+        if (ctrlAlone) {
             viewer->lastPage();
-        else
+            showPageNumber();
+        } else {
             viewer->setVerticalPosition(bottom());
+        }
         break;
     case Qt::Key_Left:
         viewer->setHorizontalPosition(horizontal - viewer->horizontalLineStep());
@@ -219,6 +226,14 @@ void TCF_Preview7::NumEdit1KeyDown(int Key, Qt::KeyboardModifiers Shift)
 }
 
 void TCF_Preview7::ppViewer1PageChange()
+{
+    showPageNumber();
+}
+
+// The page box holds the number of the page on screen, also after a request that left the page as
+// it was (a typed number past the last page, the next page asked for on the last one), which the
+// viewer does not report as a page change.
+void TCF_Preview7::showPageNumber()
 {
     ui->NumEdit1->setValue(ui->ppViewer1->absolutePageNo());
 }
@@ -246,21 +261,25 @@ void TCF_Preview7::AdrockComboBox1Change()
 void TCF_Preview7::SpeedButton3Click()
 {
     ui->ppViewer1->firstPage();
+    showPageNumber();
 }
 
 void TCF_Preview7::SpeedButton4Click()
 {
     ui->ppViewer1->priorPage();
+    showPageNumber();
 }
 
 void TCF_Preview7::SpeedButton5Click()
 {
     ui->ppViewer1->nextPage();
+    showPageNumber();
 }
 
 void TCF_Preview7::SpeedButton6Click()
 {
     ui->ppViewer1->lastPage();
+    showPageNumber();
 }
 
 // Prints with the report's own settings, the page shown as current page; the preview stays open.

@@ -54,6 +54,7 @@ protected:
 
 private:
     void goToTypedPage();
+    void showPageNumber();
     void setGlyphs();
     void reportGenerationFailure(const QString &message);
 

@@ -28,6 +28,14 @@ public:
     bool isVisible() const { return m_visible; }
     void setVisible(bool visible) { m_visible = visible; }
 
+    // What happens when the band holds parts printed whole (a sub-report, a memo printed whole)
+    // and does not fit in the rest of a page. Off (the default): the whole band moves to the next
+    // page. On: the band is split before the first such part that does not fit: what stands above
+    // it stays on the page, and the part goes on whole with everything below it. A part taller
+    // than a page is split where the page ends either way.
+    bool splitsBeforeWholeParts() const { return m_splitsBeforeWholeParts; }
+    void setSplitsBeforeWholeParts(bool on) { m_splitsBeforeWholeParts = on; }
+
     // Whether anything listens to beforePrint() (a production takes a new snapshot after it).
     bool hasBeforePrintHandler() const;
 
@@ -42,4 +50,5 @@ private:
     double m_height = 0;
     HeightMode m_heightMode = HeightMode::Fixed;
     bool m_visible = true;
+    bool m_splitsBeforeWholeParts = false;
 };

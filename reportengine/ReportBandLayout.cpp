@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 using Kind = ElementData::Kind;
 using Primitive = PagePrimitive;
 constexpr double Epsilon = 0.001;
+constexpr double ShrinkStep = 0.1;    // points
+constexpr double SmallestShrunk = 1;  // points
 
 // Texts, images and horizontal lines are never cut: each belongs to one side of a page break.
 bool isAtomic(const Primitive &p)
@@ -68,14 +71,31 @@ BandContent BandContent::splitAt(double cut)
             rest.primitives.append(lower);
         }
     }
+    QList<WholePart> upperParts;
+    for (const WholePart &part : std::as_const(wholeParts)) {
+        if (part.bottom <= origin + Epsilon)
+            upperParts.append(part);
+        else
+            rest.wholeParts.append({std::max(0.0, part.top - origin), part.bottom - origin});
+    }
     primitives = first;
+    wholeParts = upperParts;
     height = origin;
     return rest;
 }
 
-ReportBandLayout::ReportBandLayout(ReportTextMetrics &metrics, const ReportFormatSettings &format,
-                                   const QDateTime &printTime)
-    : m_metrics(metrics), m_format(format), m_printTime(printTime)
+double BandContent::cutBeforeWholeParts(double cut, double pageHeight) const
+{
+    for (const WholePart &part : wholeParts) {
+        if (part.top < cut - Epsilon && part.bottom > cut + Epsilon && part.bottom - part.top <= pageHeight + Epsilon)
+            cut = std::min(cut, part.top);
+    }
+    return cut;
+}
+
+ReportBandLayout::ReportBandLayout(ReportTextMetrics &metrics, ReportDocument &document,
+                                   const ReportFormatSettings &format, const QDateTime &printTime)
+    : m_metrics(metrics), m_document(document), m_format(format), m_printTime(printTime)
 {
 }
 
@@ -84,10 +104,24 @@ BandContent ReportBandLayout::layout(const BandSnapshot &band, const Row &row)
     BandContent content;
     content.row = row.row;
     content.minimumHeight = band.height;
-    content.keepWhole = band.keepWhole;
+    content.keepWhole = band.keepWhole && !band.splitsBeforeWholeParts;
     if (!band.visible)
         return content;
+    m_wholeParts = band.keepWhole && band.splitsBeforeWholeParts ? &content.wholeParts : nullptr;
     content.height = place(band.elements, band.height, band.followContent, row, 0, 0, &content.primitives);
+    m_wholeParts = nullptr;
+    if (!content.wholeParts.isEmpty()) {
+        // What stands above the first part printed whole must fit before the band may be split.
+        double firstPart = content.height;
+        for (const BandContent::WholePart &part : std::as_const(content.wholeParts))
+            firstPart = std::min(firstPart, part.top);
+        double above = 0;
+        for (const Primitive &p : std::as_const(content.primitives)) {
+            if (p.y + p.h <= firstPart + Epsilon)
+                above = std::max(above, p.y + p.h);
+        }
+        content.minimumHeight = std::min(content.minimumHeight, above);
+    }
     return content;
 }
 
@@ -238,10 +272,14 @@ void ReportBandLayout::draw(const ElementSnapshot &e, const Placed &placed, doub
         }
         p.y = top;
         p.h = height;
+        if (e.d.shrinkToFit && !pageNumber && !e.d.autoSize)
+            shrinkToFit(e, p);
         out->append(p);
         return;
     }
     case Kind::Memo: {
+        if (m_wholeParts && e.d.printWhole)
+            m_wholeParts->append({top, top + height});
         const double lineHeight = m_metrics.lineHeight(e.d.font);
         p.kind = Primitive::Kind::Text;
         p.alignment = e.d.alignment;
@@ -309,11 +347,35 @@ void ReportBandLayout::draw(const ElementSnapshot &e, const Placed &placed, doub
         place(e.children, e.d.height, followContent, row, left, top, out);
         return;
     }
-    case Kind::SubReport:
-        if (e.subReport)
-            subReportHeight(*e.subReport, left, top, out);
+    case Kind::SubReport: {
+        if (!e.subReport)
+            return;
+        // The sub-report is one part printed whole; its own memos are inside that part.
+        QList<BandContent::WholePart> *wholeParts = std::exchange(m_wholeParts, nullptr);
+        if (wholeParts)
+            wholeParts->append({top, top + height});
+        subReportHeight(*e.subReport, left, top, out);
+        m_wholeParts = wholeParts;
         return;
     }
+    }
+}
+
+void ReportBandLayout::shrinkToFit(const ElementSnapshot &e, PagePrimitive &p)
+{
+    const double width = m_metrics.width(e.d.font, p.text);
+    if (width <= e.d.width)
+        return;
+    // The advances scale with the size: the first guess fits but for rounding.
+    QFont font = e.d.font;
+    double points = std::floor(e.d.font.pointSizeF() * e.d.width / width / ShrinkStep) * ShrinkStep;
+    font.setPointSizeF(std::max(points, SmallestShrunk));
+    while (points > SmallestShrunk && m_metrics.width(font, p.text) > e.d.width) {
+        points -= ShrinkStep;
+        font.setPointSizeF(std::max(points, SmallestShrunk));
+    }
+    p.style = m_document.addStyle(PageStyle::forText(font));
+    p.y += m_metrics.ascent(e.d.font) - m_metrics.ascent(font);
 }
 
 QString ReportBandLayout::text(const ElementSnapshot &e, const Row &row) const

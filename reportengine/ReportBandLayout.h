@@ -14,11 +14,25 @@ class ReportTextMetrics;
 // corner.
 struct BandContent
 {
+    // A part printed whole (sub-report, memo printed whole) of a band split before such parts.
+    struct WholePart
+    {
+        double top = 0;
+        double bottom = 0;
+    };
+
     double height = 0;
-    double minimumHeight = 0; // the band's own height: what must fit before it may be split
+    // What must fit before the band may be split: the band's own height, or, when it is split
+    // before its parts printed whole, at most what stands above the first of them.
+    double minimumHeight = 0;
     bool keepWhole = false;
     int row = -1;             // row the band printed for
     QList<PagePrimitive> primitives;
+    QList<WholePart> wholeParts;
+
+    // Where to split for a page end at `cut`: above the part printed whole that the cut would go
+    // through, unless that part is taller than `pageHeight`.
+    double cutBeforeWholeParts(double cut, double pageHeight) const;
 
     // Cuts the content so that its first part ends at or above `cut`: texts and images that would
     // be cut move whole into the rest, frames and rules are cut in two. Returns the rest (its
@@ -39,7 +53,9 @@ public:
         const QList<CalcSlot> *calcs = nullptr;
     };
 
-    ReportBandLayout(ReportTextMetrics &metrics, const ReportFormatSettings &format, const QDateTime &printTime);
+    // Texts shrunk to fit their box take their styles from `document`.
+    ReportBandLayout(ReportTextMetrics &metrics, ReportDocument &document, const ReportFormatSettings &format,
+                     const QDateTime &printTime);
 
     BandContent layout(const BandSnapshot &band, const Row &row);
     // The height layout() would give, without producing the primitives.
@@ -61,8 +77,12 @@ private:
     void draw(const ElementSnapshot &e, const Placed &placed, double containerHeight, bool followContent,
               const Row &row, double x, double y, QList<PagePrimitive> *out);
     QString text(const ElementSnapshot &e, const Row &row) const;
+    void shrinkToFit(const ElementSnapshot &e, PagePrimitive &p);
 
     ReportTextMetrics &m_metrics;
+    ReportDocument &m_document;
     ReportFormatSettings m_format;
     QDateTime m_printTime;
+    // While a band split before its parts printed whole is laid out: where those parts stand.
+    QList<BandContent::WholePart> *m_wholeParts = nullptr;
 };

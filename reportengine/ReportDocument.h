@@ -37,6 +37,9 @@ struct PageStyle
     double penWidth = 0;
     QColor fill;
 
+    // The style of a text in `font`: black, no pen, no fill.
+    static PageStyle forText(const QFont &font) { return PageStyle{font, Qt::black, 0, QColor()}; }
+
     bool operator==(const PageStyle &o) const
     {
         return font == o.font && color == o.color && penWidth == o.penWidth && fill == o.fill;

@@ -33,6 +33,7 @@ struct ElementData
     QFont font = defaultFont();
     Qt::Alignment alignment = Qt::AlignLeft;
     bool autoSize = false;
+    bool shrinkToFit = false;
     bool blankWhenZero = false;
     QString text;          // label caption, memo text, page-number pattern
     QString fieldName;     // data text, memo bound to a field, calculated field

@@ -30,7 +30,7 @@ void ReportProducer::start()
     m_calcs.clear();
     m_builder = std::make_unique<ReportSnapshotBuilder>(*m_report, m_data, *m_document, m_calcs);
     m_snapshot = m_builder->take();
-    m_layout = std::make_unique<ReportBandLayout>(m_metrics, m_report->formatSettings(),
+    m_layout = std::make_unique<ReportBandLayout>(m_metrics, *m_document, m_report->formatSettings(),
                                                   QDateTime::currentDateTime());
     m_jobs.clear();
     m_nextRow = 0;
@@ -225,18 +225,23 @@ bool ReportProducer::place(BandContent &content)
         return true;
     }
     const bool pageEmpty = m_cursor <= m_bodyTop + Epsilon;
-    const bool fitsOnPage = content.height <= m_bodyBottom - m_bodyTop + Epsilon;
+    const double pageHeight = m_bodyBottom - m_bodyTop;
+    const bool fitsOnPage = content.height <= pageHeight + Epsilon;
+    // Parts printed whole that the page end would cut go on to the next page.
+    double cut = content.cutBeforeWholeParts(room, pageHeight);
+    if (pageEmpty && cut <= Epsilon)
+        cut = room;
     bool split;
     if (content.keepWhole)
         split = pageEmpty || !fitsOnPage;
     else
-        split = pageEmpty || (content.primitives.size() > 0 && room + Epsilon >= content.minimumHeight
+        split = pageEmpty || (content.primitives.size() > 0 && cut > Epsilon && cut + Epsilon >= content.minimumHeight
                               && content.height > content.minimumHeight + Epsilon);
     if (pageEmpty && room <= Epsilon)
         throw ReportError(QStringLiteral("O cabeçalho e o rodapé de página não deixam espaço para o conteúdo do relatório."));
     if (!split || room <= Epsilon)
         return false;
-    BandContent rest = content.splitAt(room);
+    BandContent rest = content.splitAt(cut);
     addToPage(content);
     content = rest;
     return false;

@@ -22,8 +22,9 @@ class ReportDocument;
 //
 // Pagination: a band that does not fit in the rest of a page goes to the next one; a band with a
 // memo is split across the pages where the page ends, unless the memo is printed whole and fits on
-// a page; a band holding a sub-report moves whole to the next page when it fits there; whatever is
-// taller than a page is split. A break of a group breaks every group inside it; a group kept
+// a page; a band holding a sub-report moves whole to the next page when it fits there, or, when the
+// band splits before its parts printed whole, only the sub-report moves on with what stands below
+// it; whatever is taller than a page is split. A break of a group breaks every group inside it; a group kept
 // together starts on a new page when it does not fit in the rest of the page but fits on a page.
 class ReportProducer
 {

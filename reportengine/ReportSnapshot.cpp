@@ -42,6 +42,7 @@ BandSnapshot ReportSnapshotBuilder::band(const ReportBand *band, const ReportDat
     b.visible = band->isVisible();
     b.height = band->height();
     b.followContent = band->heightMode() == ReportBand::HeightMode::FollowContent;
+    b.splitsBeforeWholeParts = band->splitsBeforeWholeParts();
     b.elements = elements(band, data, calcs, b.stretches, b.keepWhole);
     b.stretches = b.stretches && b.followContent;
     return b;
@@ -81,7 +82,7 @@ ElementSnapshot ReportSnapshotBuilder::element(const ReportElement *e, const Rep
     case Kind::Memo:
     case Kind::Calc:
     case Kind::SystemVariable:
-        s.style = m_document.addStyle(PageStyle{s.d.font, Qt::black, 0, QColor()});
+        s.style = m_document.addStyle(PageStyle::forText(s.d.font));
         // A hidden text needs no field; a calculation keeps counting while hidden, and a count
         // without a field counts rows.
         if ((visible && (s.d.kind == Kind::DataText || (s.d.kind == Kind::Memo && !s.d.fieldName.isEmpty())))

@@ -49,6 +49,7 @@ struct BandSnapshot
     bool followContent = false;
     bool stretches = false; // holds something whose height depends on the data
     bool keepWhole = false; // holds a memo printed whole or a sub-report
+    bool splitsBeforeWholeParts = false;
     QList<ElementSnapshot> elements;
 };
 

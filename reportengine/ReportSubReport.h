@@ -7,7 +7,9 @@ class ReportDataSource;
 
 // A report inside a band, on its own data: a title band, a detail band per row of its data and a
 // summary band, stacked from the element's top across its width. It prints whole on one page: the
-// band holding it moves to the next page when the sub-report does not fit in the rest of a page.
+// band holding it moves to the next page when the sub-report does not fit in the rest of a page (or,
+// when the band splits before its parts printed whole, the sub-report moves on with what is below
+// it while what stands above it stays).
 // Its calculated values reset at its start.
 class ReportSubReport : public ReportElement
 {

@@ -23,6 +23,12 @@ public:
     bool autoSize() const { return m_d.autoSize; }
     void setAutoSize(bool on) { m_d.autoSize = on; }
 
+    // A one-line text wider than its box is printed in a smaller size, a tenth of a point at a
+    // time, until it fits the box's width; it keeps the box, its alignment and the baseline of its
+    // own size. Memos wrap instead, and page numbers, whose count comes late, keep their size.
+    bool shrinkToFit() const { return m_d.shrinkToFit; }
+    void setShrinkToFit(bool on) { m_d.shrinkToFit = on; }
+
 protected:
     using ReportElement::ReportElement;
 };

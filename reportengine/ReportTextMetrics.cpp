@@ -43,6 +43,11 @@ double ReportTextMetrics::lineHeight(const QFont &font)
     return (raw.ascent() + raw.descent()) * MmPerPixel;
 }
 
+double ReportTextMetrics::ascent(const QFont &font)
+{
+    return rawFont(font).ascent() * MmPerPixel;
+}
+
 QStringList ReportTextMetrics::wrap(const QFont &font, const QString &text, double widthMm,
                                     bool keepEmptyLines)
 {

@@ -13,6 +13,8 @@ public:
     double width(const QFont &font, const QString &text);
     // Height of one line: ascent plus descent.
     double lineHeight(const QFont &font);
+    // From the top of a line to its baseline.
+    double ascent(const QFont &font);
     // The lines of `text` broken at its line breaks and wrapped at word boundaries to `widthMm` (a
     // word longer than the width is broken between characters). Empty lines are kept or dropped.
     QStringList wrap(const QFont &font, const QString &text, double widthMm, bool keepEmptyLines);

@@ -160,7 +160,7 @@ void R13Report::ppRelatorioBeforePrint()
         m_logoLoaded = true;
         logo->setImage(GetLogotipo());
     }
-    m_report->element<ReportLabel>(QStringLiteral("ppLblOrdemProducao"))->setText(m_values.listaOPFiltro);
+    R13ReportLayout::setOrderList(*m_report, m_values.listaOPFiltro);
     m_colunas.AjustarColunas(filter.exibePeso, filter.exibeHorario, filter.exibirSisbov);
     if (auto *observacao = m_report->element(QStringLiteral("ppRegionObservacao"))) {
         observacao->setVisible(!filter.observacao.trimmed().isEmpty());

@@ -8,6 +8,7 @@
 #include "reportengine/ReportRegion.h"
 #include "reportengine/ReportSubReport.h"
 #include "reportengine/ReportTextElements.h"
+#include "reportengine/ReportTextMetrics.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ constexpr double RightRule = 197.12;   // the rule that closes a line on the rig
 constexpr double RuleBox = 0.27;       // width of the box a vertical rule is drawn in
 const QString WeightFormat = QStringLiteral("#,0.000;-#,0.000");
 const QColor LegendSilver(192, 192, 192);
+// The production orders take at most this many lines of the page header.
+constexpr int OrderListLines = 5;
 
 // Height of a text box for a font size: one line of Arial.
 double textHeight(double points)
@@ -45,6 +48,14 @@ T *styled(T *element, const Text &style, double left, double top, double width)
     element->setGeometry(left, top, width, textHeight(style.points));
     element->setFontSize(style.points, style.bold, style.italic);
     element->setAlignment(style.alignment);
+    return element;
+}
+
+// A total or a legend figure grows with the period; one too wide for its cell prints smaller.
+template<class T>
+T *figure(T *element)
+{
+    element->setShrinkToFit(true);
     return element;
 }
 
@@ -117,7 +128,8 @@ void buildPageHeader(Report &report, R13Variant variant)
     logo->setGeometry(0, 1.06, 48.95, 16.40);
     label(band, QStringLiteral("ppLabel1"), QStringLiteral("Mapeamento de Quartos Desossados"), 88.64, 11.64, 106.89,
           {14, true, false, Qt::AlignRight});
-    box(band, QStringLiteral("ppShape30"), 0, 18.26, PageWidth, 32.81);
+    // The frame of the filter captions grows with the list of production orders.
+    box(band, QStringLiteral("ppShape30"), 0, 18.26, PageWidth, 32.81)->setStretchWithParent(true);
 
     // The filter captions, right-aligned in front of their values.
     struct Caption
@@ -151,16 +163,21 @@ void buildPageHeader(Report &report, R13Variant variant)
     label(band, QStringLiteral("ppLabel18"), QStringLiteral("à"), 54.77, 32.28, 2.12, {8, false, false, Qt::AlignRight});
     label(band, QStringLiteral("ppLblDataAbateFinal"), QString(), 60.59, 32.28, 39.42, Plain8);
     label(band, QStringLiteral("ppLblEntradaDesossaInicio"), QString(), 29.10, 36.25, 70.91, Plain8);
-    label(band, QStringLiteral("ppLblOrdemProducao"), QString(), 29.10, 40.48, 165.89, Plain8);
+    // The production orders wrap within their box (setOrderList keeps them to a few lines); what
+    // stands below them moves down with their lines.
+    auto *orders = styled(new ReportMemo(QStringLiteral("ppLblOrdemProducao"), band), Plain8, 29.10, 40.48, 165.89);
 
     // The inspection text grows to the left from its right edge.
     constexpr double SifRight = 184.41;
     constexpr double SifWidth = 150;
-    field(band, QStringLiteral("ppDBText21"), QStringLiteral("SIF"), SifRight - SifWidth, 45.77, SifWidth,
-          {8, false, true, Qt::AlignRight})
-        ->setAutoSize(true);
-    box(band, QStringLiteral("ppShape31"), 186.53, 44.45, 10.58, 6.35, QColor(238, 238, 238), false);
-    label(band, QStringLiteral("ppLabel25"), QStringLiteral("R13"), 188.12, 45.24, 7.11, {11, true, false, Qt::AlignRight});
+    auto *sif = field(band, QStringLiteral("ppDBText21"), QStringLiteral("SIF"), SifRight - SifWidth, 45.77,
+                      SifWidth, {8, false, true, Qt::AlignRight});
+    sif->setAutoSize(true);
+    sif->setShiftRelativeTo(orders);
+    box(band, QStringLiteral("ppShape31"), 186.53, 44.45, 10.58, 6.35, QColor(238, 238, 238), false)
+        ->setShiftRelativeTo(orders);
+    label(band, QStringLiteral("ppLabel25"), QStringLiteral("R13"), 188.12, 45.24, 7.11, {11, true, false, Qt::AlignRight})
+        ->setShiftRelativeTo(orders);
 }
 
 // The order header: the order bar, then the column titles of the full layout.
@@ -286,11 +303,11 @@ void buildTotals(ReportBand *band, const Totals &t, const ReportGroup *reset)
     const double top = t.shapeTop + 0.53;
     label(band, QString::fromLatin1(t.caption), QString::fromLatin1(t.captionText), t.captionLeft, top, t.captionWidth,
           Bold9Right);
-    calc(band, QString::fromLatin1(t.count), ReportCalc::Type::Count, QStringLiteral("SEQUENCIA_ABATE"), reset,
-         t.countLeft, top, t.countWidth, Bold9Right);
+    figure(calc(band, QString::fromLatin1(t.count), ReportCalc::Type::Count, QStringLiteral("SEQUENCIA_ABATE"), reset,
+                t.countLeft, top, t.countWidth, Bold9Right));
     label(band, QString::fromLatin1(t.pieces), QStringLiteral("Peças"), t.piecesLeft, top, 12, Bold9);
-    calc(band, QString::fromLatin1(t.sum), ReportCalc::Type::Sum, QStringLiteral("PESO"), reset, 74.88, top, 20.90,
-         Bold9Right, WeightFormat);
+    figure(calc(band, QString::fromLatin1(t.sum), ReportCalc::Type::Sum, QStringLiteral("PESO"), reset, 74.88, top,
+                20.90, Bold9Right, WeightFormat));
     label(band, QString::fromLatin1(t.kg), QStringLiteral("kg"), t.kgLeft, top, 5, Bold9);
 }
 
@@ -346,20 +363,20 @@ void buildLegend(ReportSubReport *legend)
               {8, false, false, Qt::AlignHCenter});
 
         box(detail, "ppShapeQtd" + s, g.left, 0, PiecesBox, 4.76);
-        field(detail, "ppDBQtd" + s, QString::fromLatin1(g.pieces), g.piecesLeft, 0.79, PiecesWidth, value7)
+        figure(field(detail, "ppDBQtd" + s, QString::fromLatin1(g.pieces), g.piecesLeft, 0.79, PiecesWidth, value7))
             ->setBlankWhenZero(!total);
         box(detail, "ppShapePeso" + s, weightBox, 0, GroupWidth - PiecesBox, 4.76);
-        field(detail, "ppDBPeso" + s, QString::fromLatin1(g.weight), g.weightLeft, 0.79, g.weightWidth, value7,
-              WeightFormat)
+        figure(field(detail, "ppDBPeso" + s, QString::fromLatin1(g.weight), g.weightLeft, 0.79, g.weightWidth, value7,
+                     WeightFormat))
             ->setBlankWhenZero(!total);
 
         box(summary, "ppShapeSomaQtd" + s, g.left, 0, PiecesBox, 6.35);
-        calc(summary, "ppCalcQtd" + s, ReportCalc::Type::Sum, QString::fromLatin1(g.pieces), nullptr, g.piecesLeft, 1.59,
-             PiecesWidth, value7, QStringLiteral("0"))
+        figure(calc(summary, "ppCalcQtd" + s, ReportCalc::Type::Sum, QString::fromLatin1(g.pieces), nullptr,
+                    g.piecesLeft, 1.59, PiecesWidth, value7, QStringLiteral("0")))
             ->setBlankWhenZero(!total);
         box(summary, "ppShapeSomaPeso" + s, weightBox, 0, GroupWidth - PiecesBox, 6.35);
-        calc(summary, "ppCalcPeso" + s, ReportCalc::Type::Sum, QString::fromLatin1(g.weight), nullptr, g.weightLeft,
-             1.59, g.weightWidth, value7, WeightFormat)
+        figure(calc(summary, "ppCalcPeso" + s, ReportCalc::Type::Sum, QString::fromLatin1(g.weight), nullptr,
+                    g.weightLeft, 1.59, g.weightWidth, value7, WeightFormat))
             ->setBlankWhenZero(!total);
     }
 }
@@ -368,6 +385,8 @@ void buildSummary(Report &report, R13Variant variant, ReportDataSource *legenda)
 {
     ReportBand *band = named(report.summaryBand(), QStringLiteral("ppSummaryBand1"),
                              variant == R13Variant::V7 ? 46.83 : 16.93, ReportBand::HeightMode::FollowContent);
+    // "Total Geral" stays under the last rows; a legend box that does not fit there goes on alone.
+    band->setSplitsBeforeWholeParts(true);
     buildTotals(band,
                 {"ppShapeTotalGeral", 5.82, 2.65, "ppLabelTotalGeral", "Total Geral", 6.88, 16.67, "ppDBCalc3", 23.28,
                  17.20, "ppLabelPecasGeral", 42.33, "ppedtSomaPesoGeral", "ppLabelKgGeral", 96.57},
@@ -438,6 +457,34 @@ QStringList legendaFields()
     return {"QUANTIDADE_TRASEIRO", "QUANTIDADE_DIANTEIRO", "QUANTIDADE_PA", "PESO_TRASEIRO", "PESO_DIANTEIRO",
             "PESO_PA", "PESO_CLASSIFICACAO", "QUANTIDADE_CLASSIFICACAO", "CLASSIFICACAO_RASTREABILIDADE",
             "DESCRICAO_DESTINO"};
+}
+
+void setOrderList(Report &report, const QString &listaOPFiltro)
+{
+    auto *memo = report.element<ReportMemo>(QStringLiteral("ppLblOrdemProducao"));
+    ReportTextMetrics metrics;
+    const auto fits = [&](const QString &text) {
+        return metrics.wrap(memo->font(), text, memo->width(), false).size() <= OrderListLines;
+    };
+    if (fits(listaOPFiltro)) {
+        memo->setText(listaOPFiltro);
+        return;
+    }
+    // The most leading orders that fit together with the count of the others.
+    const QStringList orders = listaOPFiltro.split(QStringLiteral(", "));
+    const auto shortened = [&](qsizetype shown) {
+        const qsizetype rest = orders.size() - shown;
+        const QString others = rest == 1 ? QStringLiteral("... e mais 1 ordem")
+                                         : QStringLiteral("... e mais %1 ordens").arg(rest);
+        return shown == 0 ? others : orders.mid(0, shown).join(QStringLiteral(", ")) + u' ' + others;
+    };
+    qsizetype low = 0; // fits
+    qsizetype high = orders.size(); // does not fit
+    while (high - low > 1) {
+        const qsizetype middle = (low + high) / 2;
+        (fits(shortened(middle)) ? low : high) = middle;
+    }
+    memo->setText(shortened(low));
 }
 
 QString footerCaption()

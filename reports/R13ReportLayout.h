@@ -23,6 +23,12 @@ void build(Report &report, R13Variant variant, ReportDataSource *lista, ReportDa
 QStringList listaFields(R13Variant variant);
 QStringList legendaFields();
 
+// Shows the production orders of the filter (listaOPFiltro: the orders joined by ", ", or
+// "<Todas>") in the page header, wrapped to the width of their box. A list longer than a few
+// lines shows its leading orders and the count of the others ("101, 102 ... e mais 958 ordens"),
+// so that a long list still leaves every page room for rows.
+void setOrderList(Report &report, const QString &listaOPFiltro);
+
 // The caption at the left of every page footer: report/footerCaption of the configuration, or the
 // module's own.
 QString footerCaption();

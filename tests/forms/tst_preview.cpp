@@ -27,6 +27,9 @@ void countBeep()
 
 // Where a scroll position stands, or is expected to stand, on the page view.
 enum Place { Top, Bottom, Middle, TenStepsDown, TenStepsUp, OneStepDown, OneStepUp };
+
+// How the user asks for a page after typing a number in the page box.
+enum Request { Enter, Leave, CtrlHome, CtrlEnd, NextButton, PriorButton };
 } // namespace
 
 // The preview window on a report of five pages.
@@ -196,31 +199,59 @@ void tst_Preview::arrowsScrollSideways()
 
 void tst_Preview::typedPage_data()
 {
+    QTest::addColumn<int>("startPage");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("byEnter"); // else by leaving the box
+    QTest::addColumn<int>("request"); // what the user does after typing
     QTest::addColumn<int>("page");
-    QTest::newRow("Enter") << "3" << true << 3;
-    QTest::newRow("leaving the box") << "4" << false << 4;
-    QTest::newRow("past the last page shows the last") << "99" << true << 5;
-    QTest::newRow("0 shows the first") << "0" << true << 1;
+    QTest::newRow("Enter") << 2 << "3" << int(Enter) << 3;
+    QTest::newRow("leaving the box") << 2 << "4" << int(Leave) << 4;
+    QTest::newRow("past the last page shows the last") << 2 << "99" << int(Enter) << 5;
+    QTest::newRow("0 shows the first") << 2 << "0" << int(Enter) << 1;
+    // Requests that leave the page as it was: the box gives up the typed number all the same.
+    QTest::newRow("on the last page, past it with Enter") << 5 << "99" << int(Enter) << 5;
+    QTest::newRow("on the last page, past it by leaving the box") << 5 << "7" << int(Leave) << 5;
+    QTest::newRow("on the first page, 0 with Enter") << 1 << "0" << int(Enter) << 1;
+    QTest::newRow("on the last page, Ctrl+End") << 5 << "3" << int(CtrlEnd) << 5;
+    QTest::newRow("on the first page, Ctrl+Home") << 1 << "4" << int(CtrlHome) << 1;
+    QTest::newRow("on the last page, the next-page button") << 5 << "2" << int(NextButton) << 5;
+    QTest::newRow("on the first page, the previous-page button") << 1 << "3" << int(PriorButton) << 1;
 }
 
 void tst_Preview::typedPage()
 {
+    QFETCH(int, startPage);
     QFETCH(QString, typed);
-    QFETCH(bool, byEnter);
+    QFETCH(int, request);
     QFETCH(int, page);
     preview([&] {
-        m_viewer->gotoPage(2);
+        m_viewer->gotoPage(startPage);
         m_pageBox->selectAll();
         QTest::keyClicks(m_pageBox, typed);
-        if (byEnter)
+        QCOMPARE(m_pageBox->text(), typed);
+        switch (Request(request)) {
+        case Enter:
             QTest::keyClick(m_pageBox, Qt::Key_Return);
-        else
+            break;
+        case Leave:
             m_zoom->setFocus();
+            break;
+        case CtrlHome:
+            QTest::keyClick(m_pageBox, Qt::Key_Home, Qt::ControlModifier);
+            break;
+        case CtrlEnd:
+            QTest::keyClick(m_pageBox, Qt::Key_End, Qt::ControlModifier);
+            break;
+        case NextButton:
+            QTest::mouseClick(m_preview->findChild<QToolButton *>(QStringLiteral("SpeedButton5")), Qt::LeftButton);
+            break;
+        case PriorButton:
+            QTest::mouseClick(m_preview->findChild<QToolButton *>(QStringLiteral("SpeedButton4")), Qt::LeftButton);
+            break;
+        }
         QCOMPARE(m_viewer->absolutePageNo(), page);
         QCOMPARE(m_pageBox->Value(), double(page));
-        QCOMPARE(g_beeps, byEnter ? 1 : 0); // the box refuses the Enter character itself
+        QCOMPARE(m_pageBox->text(), QString::number(page));
+        QCOMPARE(g_beeps, request == Enter ? 1 : 0); // the box refuses the Enter character itself
     });
 }
 

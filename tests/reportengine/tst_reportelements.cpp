@@ -1,6 +1,7 @@
 #include "ReportTestSupport.h"
 
 #include "reportengine/ReportTextMetrics.h"
+#include "reportengine/ReportTextShaper.h"
 
 #include <QtTest>
 
@@ -127,6 +128,66 @@ private slots:
         QVERIFY(width > 20);
         QVERIFY_NEAR(page.at(0).w, width);
         QVERIFY_NEAR(page.at(0).x + anchor * width, Margin + 100 + anchor * 20);
+    }
+
+    void figureShrinksToFitItsBox_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<bool>("shrinkToFit");
+        QTest::addColumn<bool>("shrunk");
+        // 7-point Arial: "1.725.634,200" is about 15.8 mm wide, "634,200" about 8.6 mm; the box is 14 mm.
+        QTest::newRow("too wide, right aligned") << QStringLiteral("1.725.634,200") << int(Qt::AlignRight) << true << true;
+        QTest::newRow("too wide, left aligned") << QStringLiteral("1.725.634,200") << int(Qt::AlignLeft) << true << true;
+        QTest::newRow("too wide, centred") << QStringLiteral("1.725.634,200") << int(Qt::AlignHCenter) << true << true;
+        QTest::newRow("fits: keeps its size") << QStringLiteral("634,200") << int(Qt::AlignRight) << true << false;
+        QTest::newRow("not asked to shrink: runs over") << QStringLiteral("1.725.634,200") << int(Qt::AlignRight)
+                                                         << false << false;
+    }
+
+    // The box and its alignment stay; the size is the largest, to a tenth of a point, at which the
+    // text fits, the baseline that of the element's own size; a device draws it inside the box.
+    void figureShrinksToFitItsBox()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, alignment);
+        QFETCH(bool, shrinkToFit);
+        QFETCH(bool, shrunk);
+        constexpr double Box = 14;
+        TableDataSource data({QStringLiteral("V"), QStringLiteral("T")});
+        const auto report = oneRow(data);
+        auto *label = addLabel(report->detailBand(), QStringLiteral("e"), text, 100, 2, Box, 3);
+        label->setFontSize(7);
+        label->setAlignment(Qt::Alignment(alignment));
+        label->setShrinkToFit(shrinkToFit);
+
+        const auto doc = report->produce();
+        const QList<PagePrimitive> page = doc->page(0);
+        QCOMPARE(page.size(), 1);
+        const PagePrimitive &p = page.at(0);
+        QVERIFY_NEAR(p.x, Margin + 100);
+        QVERIFY_NEAR(p.w, Box);
+        QCOMPARE(p.alignment, Qt::Alignment(alignment));
+        ReportTextMetrics metrics;
+        const QFont own = label->font();
+        const QFont used = doc->style(p.style).font;
+        QCOMPARE(used.pointSizeF() < own.pointSizeF(), shrunk);
+        QCOMPARE(metrics.width(own, text) > Box, shrunk || !shrinkToFit);
+        QVERIFY_NEAR(p.y + metrics.ascent(used), Margin + 2 + metrics.ascent(own));
+        if (!shrunk)
+            return;
+        QVERIFY(metrics.width(used, text) <= Box);
+        QFont larger = used;
+        larger.setPointSizeF(used.pointSizeF() + 0.1);
+        QVERIFY(metrics.width(larger, text) > Box);
+        // On screen (96 dpi) the glyphs the device sets stay inside the box.
+        const double scale = 96 / 25.4;
+        ReportTextShaper shaper(*doc, scale);
+        ReportTextShaper::ShapedText shaped;
+        QVERIFY(shaper.shape(p, doc->printedText(p, 0), shaped));
+        QVERIFY2(shaped.x >= p.x * scale - 0.01 && shaped.x + shaped.width <= (p.x + p.w) * scale + 0.01,
+                 qPrintable(QStringLiteral("%1 .. %2 px in %3 .. %4 px").arg(shaped.x).arg(shaped.x + shaped.width)
+                                .arg(p.x * scale).arg((p.x + p.w) * scale)));
     }
 
     void linesStandOnTheEdgeOfTheirBox_data()

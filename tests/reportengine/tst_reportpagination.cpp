@@ -345,32 +345,79 @@ private slots:
         QVERIFY_NEAR(findText(page, QStringLiteral("three"))->y, regionTop + 6 + 3 * metrics.lineHeight(memo->font()));
     }
 
-    void summaryWithSubReportMovesWholeToTheNextPage()
+    void summaryWithWholePartsAtThePageEnd_data()
     {
-        // 50 rows leave 19.3 mm; the summary with its 6 + 4 x 4 + 5 mm legend needs 27 mm.
+        QTest::addColumn<bool>("subReport"); // else a memo printed whole
+        QTest::addColumn<bool>("splitsBeforeWholeParts");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("totalPage");
+        QTest::addColumn<int>("partPage");
+        // The summary: "Total" from 1 to 5 mm, the part from 5 mm (the legend 6 + 4 x 4 + 5 = 27 mm, the
+        // memo of four lines about 13.5 mm), "after" 1 mm below the part. 50 rows leave 19.3 mm,
+        // 52 rows 9.3 mm, 53 rows 4.3 mm.
+        QTest::newRow("sub-report: the band moves whole") << true << false << 50 << 1 << 1;
+        QTest::newRow("sub-report goes on alone") << true << true << 50 << 0 << 1;
+        QTest::newRow("sub-report that fits stays") << true << true << 40 << 0 << 0;
+        QTest::newRow("memo printed whole: the band moves whole") << false << false << 52 << 1 << 1;
+        QTest::newRow("memo printed whole goes on alone") << false << true << 52 << 0 << 1;
+        // What stands above the part does not fit either: nothing is left behind.
+        QTest::newRow("room for less than the total") << true << true << 53 << 1 << 1;
+    }
+
+    void summaryWithWholePartsAtThePageEnd()
+    {
+        QFETCH(bool, subReport);
+        QFETCH(bool, splitsBeforeWholeParts);
+        QFETCH(int, rows);
+        QFETCH(int, totalPage);
+        QFETCH(int, partPage);
         TableDataSource data({QStringLiteral("G"), QStringLiteral("NAME"), QStringLiteral("V")});
-        addRows(data, 50);
+        addRows(data, rows);
         TableDataSource legend({QStringLiteral("KIND")});
         for (int i = 1; i <= 4; ++i)
             legend.addRow({QStringLiteral("kind%1").arg(i)});
         const auto report = makeReport(data);
-        report->summaryBand()->setHeightMode(ReportBand::HeightMode::FollowContent);
-        report->summaryBand()->setHeight(10);
-        addLabel(report->summaryBand(), QStringLiteral("total"), QStringLiteral("Total"), 0, 0);
-        auto *sub = new ReportSubReport(QStringLiteral("legend"), report->summaryBand());
-        sub->setGeometry(0, 5, 190, 5);
-        sub->setDataSource(&legend);
-        sub->titleBand()->setHeight(6);
-        sub->detailBand()->setHeight(4);
-        addField(sub->detailBand(), QStringLiteral("kind"), QStringLiteral("KIND"), 0, 0);
-        sub->summaryBand()->setHeight(5);
+        ReportBand *summary = report->summaryBand();
+        summary->setHeightMode(ReportBand::HeightMode::FollowContent);
+        summary->setHeight(12);
+        summary->setSplitsBeforeWholeParts(splitsBeforeWholeParts);
+        addLabel(summary, QStringLiteral("total"), QStringLiteral("Total"), 0, 1);
+        ReportElement *part;
+        if (subReport) {
+            auto *sub = new ReportSubReport(QStringLiteral("legend"), summary);
+            sub->setGeometry(0, 5, 190, 5);
+            sub->setDataSource(&legend);
+            sub->titleBand()->setHeight(6);
+            addLabel(sub->titleBand(), QStringLiteral("legendTitle"), QStringLiteral("Legenda"), 0, 0);
+            sub->detailBand()->setHeight(4);
+            addField(sub->detailBand(), QStringLiteral("kind"), QStringLiteral("KIND"), 0, 0);
+            sub->summaryBand()->setHeight(5);
+            part = sub;
+        } else {
+            auto *memo = new ReportMemo(QStringLiteral("note"), summary);
+            memo->setGeometry(0, 5, 60, 4);
+            memo->setText(QStringLiteral("kind1\nkind2\nkind3\nkind4"));
+            memo->setPrintWhole(true);
+            part = memo;
+        }
+        addLabel(summary, QStringLiteral("after"), QStringLiteral("after"), 0, 11)->setShiftRelativeTo(part);
 
         const auto doc = report->produce();
-        QCOMPARE(doc->pageCount(), 2);
-        QCOMPARE(pageOf(*doc, QStringLiteral("row50")), 0);
-        QCOMPARE(pageOf(*doc, QStringLiteral("Total")), 1);
-        QCOMPARE(pageOf(*doc, QStringLiteral("kind4")), 1);
-        QCOMPARE(doc->pageTexts(1).last(), QStringLiteral("2 de 2"));
+        QCOMPARE(doc->pageCount(), partPage + 1);
+        QCOMPARE(pageOf(*doc, QStringLiteral("row%1").arg(rows)), 0);
+        QCOMPARE(pageOf(*doc, QStringLiteral("Total")), totalPage);
+        QCOMPARE(pageOf(*doc, QStringLiteral("kind1")), partPage);
+        QCOMPARE(pageOf(*doc, QStringLiteral("kind4")), partPage);
+        QCOMPARE(pageOf(*doc, QStringLiteral("after")), partPage);
+        QCOMPARE(allTexts(*doc).count(QStringLiteral("kind")), 4);
+        QCOMPARE(allTexts(*doc).count(QStringLiteral("Total")), 1);
+        QCOMPARE(doc->pageTexts(partPage).last(), QStringLiteral("%1 de %1").arg(partPage + 1));
+        // The total right under the last row; a part that went on alone starts at the top of the page.
+        const double summaryTop = totalPage == 0 ? BodyTop + rows * 5 : BodyTop;
+        QVERIFY_NEAR(findText(doc->page(totalPage), QStringLiteral("Total"))->y, summaryTop + 1);
+        const double partTop = partPage == totalPage ? summaryTop + 5 : BodyTop;
+        const QString first = subReport ? QStringLiteral("Legenda") : QStringLiteral("kind1");
+        QVERIFY_NEAR(findText(doc->page(partPage), first)->y, partTop);
     }
 
     void hidingAndMovingColumnsBetweenProductions()

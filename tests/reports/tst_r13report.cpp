@@ -9,6 +9,8 @@
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportGraphicElements.h"
 #include "reportengine/ReportTextElements.h"
+#include "reportengine/ReportTextMetrics.h"
+#include "reportengine/ReportTextShaper.h"
 #include "reports/R13Report.h"
 #include "reports/R13ReportLayout.h"
 
@@ -16,6 +18,7 @@
 #include <QImage>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -50,9 +53,14 @@ private slots:
     void logoOncePerReport();
     void legendDatabaseErrorStopsTheProduction();
     void renderedPdfText();
+    void generalTotalStaysWithTheLastRows();
+    void figuresOfALargePeriodStayInTheirCells();
+    void orderListStaysInTheHeader_data();
+    void orderListStaysInTheHeader();
 
 private:
     std::unique_ptr<ReportDocument> produce();
+    void addWeighings(int count, double weight);
     QString allTexts(const ReportDocument &document) const;
     static QByteArray bmp(const QColor &color);
 
@@ -91,6 +99,18 @@ QString tst_R13Report::allTexts(const ReportDocument &document) const
     for (int i = 0; i < document.pageCount(); ++i)
         pages << document.pageTexts(i).join(QLatin1Char(' '));
     return pages.join(QStringLiteral(" | "));
+}
+
+// The fixture's six weighings and `count` more of order 500 on 11/03/2026, the last of the list,
+// spread over the carcasses, sides and habilitations.
+void tst_R13Report::addWeighings(int count, double weight)
+{
+    PlantFixture::exec(m_plant->path, QStringLiteral("DELETE FROM PESAGEM_DESOSSA WHERE ID_PESAGEM_DESOSSA > 6"));
+    PlantFixture::exec(m_plant->path,
+                       QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                      "INSERT INTO PESAGEM_DESOSSA SELECT 6 + i, 9003, 1, 1 + i % 4, 1 + i % 2, ?, "
+                                      "'2026-03-11 10:00:00', NULL FROM n"),
+                       {count, weight});
 }
 
 QByteArray tst_R13Report::bmp(const QColor &color)
@@ -442,6 +462,181 @@ void tst_R13Report::renderedPdfText()
         QVERIFY2(text.contains(QString::fromUtf8(expected)),
                  qPrintable(QStringLiteral("'%1' not in: %2").arg(QString::fromUtf8(expected), text)));
     }
+}
+
+// A summary whose legend box does not fit under the last rows: "Total Geral" stays there and only
+// the legend box goes on, whole. The list grows a row at a time while the summary crosses the end of
+// the first page and then of the second.
+void tst_R13Report::generalTotalStaysWithTheLastRows()
+{
+    m_filter.observacao = QStringLiteral("Conferido pelo supervisor");
+    const auto pageWith = [](const ReportDocument &document, const QString &text) {
+        int found = -1;
+        for (int page = 0; page < document.pageCount(); ++page)
+            found = document.pageTexts(page).join(u' ').contains(text) ? page : found;
+        return found;
+    };
+    int legendWentOn = 0;
+    for (int extra = 30; extra <= 60; ++extra) {
+        addWeighings(extra, 10);
+        const std::unique_ptr<ReportDocument> document = produce();
+        const QString at = QStringLiteral("%1 more rows: %2").arg(extra).arg(allTexts(*document));
+        const int lastTotalData = pageWith(*document, QStringLiteral("Total Data"));
+        const int total = pageWith(*document, QStringLiteral("Total Geral %1 Peças").arg(6 + extra));
+        const int legend = pageWith(*document, QStringLiteral("Legenda"));
+        // The legend box prints whole; the observation block comes after it.
+        for (const char *text : {"MI - MERCADO INTERNO", "UE - UNIAO EUROPEIA"})
+            QVERIFY2(pageWith(*document, QString::fromUtf8(text)) == legend, qPrintable(at));
+        QVERIFY2(pageWith(*document, QStringLiteral("Conferido pelo supervisor")) >= legend, qPrintable(at));
+        // "Total Geral" under the last rows, or at the top of a page when not even it fits there.
+        QVERIFY2(total == lastTotalData
+                     || (total == lastTotalData + 1 && !document->pageTexts(total).contains(QStringLiteral("Total OP"))),
+                 qPrintable(at));
+        QVERIFY2(legend == total || legend == total + 1, qPrintable(at));
+        legendWentOn += legend == total + 1 ? 1 : 0;
+    }
+    // Some of these lists leave room for "Total Geral" but not for the legend box.
+    QVERIFY(legendWentOn > 0);
+}
+
+namespace {
+
+// A weight, a count or a legend figure as printed: digits with thousands and decimal separators.
+bool isFigure(const QString &text)
+{
+    static const QRegularExpression figure(QStringLiteral(R"(^-?\d{1,3}(\.\d{3})*(,\d+)?$)"));
+    return figure.match(text).hasMatch();
+}
+
+} // namespace
+
+// A month's weights pass a million kilograms: every figure stays inside its box, as the screen sets
+// its glyphs and as the PDF reads back, smaller where it must, and says what it said.
+void tst_R13Report::figuresOfALargePeriodStayInTheirCells()
+{
+    // 24,000 weighings of 62.5 kg: 1,500,256.250 kg with the fixture's six.
+    addWeighings(24000, 62.5);
+    m_report->prepare(m_filter, 1);
+    const std::unique_ptr<ReportDocument> document = m_report->ppRelatorio().produce();
+    const int last = document->pageCount() - 1;
+    const QString summary = document->pageTexts(last).join(u' ');
+    QVERIFY2(summary.contains(QStringLiteral("Total Geral 24006 Peças 1.500.256,250 kg")), qPrintable(summary));
+
+    const double scale = 96 / 25.4; // the screen
+    ReportTextShaper shaper(*document, scale);
+    ReportTextShaper::ShapedText shaped;
+    int shrunk = 0;
+    for (int page = 0; page <= last; ++page) {
+        for (const PagePrimitive &p : document->page(page)) {
+            if (p.kind != PagePrimitive::Kind::Text || !isFigure(p.text))
+                continue;
+            QVERIFY(shaper.shape(p, p.text, shaped));
+            QVERIFY2(shaped.x >= p.x * scale - 0.01 && shaped.x + shaped.width <= (p.x + p.w) * scale + 0.01,
+                     qPrintable(QStringLiteral("'%1' on page %2 runs out of its box").arg(p.text).arg(page + 1)));
+            shrunk += document->style(p.style).font.pointSizeF() < 7 ? 1 : 0;
+        }
+    }
+    // The weights of the legend's total column and of its summary no longer fit at 7 points.
+    QVERIFY2(shrunk >= 4, qPrintable(QString::number(shrunk)));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("r13.pdf"));
+    QCOMPARE(m_report->exportPdf(pdf), last + 1);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(last + 1),
+                                                  QStringLiteral("-l"), QString::number(last + 1), pdf, QStringLiteral("-")});
+    QVERIFY2(pdftotext.waitForFinished(30000), "pdftotext did not finish");
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    constexpr double MmPerPoint = 25.4 / 72;
+    constexpr double Tolerance = 0.1; // mm
+    const QList<PagePrimitive> page = document->page(last);
+    int figures = 0;
+    for (const QRegularExpressionMatch &m : word.globalMatch(QString::fromUtf8(pdftotext.readAllStandardOutput()))) {
+        // Figures only, not the numbers inside longer texts ("OP: 500 OP TRASEIRO").
+        const bool figure = isFigure(m.captured(5)) && std::any_of(page.begin(), page.end(), [&](const PagePrimitive &p) {
+            return p.text == m.captured(5);
+        });
+        if (!figure)
+            continue;
+        ++figures;
+        const double left = m.captured(1).toDouble() * MmPerPoint, right = m.captured(3).toDouble() * MmPerPoint;
+        const double middle = (m.captured(2).toDouble() + m.captured(4).toDouble()) / 2 * MmPerPoint;
+        const bool inItsBox = std::any_of(page.begin(), page.end(), [&](const PagePrimitive &p) {
+            return p.text == m.captured(5) && middle >= p.y && middle <= p.y + p.h && left >= p.x - Tolerance
+                && right <= p.x + p.w + Tolerance;
+        });
+        QVERIFY2(inItsBox, qPrintable(QStringLiteral("'%1' at %2 .. %3 mm").arg(m.captured(5)).arg(left).arg(right)));
+    }
+    QVERIFY(figures >= 10);
+}
+
+void tst_R13Report::orderListStaysInTheHeader_data()
+{
+    QTest::addColumn<int>("orders");
+    QTest::addColumn<int>("shown"); // -1: the leading orders and the count of the others
+    QTest::newRow("three orders on one line") << 3 << 3;
+    QTest::newRow("seventy orders in a few lines") << 70 << 70;
+    QTest::newRow("a thousand orders") << 1000 << -1;
+}
+
+// The orders wrap inside the header's box, which grows with them and keeps what stands below them
+// below them; past a few lines the first orders show with the count of the others.
+void tst_R13Report::orderListStaysInTheHeader()
+{
+    QFETCH(int, orders);
+    QFETCH(int, shown);
+    // Orders 500 and 501 have the fixture's rows; the others have none.
+    QStringList typed{QStringLiteral("500"), QStringLiteral("501")};
+    for (int i = 2; i < orders; ++i)
+        typed << QString::number(700000 + i);
+    m_filter.ordensProducao = typed;
+    const std::unique_ptr<ReportDocument> document = produce();
+    QCOMPARE(document->pageCount(), 1);
+    QVERIFY(document->pageTexts(0).join(u' ').contains(QStringLiteral("Total Geral 6 Peças 256,250 kg")));
+
+    const Report &report = m_report->ppRelatorio();
+    const auto *memo = report.element<ReportMemo>(QStringLiteral("ppLblOrdemProducao"));
+    const QString text = memo->text();
+    if (shown >= 0) {
+        QCOMPARE(text, typed.join(QStringLiteral(", ")));
+    } else {
+        static const QRegularExpression count(QStringLiteral(R"(^(.*) \.\.\. e mais (\d+) ordens$)"));
+        const QRegularExpressionMatch m = count.match(text);
+        QVERIFY2(m.hasMatch(), qPrintable(text));
+        const QStringList leading = m.captured(1).split(QStringLiteral(", "));
+        QCOMPARE(leading, typed.mid(0, leading.size()));
+        QCOMPARE(leading.size() + m.captured(2).toInt(), orders);
+        QVERIFY(leading.size() > 50);
+    }
+
+    // The lines as printed: within the box's width, at most five of them, above the inspection
+    // text, the "R13" mark and the bottom of the header's frame.
+    const QList<PagePrimitive> page = document->page(0);
+    ReportTextMetrics metrics;
+    QStringList printed;
+    double linesBottom = 0;
+    for (const PagePrimitive &p : page) {
+        if (p.kind != PagePrimitive::Kind::Text || !text.contains(p.text) || p.y < 40)
+            continue;
+        if (p.x != float(6.35 + memo->left()))
+            continue;
+        printed << p.text;
+        QVERIFY(metrics.width(document->style(p.style).font, p.text) <= memo->width());
+        linesBottom = std::max(linesBottom, p.y + p.h);
+    }
+    QCOMPARE(printed.join(u' '), text);
+    QVERIFY(printed.size() <= 5);
+    for (const QString &below : {QStringLiteral("R13"), QStringLiteral("Serviço de Inspeção Federal - 1234 - BARRETOS-SP")}) {
+        const auto it = std::find_if(page.begin(), page.end(), [&](const PagePrimitive &p) { return p.text == below; });
+        QVERIFY2(it != page.end() && it->y >= linesBottom, qPrintable(below));
+    }
+    const auto frame = std::find_if(page.begin(), page.end(), [](const PagePrimitive &p) {
+        return p.kind == PagePrimitive::Kind::Rect && qAbs(p.y - (6.35 + 18.26)) < 0.01;
+    });
+    QVERIFY(frame != page.end());
+    QVERIFY(frame->y + frame->h >= linesBottom);
+    QVERIFY(frame->y + frame->h < 6.35 + 51.06 + 5 * 3.5); // the header keeps room for rows
 }
 
 QTEST_MAIN(tst_R13Report)
