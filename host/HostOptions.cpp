@@ -1,6 +1,6 @@
 #include "host/HostOptions.h"
 
-#include <QCoreApplication>
+#include <QCommandLineParser>
 #include <QFile>
 
 QString hostUsage()
@@ -29,65 +29,71 @@ QString readStandardInput()
     return QString::fromLocal8Bit(in.readAll());
 }
 
+// The options of the command line; hostUsage() explains them. Those with a value name take a value.
+QList<QCommandLineOption> hostOptions()
+{
+    return {
+        {QStringLiteral("library"), QString(), QStringLiteral("CAMINHO")},
+        {QStringLiteral("connection"), QString(), QStringLiteral("ARQUIVO")},
+        {QStringLiteral("server"), QString(), QStringLiteral("S")},
+        {QStringLiteral("user"), QString(), QStringLiteral("U")},
+        {QStringLiteral("password"), QString(), QStringLiteral("P")},
+        {QStringLiteral("company"), QString(), QStringLiteral("N")},
+        {QStringLiteral("set-company"), QString(), QStringLiteral("N")},
+        {QStringLiteral("variant"), QString(), QStringLiteral("7|6")},
+        {QStringLiteral("modeless"), QString()},
+        {QStringLiteral("connect-only"), QString()},
+    };
+}
+
+// An option's name as the user typed it.
+QString typed(const QString &optionName)
+{
+    return (optionName.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + optionName;
+}
+
 } // namespace
 
 std::optional<HostOptions> parseHostOptions(const QStringList &arguments, const QString &defaultLibrary,
                                             QString *errorMessage)
 {
-    HostOptions options;
-    options.libraryPath = defaultLibrary;
-    QString connectionFile, server, user, password, company;
-    bool haveServer = false;
-
     auto fail = [errorMessage](const QString &message) {
         *errorMessage = message;
         return std::nullopt;
     };
 
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString &arg = arguments.at(i);
-        const bool takesValue = arg == "--library" || arg == "--connection" || arg == "--server" ||
-                                arg == "--user" || arg == "--password" || arg == "--company" ||
-                                arg == "--set-company" || arg == "--variant";
-        QString value;
-        if (takesValue) {
-            if (i + 1 >= arguments.size())
-                return fail(QStringLiteral("Falta o valor da opção %1.").arg(arg));
-            value = arguments.at(++i);
-        }
-        if (arg == "--library") {
-            options.libraryPath = value;
-        } else if (arg == "--connection") {
-            connectionFile = value;
-        } else if (arg == "--server") {
-            server = value;
-            haveServer = true;
-        } else if (arg == "--user") {
-            user = value;
-        } else if (arg == "--password") {
-            password = value == QLatin1String("-") ? readStandardInput().trimmed() : value;
-        } else if (arg == "--company") {
-            company = value;
-        } else if (arg == "--set-company") {
-            bool ok = false;
-            const double code = value.toDouble(&ok);
-            if (!ok)
-                return fail(QStringLiteral("Empresa inválida: %1").arg(value));
-            options.setCompany = code;
-        } else if (arg == "--variant") {
-            if (value != "7" && value != "6")
-                return fail(QStringLiteral("Variante inválida: %1 (use 7 ou 6).").arg(value));
-            options.variant = value.toInt();
-        } else if (arg == "--modeless") {
-            options.modal = false;
-        } else if (arg == "--connect-only") {
-            options.connectOnly = true;
-        } else {
-            return fail(QStringLiteral("Opção desconhecida: %1").arg(arg));
-        }
+    QCommandLineParser parser;
+    parser.addOptions(hostOptions());
+    if (!parser.parse(QStringList{QStringLiteral("r13host")} + arguments)) {
+        if (!parser.unknownOptionNames().isEmpty())
+            return fail(QStringLiteral("Opção desconhecida: %1").arg(typed(parser.unknownOptionNames().constFirst())));
+        // The parser's only other refusal: the last argument is an option whose value is missing.
+        return fail(QStringLiteral("Falta o valor da opção %1.").arg(arguments.constLast()));
     }
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("Opção desconhecida: %1").arg(parser.positionalArguments().constFirst()));
 
-    if (!connectionFile.isEmpty() == haveServer)
+    HostOptions options;
+    options.libraryPath = parser.isSet(QStringLiteral("library")) ? parser.value(QStringLiteral("library"))
+                                                                  : defaultLibrary;
+    if (parser.isSet(QStringLiteral("set-company"))) {
+        const QString value = parser.value(QStringLiteral("set-company"));
+        bool ok = false;
+        options.setCompany = value.toDouble(&ok);
+        if (!ok)
+            return fail(QStringLiteral("Empresa inválida: %1").arg(value));
+    }
+    if (parser.isSet(QStringLiteral("variant"))) {
+        const QString value = parser.value(QStringLiteral("variant"));
+        if (value != QLatin1String("7") && value != QLatin1String("6"))
+            return fail(QStringLiteral("Variante inválida: %1 (use 7 ou 6).").arg(value));
+        options.variant = value.toInt();
+    }
+    options.modal = !parser.isSet(QStringLiteral("modeless"));
+    options.connectOnly = parser.isSet(QStringLiteral("connect-only"));
+
+    const QString connectionFile = parser.value(QStringLiteral("connection"));
+    if (!connectionFile.isEmpty() == parser.isSet(QStringLiteral("server")))
         return fail(QStringLiteral("Informe --connection ou --server (um dos dois)."));
 
     if (!connectionFile.isEmpty()) {
@@ -103,6 +109,12 @@ std::optional<HostOptions> parseHostOptions(const QStringList &arguments, const 
         return options;
     }
 
+    const QString server = parser.value(QStringLiteral("server"));
+    const QString user = parser.value(QStringLiteral("user"));
+    const QString company = parser.value(QStringLiteral("company"));
+    QString password = parser.value(QStringLiteral("password"));
+    if (password == QLatin1String("-"))
+        password = readStandardInput().trimmed();
     for (const QString &value : {server, user, password, company}) {
         if (!isSingleLine(value))
             return fail(QStringLiteral("Os valores de conexão não podem conter quebras de linha."));

@@ -146,6 +146,13 @@ int main(int argc, char *argv[])
                      hostUsage().toLocal8Bit().constData());
         return 2;
     }
+    // Off screen nobody could see the report window nor close it, and the host would wait for ever.
+    if (isBatch() && !options->connectOnly) {
+        showError(QStringLiteral("Sem tela disponível: a janela do relatório não pode ser aberta. Use "
+                                 "--connect-only para só testar a conexão, ou gere o relatório em PDF com "
+                                 "\"r13 render\"."));
+        return 2;
+    }
 
     Library library(options->libraryPath);
     return runHost(library, *options);

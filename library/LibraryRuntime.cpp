@@ -29,6 +29,13 @@ bool hasDisplay()
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+// Widgets can only be destroyed while a graphical application object exists; at process exit the
+// host's may already be gone, and the windows go with the process.
+bool canDestroyWidgets()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
 } // namespace
 
 LibraryRuntime &LibraryRuntime::instance()
@@ -67,9 +74,7 @@ void LibraryRuntime::start()
 
 void LibraryRuntime::destroySharedObjects()
 {
-    // Widgets can only be destroyed while the application object exists; at process exit the host's
-    // may already be gone, and the windows go with the process.
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (canDestroyWidgets())
         destroySharedLookups();
     Global_Library = nullptr;
     delete m_dataModule.data(); // closes the main connection
@@ -77,14 +82,13 @@ void LibraryRuntime::destroySharedObjects()
 
 void LibraryRuntime::unload()
 {
-    destroySharedObjects();
-    // Widgets can only be destroyed while an application object exists; at process exit the
-    // host's may already be gone, and the windows go with the process.
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+    // The modeless report windows go first: their statements name the data module's connection.
+    if (canDestroyWidgets()) {
         for (const QPointer<QWidget> &window : std::as_const(m_windows))
             delete window.data();
     }
     m_windows.clear();
+    destroySharedObjects();
     m_ownApplication.reset();
     LiberarMapeamentosDadosParaJSON();
 }

@@ -22,7 +22,8 @@ public:
     // Library start: field maps, the data module, the shared lookup dialogs, the short date format.
     // Uses the host's QApplication when there is one and creates its own otherwise.
     void start();
-    // Library unload: frees the field maps and whatever is still alive.
+    // Library unload: frees whatever is still alive, the report windows before the shared lookup
+    // windows and the data module, then the field maps.
     void unload();
 
     State state() const { return m_state; }
@@ -31,6 +32,7 @@ public:
     void DBSyncXE(const char *connectionText);
     void SetEmpresa(double codigoEmpresa);
     void showReport(int variant, bool modal);
+    // Frees the single-selection lookup window, then the report lookup window, then the data module.
     void LibExit();
 
     // Windows the library owns until unload (modeless report windows).

@@ -12,8 +12,8 @@ void createSharedLookups()
 
 void destroySharedLookups()
 {
-    delete F_PesquisaGlobal7Report;
-    F_PesquisaGlobal7Report = nullptr;
     delete F_PesquisaGlobal7;
     F_PesquisaGlobal7 = nullptr;
+    delete F_PesquisaGlobal7Report;
+    F_PesquisaGlobal7Report = nullptr;
 }

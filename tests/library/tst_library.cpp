@@ -27,6 +27,8 @@ private slots:
     void session();
     void exportsAfterLibExit();
     void unloadWithoutLibExit();
+    void freeingOrder_data();
+    void freeingOrder();
 
 private:
     QString lastError() const { return QString::fromUtf8(m_lastError()); }
@@ -95,8 +97,10 @@ void tst_Library::init()
 
 void tst_Library::cleanup()
 {
-    // Unloading runs the library's end; the next test starts from a fresh load.
-    QVERIFY(m_library.unload());
+    // Unloading runs the library's end; the next test starts from a fresh load. A test may have
+    // unloaded the library itself.
+    if (m_library.isLoaded())
+        QVERIFY(m_library.unload());
 }
 
 void tst_Library::onlyTheExportsAreVisible()
@@ -215,6 +219,55 @@ void tst_Library::unloadWithoutLibExit()
     m_dbSync(nullptr, nullptr, nullptr);
     QCOMPARE(lastError(), QStringLiteral("Texto de conexão não informado."));
     // cleanup() unloads with the connection still open: the library's end closes it.
+}
+
+void tst_Library::freeingOrder_data()
+{
+    QTest::addColumn<bool>("callLibExit");
+    QTest::addColumn<QStringList>("freedByLibExit");
+    QTest::addColumn<QStringList>("freedByUnload");
+    // The report windows' statements name the data module's connection: they go before it.
+    const QStringList shared{"F_PesquisaGlobal7", "F_PesquisaGlobal7Report", "Global_Library"};
+    const QStringList windows{"F_RMapeamentoDesossaV7", "F_RMapeamentoDesossaV6"};
+    QTest::newRow("LibExit, then unload") << true << shared << windows;
+    QTest::newRow("unload without LibExit") << false << QStringList() << windows + shared;
+}
+
+// What LibExit and the unload free, in the order they free it: the shared lookup windows, the data
+// module and two modeless report windows, opened variant 7 first.
+void tst_Library::freeingOrder()
+{
+    QFETCH(bool, callLibExit);
+    QFETCH(QStringList, freedByLibExit);
+    QFETCH(QStringList, freedByUnload);
+
+    connect(m_goodText);
+    m_reportV7(nullptr, 0);
+    m_reportV6(nullptr, 0);
+    QCOMPARE(lastError(), QString());
+
+    QStringList freed;
+    auto watch = [&freed](QObject *object) {
+        // A copy of its own: the name's text may lie in the library, which the unload unmaps.
+        const QString name = QString::fromUtf8(object->objectName().toUtf8());
+        QObject::connect(object, &QObject::destroyed, [&freed, name] { freed << name; });
+    };
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName().startsWith(QLatin1String("F_")))
+            watch(window);
+    }
+    QObject *dataModule = qApp->findChild<QObject *>(QStringLiteral("Global_Library"), Qt::FindDirectChildrenOnly);
+    QVERIFY(dataModule);
+    watch(dataModule);
+
+    if (callLibExit) {
+        m_libExit();
+        QCOMPARE(lastError(), QString());
+    }
+    QCOMPARE(freed, freedByLibExit);
+    freed.clear();
+    QVERIFY(m_library.unload());
+    QCOMPARE(freed, freedByUnload);
 }
 
 QTEST_MAIN(tst_Library)

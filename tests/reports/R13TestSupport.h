@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <functional>
 #include "tests/fixtures/MessageBoxWatch.h"
 
 // The small plant of r13_report_fixture.sql on the library's main connection.
@@ -101,19 +103,24 @@ inline R13Filter fixtureFilter()
 using ::MessageBoxWatch;
 
 // While it lives, closes every preview window that opens once its viewer holds all its pages,
-// counting them and keeping the texts of every page.
+// counting them and keeping the texts of every page. The action given, if any, runs on the preview
+// just before it is closed.
 class PreviewWatch
 {
 public:
-    PreviewWatch()
+    using Action = std::function<void(TCF_Preview7 *preview, ReportViewer *viewer)>;
+
+    explicit PreviewWatch(Action beforeClose = {})
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, beforeClose] {
             auto *preview = qobject_cast<TCF_Preview7 *>(QApplication::activeModalWidget());
             if (!preview)
                 return;
-            const ReportViewer *viewer = preview->findChild<ReportViewer *>();
+            ReportViewer *viewer = preview->findChild<ReportViewer *>();
             if (viewer->isGenerating() || viewer->pageCount() == 0)
                 return;
+            if (beforeClose)
+                beforeClose(preview, viewer);
             for (int page = 0; page < viewer->pageCount(); ++page)
                 texts << viewer->document()->pageTexts(page);
             ++count;

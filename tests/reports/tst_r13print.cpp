@@ -1,0 +1,211 @@
+// Report R13 printed to a printer that writes a PDF file, with the print dialog off: from the filter
+// window's "&Imprime" and from the preview's "&Imprime". The pages that come out are counted and read
+// back with pdftotext, and every text the report engine laid on a page must be on that page.
+
+#include "R13TestSupport.h"
+
+#include "data/FormatSettings.h"
+#include "plantdb/PlantDb.h"
+#include "reports/U_RMapeamentoDesossaV6.h"
+#include "reports/U_RMapeamentoDesossaV7.h"
+
+#include <QDateEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace R13TestSupport;
+
+namespace {
+
+using PageTexts = QList<QStringList>;
+
+PageTexts textsOf(const ReportDocument &document)
+{
+    PageTexts pages;
+    for (int page = 0; page < document.pageCount(); ++page)
+        pages << document.pageTexts(page);
+    return pages;
+}
+
+// The emission stamp (date and time of the printing) is the one text that differs between two
+// productions of the same report.
+bool writtenByTheClock(const QString &text)
+{
+    static const QRegularExpression stamp(QStringLiteral("^\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}:\\d{2}$"));
+    return stamp.match(text).hasMatch();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(R13Variant)
+
+class tst_R13Print : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void printFromTheFilterWindow_data();
+    void printFromTheFilterWindow();
+    void printFromThePreview_data();
+    void printFromThePreview();
+
+private:
+    // A filter window of the variant on both days of the plant, printing to m_pdf without a dialog.
+    std::unique_ptr<R13FilterForm> openWindow(R13Variant variant, QPrinter::PrintRange range);
+    // The page texts of the PDF file as pdftotext reads them.
+    QStringList pdfPages();
+    // Every text of each expected page is on the same page of the PDF (the clock's stamp aside).
+    void comparePages(const PageTexts &expected);
+
+    QTemporaryDir m_dir;
+    QString m_pdf;
+    TGlobal_Library *m_module = nullptr;
+};
+
+void tst_R13Print::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    FormatSettings::pinBrazilian();
+    QVERIFY(m_dir.isValid());
+    const QString plant = m_dir.filePath(QStringLiteral("plant.db"));
+    PlantDb::Options options;
+    options.days = 2;
+    options.carcassesPerDay = 12;
+    options.start = QDate(2026, 3, 10);
+    options.dbUser = QStringLiteral("SUPERVISOR");
+    options.dbPassword = QStringLiteral("s3gr3do");
+    PlantDb::create(plant, options);
+    PlantDb::registerEmbeddedObjects();
+    m_module = new TGlobal_Library;
+    Global_Library = m_module;
+    DatabaseConnection &connection = *m_module->DBXConnection;
+    connection.setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + plant);
+    connection.setParam(DatabaseConnection::User_Name, QStringLiteral("supervisor"));
+    connection.setParam(DatabaseConnection::Password, QStringLiteral("s3gr3do"));
+    connection.setParam(DatabaseConnection::DefaultCompany, QStringLiteral("1"));
+    connection.open();
+    m_pdf = m_dir.filePath(QStringLiteral("impresso.pdf"));
+}
+
+void tst_R13Print::cleanupTestCase()
+{
+    Global_Library = nullptr;
+    delete m_module;
+}
+
+void tst_R13Print::init()
+{
+    QFile::remove(m_pdf);
+}
+
+std::unique_ptr<R13FilterForm> tst_R13Print::openWindow(R13Variant variant, QPrinter::PrintRange range)
+{
+    std::unique_ptr<R13FilterForm> window;
+    if (variant == R13Variant::V7)
+        window = std::make_unique<TF_RMapeamentoDesossaV7>();
+    else
+        window = std::make_unique<TF_RMapeamentoDesossaV6>();
+    Report &report = window->relatorio().ppRelatorio();
+    report.setShowPrintDialog(false);
+    report.printer()->setOutputFormat(QPrinter::PdfFormat);
+    report.printer()->setOutputFileName(m_pdf);
+    report.printer()->setPrintRange(range);
+    window->show(); // the window's start puts today in the dates
+    window->findChild<QDateEdit *>(QStringLiteral("cxDateEditDataAbate"))->setDate(QDate(2026, 3, 10));
+    window->findChild<QDateEdit *>(QStringLiteral("cxDateEditDataAbateFinal"))->setDate(QDate(2026, 3, 11));
+    return window;
+}
+
+QStringList tst_R13Print::pdfPages()
+{
+    QProcess pdftotext;
+    // In drawing order, so that each text of the report comes out in one piece.
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), m_pdf, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\f'));
+    pages.removeLast(); // pdftotext ends every page with a form feed
+    return pages;
+}
+
+void tst_R13Print::comparePages(const PageTexts &expected)
+{
+    const QStringList pages = pdfPages();
+    QCOMPARE(pages.size(), expected.size());
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        const QString printed = pages.at(page).simplified();
+        for (const QString &text : expected.at(page)) {
+            if (writtenByTheClock(text))
+                continue;
+            QVERIFY2(printed.contains(text.simplified()),
+                     qPrintable(QStringLiteral("page %1 lacks '%2': %3").arg(page + 1).arg(text, printed)));
+        }
+    }
+}
+
+void tst_R13Print::printFromTheFilterWindow_data()
+{
+    QTest::addColumn<R13Variant>("variant");
+    QTest::newRow("variant 7") << R13Variant::V7;
+    QTest::newRow("variant 6") << R13Variant::V6;
+}
+
+void tst_R13Print::printFromTheFilterWindow()
+{
+    QFETCH(R13Variant, variant);
+    const std::unique_ptr<R13FilterForm> window = openWindow(variant, QPrinter::AllPages);
+    PreviewWatch previews;
+    MessageBoxWatch messages;
+    window->B_Imprime()->click();
+    QCOMPARE(messages.count, 0);
+    QCOMPARE(previews.count, 0);
+
+    // The same report produced again holds the pages that were printed.
+    const std::unique_ptr<ReportDocument> document = window->relatorio().ppRelatorio().produce();
+    QVERIFY2(document->pageCount() > 2, "the plant's two days fill several pages");
+    comparePages(textsOf(*document));
+}
+
+void tst_R13Print::printFromThePreview_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::addColumn<bool>("onlyThePageShown");
+    QTest::newRow("every page") << int(QPrinter::AllPages) << false;
+    // The page the preview shows reaches the printer as the current page.
+    QTest::newRow("the page shown") << int(QPrinter::CurrentPage) << true;
+}
+
+void tst_R13Print::printFromThePreview()
+{
+    QFETCH(int, range);
+    QFETCH(bool, onlyThePageShown);
+    const std::unique_ptr<R13FilterForm> window = openWindow(R13Variant::V7, QPrinter::PrintRange(range));
+    constexpr int shownPage = 2;
+    PageTexts onScreen;
+    QString statusAfterPrinting;
+    PreviewWatch previews([&](TCF_Preview7 *preview, ReportViewer *viewer) {
+        viewer->gotoPage(shownPage);
+        onScreen = textsOf(*viewer->document());
+        preview->findChild<QToolButton *>(QStringLiteral("B_Imprime"))->click();
+        statusAfterPrinting = viewer->statusText();
+    });
+    MessageBoxWatch messages;
+    window->B_Visualiza()->click();
+    QCOMPARE(previews.count, 1);
+    QCOMPARE(messages.count, 0);
+    QVERIFY2(onScreen.size() > shownPage, "the plant's two days fill several pages");
+    QCOMPARE(statusAfterPrinting, QStringLiteral("Página %1 de %2").arg(shownPage).arg(onScreen.size()));
+    comparePages(onlyThePageShown ? PageTexts{onScreen.at(shownPage - 1)} : onScreen);
+}
+
+QTEST_MAIN(tst_R13Print)
+#include "tst_r13print.moc"
