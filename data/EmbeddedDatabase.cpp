@@ -189,6 +189,7 @@ void setUpEmbeddedDatabase(QSqlDatabase &db, const QString &plantPath, const QSt
     registerOracleFunctions(db);
     attachPlant(db, plantPath);
     checkRequiredTables(db, plantPath, plant.requiredTables());
+    plant.registerFunctions(handleOf(db));
     createSessionSchema(db, user);
     plant.checkLogin(db, user, password);
 }

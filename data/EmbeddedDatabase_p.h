@@ -10,8 +10,8 @@ extern const char *const plantSchemas[5];
 
 // Sets up an opened in-memory SQLite connection: attaches the plant file read-only under the plant
 // schemas, checks that it is an SQLite database holding the tables the library needs, attaches the
-// private NORTA session schema, registers NVL and DECODE, makes LIKE case-sensitive and checks the
-// login. Throws R13Error / DatabaseError; the caller closes the connection on failure.
+// private NORTA session schema, registers NVL and DECODE and the plant objects' functions, makes
+// LIKE case-sensitive and checks the login. Throws R13Error / DatabaseError; the caller closes the connection on failure.
 void setUpEmbeddedDatabase(QSqlDatabase &db, const QString &plantPath, const QString &user,
                            const QString &password);
 

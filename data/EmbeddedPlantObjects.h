@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QSqlDatabase;
+struct sqlite3;
 
 // The database-side objects of the embedded plant database that read plant tables. The plant
 // database module implements them and registers the implementation with the SQLite dialect at start;
@@ -21,6 +22,18 @@ public:
     // id, a side text ('A', 'B' or 'AB') and an entry-lot id (each an SQL expression).
     virtual QString concatenaDestino(const QString &recordIdExpr, const QString &sideExpr,
                                      const QString &entryLotExpr) const = 0;
+
+    // Registers on a library connection the SQL functions that the expressions for its statements
+    // call; run once the plant schemas are attached. Nothing by default. Throws DatabaseError.
+    virtual void registerFunctions(sqlite3 *connection) const { (void)connection; }
+
+    // The conformity text as the statements of a library connection read it: the expression of
+    // concatenaDestino by default; an implementation may call a function it registered instead.
+    virtual QString concatenaDestinoCall(const QString &recordIdExpr, const QString &sideExpr,
+                                         const QString &entryLotExpr) const
+    {
+        return concatenaDestino(recordIdExpr, sideExpr, entryLotExpr);
+    }
 
     // Checks the login of a connection against the plant's database users, on a connection whose plant
     // schemas are attached. Throws DatabaseError with a Portuguese message when the user is unknown or

@@ -131,7 +131,7 @@ QString SqliteDialect::permissaoEmpresa(const QString &companyExpr) const
 QString SqliteDialect::concatenaDestino(const QString &recordIdExpr, const QString &sideExpr,
                                         const QString &entryLotExpr) const
 {
-    return plantObjects().concatenaDestino(recordIdExpr, sideExpr, entryLotExpr);
+    return plantObjects().concatenaDestinoCall(recordIdExpr, sideExpr, entryLotExpr);
 }
 
 QString SqliteDialect::placeholder(const QString &, int index) const

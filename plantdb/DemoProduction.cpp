@@ -137,6 +137,10 @@ void DemoProduction::write()
 
 void DemoProduction::writeDay(int day)
 {
+    // Each day's choices come from a generator of its own, seeded by the seed and the date, and
+    // every choice of the day depends on its date, never on its place in the period: a day has the
+    // same rows (but for their ids) in a plant of one day and in a plant of years.
+    m_random = DemoRandom(m_options.seed ^ (quint64(date(day).toJulianDay()) * 0x9E3779B97F4A7C15ULL));
     // Each company slaughters its share of the day; the first takes what the rounding leaves.
     std::array<int, std::tuple_size_v<decltype(companies)>> counts{};
     int assigned = 0;
@@ -302,7 +306,7 @@ void DemoProduction::debone(int day, int line, const QList<Carcass> &carcasses)
         const int batch = i / carcassesPerEntryBatch;
         if (i % carcassesPerEntryBatch == 0) {
             // One batch in five was assigned a habilitation when it entered deboning.
-            const QVariant provenance = (day + line + batch) % 5 == 2 ? QVariant(int(MercadoInterno)) : nullInteger;
+            const QVariant provenance = (dayNumber(day) + line + batch) % 5 == 2 ? QVariant(int(MercadoInterno)) : nullInteger;
             lots[0] = entryLot(date(day), provenance, nullInteger, nullInteger, nullInteger);
             lots[1] = entryLot(date(day), nullInteger, nullInteger, nullInteger, nullInteger);
         }
@@ -339,9 +343,9 @@ void DemoProduction::weighPieceLot(int day, int line, int company)
 {
     const int families[3] = {TraseiroEspecial, Dianteiro, PontaDeAgulha};
     const int pieceTypes[3] = {1, 3, 2};
-    const int kind = (day + line) % 3;
+    const int kind = (dayNumber(day) + line) % 3;
     const QVariant addresses[3] = {storageAddress(company), sequestrationAddress(company), nullInteger};
-    const QVariant address = addresses[day % 3];
+    const QVariant address = addresses[dayNumber(day) % 3];
 
     const int lot = entryLot(date(day), nullInteger, address, nullInteger, nullInteger);
     m_loteEntradaDestino.insert({lot, int(MercadoInterno)});
@@ -362,8 +366,8 @@ void DemoProduction::weighPieceLot(int day, int line, int company)
 void DemoProduction::receiveProducts(int day, int line, int company)
 {
     static const Habilitation receptionHabilitations[] = {UniaoEuropeia, MercadoInterno, China};
-    const int supplierIndex = (day + line) % supplierCount;
-    const int habilitation = receptionHabilitations[(day + line) % 3];
+    const int supplierIndex = (dayNumber(day) + line) % supplierCount;
+    const int habilitation = receptionHabilitations[(dayNumber(day) + line) % 3];
     const int reception = nextId(Recepcao);
     m_recepcaoProduto.insert({reception, company, supplier(supplierIndex), habilitation,
                               stamp(day, 7 * hour + 1800), m_random.between(10000, 999999)});
@@ -374,7 +378,7 @@ void DemoProduction::receiveProducts(int day, int line, int company)
     int when = 9 * hour + m_random.between(0, 900);
     for (int i = 0; i < productCount; ++i) {
         QVariant traced = nullInteger;
-        if ((i + day) % 4 != 3) {
+        if ((i + dayNumber(day)) % 4 != 3) {
             traced = nextId(ItemRastreado);
             m_itemRastreado.insert({traced, m_random.between(1, 900), m_random.between(1, 40), sisbovNumber(),
                                     supplierSif(supplierIndex)});
@@ -402,10 +406,11 @@ int DemoProduction::entryLot(const QDate &slaughterDay, const QVariant &provenan
     return lot;
 }
 
-// A production order runs a week on its line and family; it has one daily order per day it is used.
+// A production order runs a calendar week (Monday to Sunday) on its line and family; it has one
+// daily order per day it is used.
 int DemoProduction::dailyOrder(int day, int line, int family)
 {
-    const int week = day / 7;
+    const int week = dayNumber(day) / 7;
     int &order = m_orders[key(line, family, week)];
     if (order == 0) {
         order = nextId(TabelaPcp);

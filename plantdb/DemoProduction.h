@@ -11,8 +11,8 @@ class QSqlDatabase;
 
 // The demo plant's daily production over a period: slaughter lots and carcasses, the habilitations
 // each side conforms to, quartering, deboning entry lots, production orders, deboning weighings,
-// lots weighed by piece and received products. Every choice comes from one seeded generator, in a
-// fixed order, so the same seed and period give the same rows.
+// lots weighed by piece and received products. Each day's choices come from a generator seeded by the
+// seed and the date, in a fixed order, so the same seed gives a day the same rows in every period.
 class DemoProduction
 {
 public:
@@ -56,6 +56,9 @@ private:
     QString sisbovNumber();
 
     QDate date(int day) const { return m_options.start.addDays(day); }
+    // The day's number in the calendar (Julian day; a multiple of 7 is a Monday), for the choices
+    // that cycle over the days.
+    int dayNumber(int day) const { return int(date(day).toJulianDay()); }
     QString stamp(int day, int seconds) const;
     int nextId(int counter) { return ++m_lastId[counter]; }
 

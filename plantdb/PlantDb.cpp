@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QUuid>
 
@@ -136,6 +137,36 @@ void PlantDb::create(const QString &path, const Options &options)
     temporary.close();
     writePlant(temporary.fileName(), options);
     moveIntoPlace(temporary.fileName(), target.absoluteFilePath(), options.overwrite);
+}
+
+int PlantDb::fileVersion(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        throw R13Error(QStringLiteral("Banco de dados da planta não encontrado: \"%1\".").arg(path));
+    const QString name = QStringLiteral("r13_plantdb_version_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    int version = 0;
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlQuery query(db);
+        if (db.open() && query.exec(QStringLiteral("PRAGMA user_version")) && query.next())
+            version = query.value(0).toInt();
+        else
+            error = db.isOpen() ? query.lastError().text() : db.lastError().text();
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!error.isEmpty())
+        throw R13Error(QStringLiteral("Não foi possível ler o banco de dados da planta \"%1\": %2").arg(path, error));
+    return version;
+}
+
+int PlantDb::currentVersion()
+{
+    return PlantSchema::version;
 }
 
 QDate PlantDb::defaultStart(int days)

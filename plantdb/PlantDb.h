@@ -27,6 +27,12 @@ public:
     // invalid options or an existing file without overwrite, DatabaseError when SQLite fails.
     static void create(const QString &path, const Options &options);
 
+    // The schema and demo-data version a plant file was made with (0 for a file of another program).
+    // Throws R13Error when the file cannot be read as an SQLite database.
+    static int fileVersion(const QString &path);
+    // The version this build makes.
+    static int currentVersion();
+
     // The first day of a period of the given length that ends today.
     static QDate defaultStart(int days);
 

@@ -9,8 +9,9 @@ class QSqlDatabase;
 // name each table under the schema the plant keeps it in. Dates are TEXT 'YYYY-MM-DD HH:MM:SS'.
 namespace PlantSchema {
 
-// Schema version kept in PRAGMA user_version.
-constexpr int version = 1;
+// Version of the schema and of the demo data, kept in PRAGMA user_version. 2: each day's demo rows
+// from the day's own generator.
+constexpr int version = 2;
 
 // Creates every table on an empty database.
 void createTables(QSqlDatabase &db);

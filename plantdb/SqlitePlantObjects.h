@@ -3,7 +3,8 @@
 #include "data/EmbeddedPlantObjects.h"
 
 // The plant-side database objects of the embedded SQLite plant file, as SQL over its tables:
-// the company permission of a database user, the conformity text of a piece, and the login check.
+// the company permission of a database user, the conformity text of a piece (also a function
+// registered on the library's connections), and the login check.
 class SqlitePlantObjects : public EmbeddedPlantObjects
 {
 public:
@@ -12,6 +13,11 @@ public:
     QString permissaoEmpresa(const QString &companyExpr, const QString &userExpr) const override;
     QString concatenaDestino(const QString &recordIdExpr, const QString &sideExpr,
                              const QString &entryLotExpr) const override;
+    // On a library connection: the registered function CONCATENA_DESTINO, which computes each
+    // piece's text once per run with the expression of concatenaDestino.
+    QString concatenaDestinoCall(const QString &recordIdExpr, const QString &sideExpr,
+                                 const QString &entryLotExpr) const override;
+    void registerFunctions(sqlite3 *connection) const override;
     void checkLogin(QSqlDatabase &db, const QString &user, const QString &password) const override;
     QStringList requiredTables() const override;
 };

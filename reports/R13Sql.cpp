@@ -11,6 +11,9 @@ QString lines(const QStringList &parts)
     return parts.join(QLatin1Char('\n'));
 }
 
+// Whose slaughter date a branch filters on: the carcass's (slaughter record) or the entry lot's.
+enum class SlaughterDateOf { Carcass, EntryLot };
+
 // Conditions and values shared by the branches of the list and the selects of the legend. The
 // aliases are those of each branch: R the slaughter record, Q the quartering, PD the weighing,
 // LE the entry lot, LP the line, EMP the company, PR the plant parameters, DA the habilitation.
@@ -19,11 +22,13 @@ class Fragments
 public:
     explicit Fragments(const SqlDialect &dialect) : d(dialect) {}
 
-    // The slaughter range; its last day counts up to 0.99999 of a day after its midnight.
+    // The slaughter days; the last counts up to 0.99999 of a day after its midnight.
+    QString slaughterDays() const { return "BETWEEN :DATA_ABATE AND " + d.addDays(":DATA_ABATE_FINAL", "0.99999"); }
+
     QString slaughterRange(const QString &slaughterDate) const
     {
-        return "(((:FILTRAR_DATA_ABATE = 1) AND " + slaughterDate + " BETWEEN :DATA_ABATE AND " +
-               d.addDays(":DATA_ABATE_FINAL", "0.99999") + ") OR (:FILTRAR_DATA_ABATE = 0))";
+        return "(((:FILTRAR_DATA_ABATE = 1) AND " + slaughterDate + " " + slaughterDays() +
+               ") OR (:FILTRAR_DATA_ABATE = 0))";
     }
 
     // The deboning range, both ends exact date-times.
@@ -196,12 +201,42 @@ public:
         return "   AND NOT EXISTS (SELECT 1 FROM NORTA_PCP.QUARTEIO Q WHERE " + quarteringOfWeighing("Q") + ")";
     }
 
+    // The weighings a run starts from: those of the carcasses (or entry lots) of the slaughter range
+    // when that range is on; else those of the deboning range; else those of the chosen orders;
+    // else every weighing of the line. Each arm runs only under its switches and reaches its rows
+    // through an index on the filter's column, so that a day costs the same on a plant that keeps
+    // years of history. The set only narrows where the branch starts: each row still passes every
+    // condition of the branch, which implies that its weighing is in the set, so the rows are the
+    // same as without it.
+    QString reachedWeighings(SlaughterDateOf slaughterDateOf) const
+    {
+        const QString slaughtered = slaughterDateOf == SlaughterDateOf::Carcass
+            ? "PDX.ID_REGISTRO_ABATE IN (SELECT RX.ID_REGISTRO_ABATE FROM NORTA_PEC.REGISTRO_ABATE RX"
+              " WHERE RX.DATA_ABATE " + slaughterDays() + ")"
+            : "PDX.ID_LOTE_ENTRADA IN (SELECT LEX.ID_LOTE_ENTRADA FROM NORTA_PCP.LOTE_ENTRADA LEX"
+              " WHERE LEX.DATA_ABATE " + slaughterDays() + ")";
+        const QString weighings = "SELECT PDX.ROWID FROM NORTA_PEC.PESAGEM_DESOSSA PDX WHERE ";
+        const QString ofOrders = "PDX.ID_ORDEM_PRODUCAO IN (SELECT OPX.ID_ORDEM_PRODUCAO FROM NORTA_PCP.ORDEM_PRODUCAO OPX ";
+        return lines({
+            "PD.ROWID IN (" + weighings + ":FILTRAR_DATA_ABATE = 1 AND " + slaughtered,
+            "     UNION ALL " + weighings + ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 1"
+            " AND PDX.DATA_MOVIMENTO BETWEEN :DATA_INICIAL AND :DATA_FINAL",
+            "     UNION ALL " + weighings + ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 1"
+            " AND " + ofOrders + "WHERE OPX.ID_TABELA_PCP IN (SELECT NUMERO FROM NORTA.CLAUSULA_IN WHERE CHAVE = 1))",
+            "     UNION ALL " + weighings + ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 0"
+            " AND " + ofOrders + "JOIN NORTA_PCP.TABELA_PCP PCPX ON PCPX.ID_TABELA_PCP = OPX.ID_TABELA_PCP"
+            " WHERE PCPX.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO))",
+        });
+    }
+
     // Conditions every branch applies, on its own slaughter date, line alias and order alias.
-    QString commonConditions(const QString &slaughterDate, const QString &lp, const QString &pcp,
+    QString commonConditions(SlaughterDateOf slaughterDateOf, const QString &lp, const QString &pcp,
                              const QString &quarterTypeTest) const
     {
+        const QString slaughterDate = slaughterDateOf == SlaughterDateOf::Carcass ? "R.DATA_ABATE" : "LE.DATA_ABATE";
         return lines({
-            " WHERE " + lp + ".ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO",
+            " WHERE " + reachedWeighings(slaughterDateOf),
+            "   AND " + lp + ".ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO",
             "   AND " + slaughterRange(slaughterDate),
             "   AND " + deboningRange(),
             "   AND " + quarterTypeTest,
@@ -282,7 +317,7 @@ QString carcassBranch(const Fragments &f, bool quartered, R13Variant variant)
     f.addOrderKey(select, variant, "R.SEQUENCIA_ABATE", " ORDEM");
     select << Fragments::carcassSources(quartered, Fragments::storageAddress(side, fallback),
                                         Fragments::pieceHabilitation(side), false)
-           << f.commonConditions("R.DATA_ABATE", "LP", "PCP", Fragments::quarterType("F.REFERENCIA_RASTREABILIDADE"));
+           << f.commonConditions(SlaughterDateOf::Carcass, "LP", "PCP", Fragments::quarterType("F.REFERENCIA_RASTREABILIDADE"));
     if (!quartered)
         select << Fragments::unquartered();
     return lines(select);
@@ -337,7 +372,7 @@ QString pieceWeighedBranch(const Fragments &f, R13Variant variant)
            << "  JOIN NORTA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = " +
                   f.d.singleRowValue("DS.ID_DESTINO_ABATE",
                                      "FROM NORTA_PEC.DESTINO_ABATE DS WHERE DS.TIPO_DESTINO = 'P' AND DS.MERCADO_INTERNO = 1")
-           << f.commonConditions("LE.DATA_ABATE", "LP2", "PCP", Fragments::quarterType("F.REFERENCIA_RASTREABILIDADE"))
+           << f.commonConditions(SlaughterDateOf::EntryLot, "LP2", "PCP", Fragments::quarterType("F.REFERENCIA_RASTREABILIDADE"))
            << "   AND Q.FORMA_PESAGEM = 'P'"
            << "   AND LE.ID_ITEM_RECEPCAO_PRODUTO IS NULL"
            << "   AND PD.ID_REGISTRO_ABATE IS NULL";
@@ -380,7 +415,7 @@ QString receivedBranch(const Fragments &f, R13Variant variant)
     };
     f.addOrderKey(select, variant, "RIR.SEQUENCIA_ABATE");
     select << Fragments::receivedSources(true)
-           << f.commonConditions("LE.DATA_ABATE", "LP", "T",
+           << f.commonConditions(SlaughterDateOf::EntryLot, "LP", "T",
                                  Fragments::quarterType("NVL(" + Fragments::pieceType() + ", 1)"));
     return lines(select);
 }
@@ -404,7 +439,7 @@ QString legendCarcassSelect(const Fragments &f, bool quartered, int origin)
         "       F.REFERENCIA_RASTREABILIDADE JANELA_REFERENCIA,",
         "       " + QString::number(origin) + " ORIGEM",
         Fragments::carcassSources(quartered, storage, Fragments::pieceHabilitation(side), true),
-        f.commonConditions("R.DATA_ABATE", "LP", "PCP", Fragments::legendQuarterType()),
+        f.commonConditions(SlaughterDateOf::Carcass, "LP", "PCP", Fragments::legendQuarterType()),
     };
     if (!quartered)
         select << Fragments::unquartered();
@@ -429,7 +464,7 @@ QString legendReceivedSelect(const Fragments &f, bool withSequestration)
         "       " + Fragments::pieceType() + ",",
         QString("       %1").arg(withSequestration ? 3 : 4),
         Fragments::receivedSources(false),
-        f.commonConditions("LE.DATA_ABATE", "LP", "T", Fragments::quarterType("NVL(" + Fragments::pieceType() + ", 1)")),
+        f.commonConditions(SlaughterDateOf::EntryLot, "LP", "T", Fragments::quarterType("NVL(" + Fragments::pieceType() + ", 1)")),
     };
     select << (withSequestration ? QString("   AND :IMPRIME_CARCACA_SEQUESTRO = 1")
                                  : QString("   AND NVL(CA.TIPO_CAMARA, 'X') <> 'S'\n   AND :IMPRIME_CARCACA_SEQUESTRO = 0"));

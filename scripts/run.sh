@@ -17,7 +17,9 @@ db="$demo/plant.db"
 connection="$demo/conexao.txt"
 password_file="$demo/senha.txt"
 mkdir -p "$demo"
-if [ ! -f "$db" ] || [ ! -f "$connection" ] || [ ! -f "$password_file" ]; then
+# A demo plant made by an older build is made again.
+if [ ! -f "$db" ] || [ ! -f "$connection" ] || [ ! -f "$password_file" ] ||
+   ! "$root/build/bin/r13" plantdb check "$db" >/dev/null 2>&1; then
   rm -f "$db"
   # The demo user's password is made here, once, and kept only in files readable by their owner.
   umask 077

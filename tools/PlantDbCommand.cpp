@@ -162,12 +162,40 @@ int create(const QStringList &arguments)
     return 0;
 }
 
+// Whether a plant file was made by this build: exit 0 when it was, 1 when an older (or newer) build
+// made it or it cannot be read.
+int check(const QStringList &arguments)
+{
+    if (arguments.size() != 1) {
+        printError(QStringLiteral("Uso: r13 plantdb check ARQUIVO"));
+        return usageError;
+    }
+    try {
+        const int version = PlantDb::fileVersion(arguments.first());
+        if (version != PlantDb::currentVersion()) {
+            printError(QStringLiteral("O banco da planta %1 foi criado por outra versão (%2; esta cria a %3).")
+                           .arg(arguments.first())
+                           .arg(version)
+                           .arg(PlantDb::currentVersion()));
+            return failure;
+        }
+    } catch (const R13Error &error) {
+        printError(error.message());
+        return failure;
+    }
+    printOut(QStringLiteral("O banco da planta %1 é da versão atual (%2).").arg(arguments.first()).arg(PlantDb::currentVersion()));
+    return 0;
+}
+
 } // namespace
 
 int runPlantDbCommand(const QStringList &arguments)
 {
     if (arguments.value(0) == QLatin1String("create"))
         return create(arguments.mid(1));
-    printError(QStringLiteral("Uso: r13 plantdb create ARQUIVO [opções]  (r13 plantdb create --help)"));
+    if (arguments.value(0) == QLatin1String("check"))
+        return check(arguments.mid(1));
+    printError(QStringLiteral("Uso: r13 plantdb create ARQUIVO [opções] | r13 plantdb check ARQUIVO"
+                              "  (r13 plantdb create --help)"));
     return usageError;
 }
