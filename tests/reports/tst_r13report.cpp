@@ -617,9 +617,9 @@ void tst_R13Report::orderListStaysInTheHeader()
     QStringList printed;
     double linesBottom = 0;
     for (const PagePrimitive &p : page) {
-        if (p.kind != PagePrimitive::Kind::Text || !text.contains(p.text) || p.y < 40)
-            continue;
-        if (p.x != float(6.35 + memo->left()))
+        const bool orderLine = p.kind == PagePrimitive::Kind::Text && p.y > 6.35 + memo->top() - 0.01
+            && qAbs(p.x - (6.35 + memo->left())) < 0.01 && text.contains(p.text);
+        if (!orderLine)
             continue;
         printed << p.text;
         QVERIFY(metrics.width(document->style(p.style).font, p.text) <= memo->width());
