@@ -38,7 +38,7 @@ plant() { # plant FILE DAYS CARCASSES_PER_DAY
 seconds_of() { # seconds_of COMMAND...: wall seconds of one run, its output thrown away
   local start end
   start=$(date +%s%N)
-  "$@" >/dev/null
+  "$@" >/dev/null 2>>"$work/render-errors.log"
   end=$(date +%s%N)
   echo "$start $end" | awk '{ printf "%.3f", ($2 - $1) / 1e9 }'
 }
