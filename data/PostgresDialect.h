@@ -32,6 +32,10 @@ public:
     QString nullNumber() const override { return QStringLiteral("CAST(NULL AS integer)"); }
     QString dateLiteral(const QDate &date) const override;
     QString keyListTable() const override { return QStringLiteral("pg_temp.clausula_in"); }
+    QString rowIdentity(const QString &alias, const QString &keyColumn) const override
+    {
+        return alias + QLatin1Char('.') + keyColumn;
+    }
     QString singleRowValue(const QString &column, const QString &fromWhere) const override;
     QString permissaoEmpresa(const QString &companyExpr) const override;
     QString concatenaDestino(const QString &recordIdExpr, const QString &sideExpr,

@@ -44,6 +44,13 @@ public:
     // The key-list table of the session (CHAVE, NUMERO, DATA, CARACTER): rows one session inserts
     // are seen by that session alone.
     virtual QString keyListTable() const = 0;
+    // What names one row of a table for "row IN (sub-select)": the row identifier where the database has
+    // one, else the table's key column.
+    virtual QString rowIdentity(const QString &alias, const QString &keyColumn) const
+    {
+        Q_UNUSED(keyColumn);
+        return alias + QStringLiteral(".ROWID");
+    }
     // A sub-select that must answer at most one row: "(SELECT column fromWhere)". More than one row
     // fails the statement, as the plant's server refuses a single-row sub-select with several rows.
     virtual QString singleRowValue(const QString &column, const QString &fromWhere) const = 0;

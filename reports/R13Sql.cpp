@@ -215,14 +215,15 @@ public:
               " WHERE RX.DATA_ABATE " + slaughterDays() + ")"
             : "PDX.ID_LOTE_ENTRADA IN (SELECT LEX.ID_LOTE_ENTRADA FROM NORTA_PCP.LOTE_ENTRADA LEX"
               " WHERE LEX.DATA_ABATE " + slaughterDays() + ")";
-        const QString weighings = "SELECT PDX.ROWID FROM NORTA_PEC.PESAGEM_DESOSSA PDX WHERE ";
+        const QString weighings = "SELECT " + d.rowIdentity("PDX", "ID_PESAGEM_DESOSSA") +
+                                  " FROM NORTA_PEC.PESAGEM_DESOSSA PDX WHERE ";
         const QString ofOrders = "PDX.ID_ORDEM_PRODUCAO IN (SELECT OPX.ID_ORDEM_PRODUCAO FROM NORTA_PCP.ORDEM_PRODUCAO OPX ";
         return lines({
-            "PD.ROWID IN (" + weighings + ":FILTRAR_DATA_ABATE = 1 AND " + slaughtered,
+            d.rowIdentity("PD", "ID_PESAGEM_DESOSSA") + " IN (" + weighings + ":FILTRAR_DATA_ABATE = 1 AND " + slaughtered,
             "     UNION ALL " + weighings + ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 1"
             " AND PDX.DATA_MOVIMENTO BETWEEN :DATA_INICIAL AND :DATA_FINAL",
             "     UNION ALL " + weighings + ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 1"
-            " AND " + ofOrders + "WHERE OPX.ID_TABELA_PCP IN (SELECT NUMERO FROM NORTA.CLAUSULA_IN WHERE CHAVE = 1))",
+            " AND " + ofOrders + "WHERE OPX.ID_TABELA_PCP IN (SELECT NUMERO FROM " + d.keyListTable() + " WHERE CHAVE = 1))",
             "     UNION ALL " + weighings + ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 0"
             " AND " + ofOrders + "JOIN NORTA_PCP.TABELA_PCP PCPX ON PCPX.ID_TABELA_PCP = OPX.ID_TABELA_PCP"
             " WHERE PCPX.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO))",
