@@ -26,7 +26,7 @@ if [ ! -f "$db" ] || [ ! -f "$connection" ] || [ ! -f "$password_file" ] ||
   head -c 18 /dev/urandom | base64 | tr -d '/+=' > "$password_file"
   echo "Criando o banco de demonstração em $db ..."
   "$root/build/bin/r13" plantdb create "$db" --days 7 --carcasses-per-day 500 \
-      --db-user SUPERVISOR --db-password "$(cat "$password_file")"
+      --db-user SUPERVISOR --password-file "$password_file"
   printf 'SERVER NAME=sqlite:%s\r\nUSER NAME=SUPERVISOR\r\nPASSWORD=%s\r\nDEFAULT COMPANY=1\r\n' \
       "$db" "$(cat "$password_file")" > "$connection"
 fi
