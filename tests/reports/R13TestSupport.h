@@ -10,6 +10,8 @@
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportViewer.h"
 #include "reports/R13Filter.h"
+#include "reports/U_RMapeamentoDesossaV6.h"
+#include "reports/U_RMapeamentoDesossaV7.h"
 #include "tests/fixtures/FakePlantObjects.h"
 #include "tests/fixtures/PlantFixture.h"
 
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -136,3 +139,20 @@ private:
 };
 
 } // namespace R13TestSupport
+
+// Suites whose every case runs on the filter windows of both variants take the variant as global data.
+inline void addVariantRows()
+{
+    QTest::addColumn<int>("variant");
+    QTest::newRow("variant 7") << 7;
+    QTest::newRow("variant 6") << 6;
+}
+
+// The filter window of the variant of the current global data row, not yet shown.
+inline std::unique_ptr<R13FilterForm> filterWindowOfVariant()
+{
+    QFETCH_GLOBAL(int, variant);
+    if (variant == 6)
+        return std::make_unique<TF_RMapeamentoDesossaV6>();
+    return std::make_unique<TF_RMapeamentoDesossaV7>();
+}

@@ -5,8 +5,6 @@
 #include "R13TestSupport.h"
 
 #include "data/FormatSettings.h"
-#include "reports/U_RMapeamentoDesossaV6.h"
-#include "reports/U_RMapeamentoDesossaV7.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -63,9 +61,7 @@ private:
 
 void tst_R13FilterLayout::initTestCase_data()
 {
-    QTest::addColumn<int>("variant");
-    QTest::newRow("variant 7") << 7;
-    QTest::newRow("variant 6") << 6;
+    addVariantRows();
 }
 
 void tst_R13FilterLayout::initTestCase()
@@ -76,11 +72,7 @@ void tst_R13FilterLayout::initTestCase()
 void tst_R13FilterLayout::init()
 {
     m_plant = std::make_unique<Plant>();
-    QFETCH_GLOBAL(int, variant);
-    if (variant == 6)
-        m_window = std::make_unique<TF_RMapeamentoDesossaV6>();
-    else
-        m_window = std::make_unique<TF_RMapeamentoDesossaV7>();
+    m_window = filterWindowOfVariant();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }

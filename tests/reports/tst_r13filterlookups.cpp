@@ -6,8 +6,6 @@
 #include "lookup/C_PesquisaGlobal7Report.h"
 #include "lookup/C_PesquisaMultiplaSelecao7.h"
 #include "lookup/SharedLookups.h"
-#include "reports/U_RMapeamentoDesossaV6.h"
-#include "reports/U_RMapeamentoDesossaV7.h"
 #include "tests/lookup/LookupTestSupport.h"
 #include "tests/reports/R13TestSupport.h"
 
@@ -81,9 +79,7 @@ private:
 
 void tst_R13FilterLookups::initTestCase_data()
 {
-    QTest::addColumn<int>("variant");
-    QTest::newRow("variant 7") << 7;
-    QTest::newRow("variant 6") << 6;
+    addVariantRows();
 }
 
 void tst_R13FilterLookups::initTestCase()
@@ -95,11 +91,7 @@ void tst_R13FilterLookups::init()
 {
     m_plant = std::make_unique<Plant>();
     createSharedLookups();
-    QFETCH_GLOBAL(int, variant);
-    if (variant == 6)
-        m_window = std::make_unique<TF_RMapeamentoDesossaV6>();
-    else
-        m_window = std::make_unique<TF_RMapeamentoDesossaV7>();
+    m_window = filterWindowOfVariant();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }

@@ -10,8 +10,6 @@
 #include "data/FormatSettings.h"
 #include "forms/NumEdit.h"
 #include "lookup/SharedLookups.h"
-#include "reports/U_RMapeamentoDesossaV6.h"
-#include "reports/U_RMapeamentoDesossaV7.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -87,9 +85,7 @@ private:
 
 void tst_R13RefusedFamily::initTestCase_data()
 {
-    QTest::addColumn<int>("variant");
-    QTest::newRow("variant 7") << 7;
-    QTest::newRow("variant 6") << 6;
+    addVariantRows();
 }
 
 void tst_R13RefusedFamily::initTestCase()
@@ -101,11 +97,7 @@ void tst_R13RefusedFamily::init()
 {
     m_plant = std::make_unique<Plant>();
     createSharedLookups();
-    QFETCH_GLOBAL(int, variant);
-    if (variant == 6)
-        m_window = std::make_unique<TF_RMapeamentoDesossaV6>();
-    else
-        m_window = std::make_unique<TF_RMapeamentoDesossaV7>();
+    m_window = filterWindowOfVariant();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
