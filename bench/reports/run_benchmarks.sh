@@ -23,7 +23,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 plant() { # plant FILE DAYS CARCASSES_PER_DAY
   [ -f "$1" ] || "$r13" plantdb create "$1" --days "$2" --carcasses-per-day "$3" --seed 7 \
-      --db-user BENCH --db-password "$R13_DB_PASSWORD" >/dev/null
+      --db-user BENCH >/dev/null # password from R13_DB_PASSWORD
 }
 
 field() { grep "$1" "$work/time.log" | awk '{ print $NF }'; }

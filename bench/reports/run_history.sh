@@ -31,7 +31,7 @@ plant() { # plant FILE DAYS CARCASSES_PER_DAY
     echo "making $(basename "$1") ($2 days of $3 head) ..."
     "$r13" plantdb create "$1" --days "$2" --carcasses-per-day "$3" --seed 7 \
         --start "$(date -d "$last_day - $(($2 - 1)) days" +%Y-%m-%d)" \
-        --db-user BENCH --db-password "$R13_DB_PASSWORD" >/dev/null
+        --db-user BENCH >/dev/null # password from R13_DB_PASSWORD
   fi
 }
 
