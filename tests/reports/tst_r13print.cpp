@@ -29,7 +29,7 @@ PageTexts textsOf(const ReportDocument &document)
 {
     PageTexts pages;
     for (int page = 0; page < document.pageCount(); ++page)
-        pages << document.pageTexts(page);
+        pages << pageTextsOf(document, page);
     return pages;
 }
 
