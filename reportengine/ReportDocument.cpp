@@ -139,8 +139,11 @@ QStringList ReportDocument::pageTexts(int index) const
 {
     QStringList texts;
     for (const PagePrimitive &p : page(index)) {
-        if (hasText(p.kind))
-            texts.append(printedText(p, index));
+        if (!hasText(p.kind))
+            continue;
+        // A copy of its own: a primitive's text lies in the stored page, which may go before the list.
+        const QString text = printedText(p, index);
+        texts.append(QString(text.constData(), text.size()));
     }
     return texts;
 }

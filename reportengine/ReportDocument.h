@@ -71,7 +71,7 @@ public:
     // The text of a primitive as printed: page-number patterns filled in ("?" for a count not yet
     // known).
     QString printedText(const PagePrimitive &primitive, int pageIndex) const;
-    // Every printed text of a page, in drawing order.
+    // Every printed text of a page, in drawing order; the list outlives the document.
     QStringList pageTexts(int index) const;
 
     // The end of the run of primitives from `from` that devices draw in one go: the same style and

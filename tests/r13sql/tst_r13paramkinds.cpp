@@ -11,7 +11,7 @@
 #include "data/FormatSettings.h"
 #include "data/SqlStatement.h"
 #include "data/U_Global_Library.h"
-#include "plantdb/PlantDb.h"
+#include "tests/fixtures/PlantFixture.h"
 #include "reports/R13FilterData.h"
 #include "reports/R13Report.h"
 #include "reports/R13Sql.h"
@@ -156,23 +156,8 @@ void tst_R13ParamKinds::initTestCase()
 {
     FormatSettings::pinBrazilian();
     QVERIFY(m_dir.isValid());
-    const QString plant = m_dir.filePath(QStringLiteral("plant.db"));
-    PlantDb::Options options;
-    options.days = 1;
-    options.carcassesPerDay = 2;
-    options.start = QDate(2026, 3, 10);
-    options.dbUser = QStringLiteral("SUPERVISOR");
-    options.dbPassword = QStringLiteral("s3gr3do");
-    PlantDb::create(plant, options);
-    PlantDb::registerEmbeddedObjects();
-    m_module = new TGlobal_Library;
-    Global_Library = m_module;
+    m_module = PlantFixture::connectDemoPlant(m_dir.path(), 1, 2);
     DatabaseConnection &connection = *m_module->DBXConnection;
-    connection.setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + plant);
-    connection.setParam(DatabaseConnection::User_Name, QStringLiteral("supervisor"));
-    connection.setParam(DatabaseConnection::Password, QStringLiteral("s3gr3do"));
-    connection.setParam(DatabaseConnection::DefaultCompany, QStringLiteral("1"));
-    connection.open();
     m_bound = std::make_unique<BoundValues>(connection);
 
     R13FilterData data;

@@ -105,16 +105,6 @@ inline R13Filter fixtureFilter()
 
 using ::MessageBoxWatch;
 
-// The printed texts of a page as copies of their own: the document's texts lie in its stored pages
-// and go with it.
-inline QStringList pageTextsOf(const ReportDocument &document, int page)
-{
-    QStringList texts;
-    for (const QString &text : document.pageTexts(page))
-        texts << QString(text.constData(), text.size());
-    return texts;
-}
-
 // While it lives, closes every preview window that opens once its viewer holds all its pages,
 // counting them and keeping the texts of every page. The action given, if any, runs on the preview
 // just before it is closed.
@@ -135,7 +125,7 @@ public:
             if (beforeClose)
                 beforeClose(preview, viewer);
             for (int page = 0; page < viewer->pageCount(); ++page)
-                texts << pageTextsOf(*viewer->document(), page);
+                texts << viewer->document()->pageTexts(page);
             ++count;
             preview->close();
         });

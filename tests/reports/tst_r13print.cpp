@@ -5,7 +5,7 @@
 #include "R13TestSupport.h"
 
 #include "data/FormatSettings.h"
-#include "plantdb/PlantDb.h"
+#include "tests/fixtures/PlantFixture.h"
 #include "reports/U_RMapeamentoDesossaV6.h"
 #include "reports/U_RMapeamentoDesossaV7.h"
 
@@ -29,7 +29,7 @@ PageTexts textsOf(const ReportDocument &document)
 {
     PageTexts pages;
     for (int page = 0; page < document.pageCount(); ++page)
-        pages << pageTextsOf(document, page);
+        pages << document.pageTexts(page);
     return pages;
 }
 
@@ -77,23 +77,7 @@ void tst_R13Print::initTestCase()
         QSKIP("pdftotext (poppler-utils) is not installed");
     FormatSettings::pinBrazilian();
     QVERIFY(m_dir.isValid());
-    const QString plant = m_dir.filePath(QStringLiteral("plant.db"));
-    PlantDb::Options options;
-    options.days = 2;
-    options.carcassesPerDay = 12;
-    options.start = QDate(2026, 3, 10);
-    options.dbUser = QStringLiteral("SUPERVISOR");
-    options.dbPassword = QStringLiteral("s3gr3do");
-    PlantDb::create(plant, options);
-    PlantDb::registerEmbeddedObjects();
-    m_module = new TGlobal_Library;
-    Global_Library = m_module;
-    DatabaseConnection &connection = *m_module->DBXConnection;
-    connection.setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + plant);
-    connection.setParam(DatabaseConnection::User_Name, QStringLiteral("supervisor"));
-    connection.setParam(DatabaseConnection::Password, QStringLiteral("s3gr3do"));
-    connection.setParam(DatabaseConnection::DefaultCompany, QStringLiteral("1"));
-    connection.open();
+    m_module = PlantFixture::connectDemoPlant(m_dir.path(), 2, 12);
     m_pdf = m_dir.filePath(QStringLiteral("impresso.pdf"));
 }
 
