@@ -33,3 +33,17 @@ QString SqlDialect::errorMessage(const QSqlError &error) const
 {
     return error.text();
 }
+
+QVariant textDateBindValue(const TaggedValue &value)
+{
+    switch (value.kind()) {
+    case TaggedValue::Kind::Date: {
+        const QDateTime date = value.toDateTime();
+        return date.isValid() ? QVariant(date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
+    }
+    case TaggedValue::Kind::Boolean:
+        return qlonglong(value.toVariant().toBool() ? 1 : 0);
+    default:
+        return commonBindValue(value);
+    }
+}

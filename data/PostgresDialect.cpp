@@ -126,19 +126,10 @@ QString PostgresDialect::typedPlaceholder(const QString &placeholder, const Tagg
 
 QVariant PostgresDialect::bindValue(const TaggedValue &value) const
 {
-    switch (value.kind()) {
-    case TaggedValue::Kind::Date: {
-        // As text in the server's own form: no time zone enters between the program and the server.
-        const QDateTime date = value.toDateTime();
-        return date.isValid() ? QVariant(date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
-    }
-    case TaggedValue::Kind::Boolean:
-        return qlonglong(value.toVariant().toBool() ? 1 : 0);
-    default:
-        if (isWholeCode(value))
-            return qlonglong(value.toDouble());
-        return commonBindValue(value);
-    }
+    // Whole numbers as integers, so that they meet the integer type their placeholder is cast to.
+    if (isWholeCode(value))
+        return qlonglong(value.toDouble());
+    return textDateBindValue(value);
 }
 
 QString PostgresDialect::errorMessage(const QSqlError &error) const

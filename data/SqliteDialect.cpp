@@ -142,14 +142,5 @@ QString SqliteDialect::placeholder(const QString &, int index) const
 
 QVariant SqliteDialect::bindValue(const TaggedValue &value) const
 {
-    switch (value.kind()) {
-    case TaggedValue::Kind::Date: {
-        const QDateTime date = value.toDateTime();
-        return date.isValid() ? QVariant(date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
-    }
-    case TaggedValue::Kind::Boolean:
-        return qlonglong(value.toVariant().toBool() ? 1 : 0);
-    default:
-        return commonBindValue(value);
-    }
+    return textDateBindValue(value);
 }
