@@ -3,9 +3,15 @@
 #include "data/FormatSettings.h"
 #include "data/R13Error.h"
 #include "forms/ErrorReport.h"
+#include "forms/PreviewFind.h"
 #include "reportengine/Report.h"
+#include "reportengine/ReportDocument.h"
+#include "reportengine/ReportOutput.h"
 #include "ui_U_Preview7.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QStyle>
@@ -52,9 +58,12 @@ TCF_Preview7::TCF_Preview7(QWidget *parent)
 
     // The pop-up menu serves the whole window, and its shortcuts work wherever the focus is.
     addActions(ui->PopupMenu1->actions());
+    addActions({ui->SalvaPDF1, ui->Localiza1, ui->LocalizaProxima1, ui->LocalizaAnterior1});
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { ui->PopupMenu1->popup(mapToGlobal(pos)); });
     ui->NumEdit1->installEventFilter(this);
+    ui->edtLocaliza->installEventFilter(this);
+    m_find = new PreviewFind(viewer, this);
 
     connect(ui->NumEdit1, &TNumEdit::OnEnter, this, &TCF_Preview7::NumEdit1Enter);
     connect(ui->NumEdit1, &TNumEdit::OnExit, this, &TCF_Preview7::NumEdit1Exit);
@@ -74,6 +83,15 @@ TCF_Preview7::TCF_Preview7(QWidget *parent)
     connect(ui->Irparapgina1, &QAction::triggered, this, &TCF_Preview7::Irparapgina1Click);
     connect(ui->Zoom1, &QAction::triggered, this, &TCF_Preview7::Zoom1Click);
     connect(ui->Sair1, &QAction::triggered, this, &TCF_Preview7::Sair1Click);
+    connect(ui->B_SalvaPDF, &QToolButton::clicked, this, &TCF_Preview7::B_SalvaPDFClick);
+    connect(ui->SalvaPDF1, &QAction::triggered, ui->B_SalvaPDF, &QToolButton::click);
+    connect(ui->B_Localiza, &QToolButton::clicked, this, &TCF_Preview7::B_LocalizaClick);
+    connect(ui->Localiza1, &QAction::triggered, ui->B_Localiza, &QToolButton::click);
+    connect(ui->btnLocalizaProxima, &QToolButton::clicked, this, &TCF_Preview7::btnLocalizaProximaClick);
+    connect(ui->LocalizaProxima1, &QAction::triggered, this, &TCF_Preview7::btnLocalizaProximaClick);
+    connect(ui->btnLocalizaAnterior, &QToolButton::clicked, this, &TCF_Preview7::btnLocalizaAnteriorClick);
+    connect(ui->LocalizaAnterior1, &QAction::triggered, this, &TCF_Preview7::btnLocalizaAnteriorClick);
+    connect(m_find, &PreviewFind::counterChanged, this, &TCF_Preview7::showFindCounter);
 }
 
 TCF_Preview7::~TCF_Preview7() = default;
@@ -93,6 +111,10 @@ void TCF_Preview7::setGlyphs()
         {ui->SpeedButton4, "go-previous", QStyle::SP_ArrowLeft},
         {ui->SpeedButton5, "go-next", QStyle::SP_ArrowRight},
         {ui->SpeedButton6, "go-last", QStyle::SP_MediaSkipForward},
+        {ui->B_SalvaPDF, "document-save-as", QStyle::SP_DialogSaveButton},
+        {ui->B_Localiza, "edit-find", QStyle::SP_FileDialogContentsView},
+        {ui->btnLocalizaAnterior, "go-up", QStyle::SP_ArrowUp},
+        {ui->btnLocalizaProxima, "go-down", QStyle::SP_ArrowDown},
     };
     for (const auto &glyph : glyphs)
         glyph.button->setIcon(QIcon::fromTheme(QLatin1String(glyph.theme), style()->standardIcon(glyph.fallback)));
@@ -313,10 +335,83 @@ void TCF_Preview7::Sair1Click()
     ui->B_Sair->click();
 }
 
-// The window's shortcuts come before the page box's own keys (Ctrl+Z is Zoom here, not undo).
+// Writes the pages shown to a PDF file that the user chooses, with the engine's PDF writer, which
+// replaces an existing file only by a complete one. Pages still being produced are produced first.
+void TCF_Preview7::B_SalvaPDFClick()
+{
+    ReportViewer *viewer = ui->ppViewer1;
+    if (!viewer->report() || !viewer->document())
+        return;
+    const QString fileName = choosePdfFileName(viewer->report()->pdfFileName());
+    if (fileName.isEmpty())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    viewer->completeGeneration();
+    const ReportDocument *document = viewer->document();
+    std::exception_ptr failure;
+    try {
+        if (document && document->isComplete()) // else generation failed and has said so
+            ReportOutput::writePdf(*document, fileName);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    QGuiApplication::restoreOverrideCursor();
+    if (failure)
+        reportException(this, failure);
+}
+
+// The file dialog, on `proposed` ("Report.pdf" in the documents folder unless the report says
+// otherwise); empty when the user cancels.
+QString TCF_Preview7::choosePdfFileName(const QString &proposed)
+{
+    QFileDialog dialog(this, tr("Salvar como PDF"), QFileInfo(proposed).absolutePath());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(tr("Arquivos PDF (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(QFileInfo(proposed).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+void TCF_Preview7::B_LocalizaClick()
+{
+    ui->PanelLocaliza->show();
+    ui->edtLocaliza->setFocus();
+    ui->edtLocaliza->selectAll();
+}
+
+void TCF_Preview7::btnLocalizaProximaClick()
+{
+    m_find->step(ui->edtLocaliza->text(), PreviewFind::Direction::Forward);
+}
+
+void TCF_Preview7::btnLocalizaAnteriorClick()
+{
+    m_find->step(ui->edtLocaliza->text(), PreviewFind::Direction::Backward);
+}
+
+void TCF_Preview7::showFindCounter()
+{
+    ui->lblOcorrencias->setText(m_find->counterText());
+}
+
+// The window's shortcuts come before the page box's and the find box's own keys (Ctrl+Z is Zoom
+// here, not undo). Enter in the find box steps to the next occurrence, Shift+Enter to the previous.
 bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->NumEdit1 && event->type() == QEvent::ShortcutOverride) {
+    if (watched == ui->edtLocaliza && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (key->modifiers() & Qt::ShiftModifier)
+                btnLocalizaAnteriorClick();
+            else
+                btnLocalizaProximaClick();
+            return true;
+        }
+    }
+    if ((watched == ui->NumEdit1 || watched == ui->edtLocaliza) && event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const QKeySequence pressed(key->keyCombination());
         for (const QAction *action : actions()) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <memory>
 
+class PreviewFind;
 class Report;
 class TNumEdit;
 namespace Ui {
@@ -13,6 +14,10 @@ class CF_Preview7;
 // (close, print, paging with the page-number box, zoom list), a status line and a pop-up menu
 // with shortcuts. It opens maximised; the first entry into the page box of each showing asks the
 // report for its pages, and the page box follows the page shown.
+//
+// Beside them: saving the pages as a PDF file (button "Salva PDF", Ctrl+S) and finding a text in
+// them (button "Localiza" or Ctrl+F opens the find box; Enter or F3 steps to the next occurrence,
+// Shift+Enter or Shift+F3 to the previous one).
 //
 // Callers create the window, call Execute once and release it afterwards.
 class TCF_Preview7 : public QDialog
@@ -45,6 +50,10 @@ protected:
     void Irparapgina1Click();
     void Zoom1Click();
     void Sair1Click();
+    void B_SalvaPDFClick();
+    void B_LocalizaClick();
+    void btnLocalizaProximaClick();
+    void btnLocalizaAnteriorClick();
 
     // True once the pages were asked for during the current showing.
     bool Executed = false;
@@ -57,7 +66,10 @@ private:
     void showPageNumber();
     void setGlyphs();
     void reportGenerationFailure(const QString &message);
+    QString choosePdfFileName(const QString &proposed);
+    void showFindCounter();
 
     std::unique_ptr<Ui::CF_Preview7> ui;
     int m_generationFailures = 0;
+    PreviewFind *m_find = nullptr;
 };

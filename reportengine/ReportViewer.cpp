@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 namespace {
 // Time given to generation before the event loop runs again.
@@ -35,6 +36,15 @@ public:
         m_pageIndex = pageIndex;
         update();
     }
+    void setHighlights(int pageIndex, const QList<QRectF> &boxes, int current)
+    {
+        m_highlightPage = pageIndex;
+        m_highlights = boxes;
+        m_currentHighlight = current;
+        update();
+    }
+    // Where a point of the page (millimetres) lies on this widget.
+    QPointF pixelsOf(const QPointF &mm) const { return mm * m_pixelsPerMm + QPointF(m_deadSpace, m_deadSpace); }
     void setLook(double pixelsPerMm, int deadSpace, const QColor &background, const QColor &page)
     {
         m_pixelsPerMm = pixelsPerMm;
@@ -59,9 +69,22 @@ protected:
         if (!m_renderer)
             m_renderer = std::make_unique<ReportPageRenderer>(*m_document);
         m_renderer->render(painter, m_pageIndex, m_pixelsPerMm);
+        if (m_pageIndex == m_highlightPage)
+            paintHighlights(painter);
     }
 
 private:
+    // Translucent marks, so the text stays readable under them.
+    void paintHighlights(QPainter &painter) const
+    {
+        painter.setPen(Qt::NoPen);
+        for (qsizetype i = 0; i < m_highlights.size(); ++i) {
+            const QRectF &box = m_highlights.at(i);
+            const QColor color = i == m_currentHighlight ? QColor(255, 120, 0, 130) : QColor(255, 220, 0, 110);
+            painter.fillRect(QRectF(box.topLeft() * m_pixelsPerMm, box.size() * m_pixelsPerMm), color);
+        }
+    }
+
     const ReportDocument *m_document = nullptr;
     std::unique_ptr<ReportPageRenderer> m_renderer;
     int m_pageIndex = -1;
@@ -69,6 +92,9 @@ private:
     int m_deadSpace = 0;
     QColor m_background;
     QColor m_pageColor;
+    int m_highlightPage = -1;
+    QList<QRectF> m_highlights;
+    qsizetype m_currentHighlight = -1;
 };
 
 ReportViewer::ReportViewer(QWidget *parent)
@@ -163,6 +189,11 @@ void ReportViewer::generateSlice(int milliseconds)
     QElapsedTimer clock;
     clock.start();
     bool more = true;
+    const int pagesBefore = pageCount();
+    const auto tellPagesAdded = [this, pagesBefore] {
+        if (pageCount() > pagesBefore)
+            emit pagesAdded();
+    };
     try {
         do {
             more = m_producer->producePage();
@@ -171,8 +202,10 @@ void ReportViewer::generateSlice(int milliseconds)
         } while (more && clock.elapsed() < milliseconds);
     } catch (const std::exception &e) {
         failGeneration(QString::fromUtf8(e.what()));
+        tellPagesAdded();
         return;
     }
+    tellPagesAdded();
     if (more) {
         setStatusText(tr("Gerando página %1...").arg(pageCount() + 1));
         m_sliceTimer->start();
@@ -183,6 +216,14 @@ void ReportViewer::generateSlice(int milliseconds)
     m_pageWidget->setPage(m_document.get(), m_pageNo - 1);
     updatePageGeometry();
     setStatusText(tr("Página %1 de %2").arg(m_pageNo).arg(pageCount()));
+}
+
+void ReportViewer::completeGeneration()
+{
+    if (!isGenerating())
+        return;
+    m_sliceTimer->stop();
+    generateSlice(std::numeric_limits<int>::max());
 }
 
 void ReportViewer::failGeneration(const QString &message)
@@ -208,6 +249,19 @@ void ReportViewer::showPage(int pageNo)
     if (!isGenerating() && count > 0)
         setStatusText(tr("Página %1 de %2").arg(pageNo).arg(count));
     emit pageChanged();
+}
+
+void ReportViewer::setHighlights(int pageNo, const QList<QRectF> &boxes, int current)
+{
+    m_pageWidget->setHighlights(boxes.isEmpty() ? -1 : pageNo - 1, boxes, current);
+}
+
+void ReportViewer::ensureVisible(const QRectF &box)
+{
+    const QPointF centre = m_pageWidget->pixelsOf(box.center());
+    const QPointF half = (m_pageWidget->pixelsOf(box.bottomRight()) - m_pageWidget->pixelsOf(box.topLeft())) / 2;
+    m_scrollArea->ensureVisible(qRound(centre.x()), qRound(centre.y()), qRound(half.x()) + m_deadSpace,
+                                qRound(half.y()) + m_deadSpace);
 }
 
 void ReportViewer::firstPage() { showPage(1); }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QPointer>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
@@ -55,6 +57,9 @@ public:
     // Pages generated so far.
     int pageCount() const;
     bool isGenerating() const;
+    // Produces the pages not generated yet at once, without returning to the event loop; a failure
+    // is reported as in generation by slices.
+    void completeGeneration();
 
     // Prints the attached report with its own print settings, the page shown passed as current
     // page: the report is produced again (its events run again) on the printer, and its device is
@@ -97,9 +102,17 @@ public:
     // The document shown (pages generated so far), or null.
     const ReportDocument *document() const;
 
+    // Boxes (millimetres on the page) marked over page `pageNo` (from 1) whenever it shows, such as
+    // what a search found; the box numbered `current` (or none for -1) stands out. No boxes, no marks.
+    void setHighlights(int pageNo, const QList<QRectF> &boxes, int current = -1);
+    // Scrolls the page shown so that the box (millimetres on the page) is in view.
+    void ensureVisible(const QRectF &box);
+
 signals:
     void pageChanged();
     void statusChanged();
+    // Generation added pages: pageCount() grew.
+    void pagesAdded();
     // Generation stopped by a failure; the message is also the status text.
     void generationFailed(const QString &message);
 
