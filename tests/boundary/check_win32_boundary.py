@@ -124,9 +124,8 @@ class Instruction:
         """(register, width) pairs this instruction reads, address registers included."""
         if self.mnemonic in ("xor", "sub") and len(self.operands) == 2 and self.operands[0] == self.operands[1]:
             return set()  # zeroing idiom
-        sources = self.operands if self.mnemonic in READ_ONLY else self.operands[1:]
-        if self.mnemonic not in WRITE_ONLY and self.mnemonic not in READ_ONLY:
-            sources = self.operands  # read-modify-write
+        # The destination is read too, unless the instruction only writes it.
+        sources = self.operands[1:] if self.mnemonic in WRITE_ONLY else self.operands
         found = {self.registers(o) for o in sources if self.registers(o)}
         return found | {(r, 32) for r in self.address_registers()}
 
@@ -183,13 +182,13 @@ def export_facts(code, cold):
     holders = {r: {r} for r in SCRATCH}  # argument register -> registers holding its copy
     uses = {r: set() for r in SCRATCH}  # widths in which each argument register's value is used
     for ins in code:
-        if ins.mnemonic in ("call", "jmp") or ins.mnemonic.startswith("j"):
-            if ins.mnemonic == "call":
-                before_call = False
-                for held in holders.values():
-                    held -= SCRATCH
-            if ins.mnemonic == "jmp" or ins.mnemonic == "call":
-                continue
+        if ins.mnemonic == "call":
+            before_call = False
+            for held in holders.values():
+                held -= SCRATCH
+            continue
+        if ins.mnemonic.startswith("j"):
+            continue
         for reg, width in ins.reads():
             if before_call and reg in SCRATCH and reg not in written:
                 registers_read.add(reg)
@@ -265,7 +264,7 @@ def check_exports(dll, failures):
         if registers_read != export.registers_read:
             failures.append(f"{export.name}: reads the argument registers {sorted(registers_read)}, "
                             f"the convention gives {sorted(export.registers_read)}")
-        if {a for a in stack_arguments} != export.stack_arguments:
+        if stack_arguments != export.stack_arguments:
             failures.append(f"{export.name}: reads the stack arguments {sorted(stack_arguments)} (offset, bytes), "
                             f"the convention gives {sorted(export.stack_arguments)}")
         if removed != {export.removed}:
@@ -309,10 +308,9 @@ def caller_facts(code, removed_by_callee):
             esp += 4
         elif ins.mnemonic in ("sub", "add") and ins.operands[0] == "esp":
             esp += (-1 if ins.mnemonic == "sub" else 1) * int(ins.operands[1], 0)
-        for operand in ins.operands[:1]:
-            memory = ins.memory(operand)
-            if memory and memory[0] == "esp" and at_call is None:
-                pushed = max(pushed, memory[1] + memory[2])  # stored into the outgoing argument area
+        destination = ins.memory(ins.operands[0]) if ins.operands else None
+        if destination and destination[0] == "esp" and at_call is None:
+            pushed = max(pushed, destination[1] + destination[2])  # stored into the outgoing arguments
     return at_call, False
 
 
