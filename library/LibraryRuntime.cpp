@@ -44,6 +44,16 @@ LibraryRuntime &LibraryRuntime::instance()
     return runtime;
 }
 
+ExportTarget &exportTarget()
+{
+    return LibraryRuntime::instance();
+}
+
+bool LibraryRuntime::isUserMessage(const std::exception &error) const
+{
+    return dynamic_cast<const R13Error *>(&error) != nullptr;
+}
+
 void LibraryRuntime::start()
 {
     CriarMapeamentosDadosParaJSON();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/ExportTarget.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -11,8 +13,8 @@ class TGlobal_Library;
 
 // The library's life inside the host: start when the host loads it, the exports' work in the states
 // Loaded, Connected and Finished, LibExit, and the clean-up when the host unloads it. Everything
-// runs on the host's user-interface thread.
-class LibraryRuntime
+// runs on the host's user-interface thread. It is the exports' target.
+class LibraryRuntime final : public ExportTarget
 {
 public:
     enum class State { Loaded, Connected, Finished };
@@ -21,19 +23,21 @@ public:
 
     // Library start: field maps, the data module, the shared lookup dialogs, the short date format.
     // Uses the host's QApplication when there is one and creates its own otherwise.
-    void start();
+    void start() override;
     // Library unload: frees whatever is still alive, the report windows before the shared lookup
     // windows and the data module, then the field maps.
-    void unload();
+    void unload() override;
 
     State state() const { return m_state; }
 
     // The exports' work; each throws R13Error with the message for the host.
-    void DBSyncXE(const char *connectionText);
-    void SetEmpresa(double codigoEmpresa);
-    void showReport(int variant, bool modal);
+    void DBSyncXE(const char *connectionText) override;
+    void SetEmpresa(double codigoEmpresa) override;
+    void showReport(int variant, bool modal) override;
     // Frees the single-selection lookup window, then the report lookup window, then the data module.
-    void LibExit();
+    void LibExit() override;
+    // The library's own errors are R13Error; their what() is the user's message.
+    bool isUserMessage(const std::exception &error) const override;
 
     // Windows the library owns until unload (modeless report windows).
     void adoptWindow(QWidget *window);

@@ -3,8 +3,7 @@
 
 #include "library/r13_exports.h"
 
-#include "data/R13Error.h"
-#include "library/LibraryRuntime.h"
+#include "library/ExportTarget.h"
 
 #include <string>
 
@@ -18,10 +17,11 @@ void guarded(Work &&work) noexcept
     lastError.clear();
     try {
         work();
-    } catch (const R13Error &error) {
-        lastError = error.message().toStdString(); // empty for a silent abort
     } catch (const std::exception &error) {
-        lastError = std::string("Erro interno: ") + error.what();
+        if (exportTarget().isUserMessage(error))
+            lastError = error.what(); // empty for a silent abort
+        else
+            lastError = std::string("Erro interno: ") + error.what();
     } catch (...) {
         lastError = "Erro interno inesperado.";
     }
@@ -30,8 +30,8 @@ void guarded(Work &&work) noexcept
 // Library start and unload run when the host loads and unloads the shared library.
 struct LibraryLifetime
 {
-    LibraryLifetime() { guarded([] { LibraryRuntime::instance().start(); }); }
-    ~LibraryLifetime() { guarded([] { LibraryRuntime::instance().unload(); }); }
+    LibraryLifetime() { guarded([] { exportTarget().start(); }); }
+    ~LibraryLifetime() { guarded([] { exportTarget().unload(); }); }
 };
 const LibraryLifetime lifetime;
 
@@ -41,27 +41,27 @@ extern "C" {
 
 void R13_REGISTER DBSyncXE(void *, void *, const char *connectionText)
 {
-    guarded([connectionText] { LibraryRuntime::instance().DBSyncXE(connectionText); });
+    guarded([connectionText] { exportTarget().DBSyncXE(connectionText); });
 }
 
 void R13_STDCALL SetEmpresa(double codigoEmpresa)
 {
-    guarded([codigoEmpresa] { LibraryRuntime::instance().SetEmpresa(codigoEmpresa); });
+    guarded([codigoEmpresa] { exportTarget().SetEmpresa(codigoEmpresa); });
 }
 
 void R13_REGISTER Ex_F_RMapeamentoDesossaV6(void *, uint8_t modal)
 {
-    guarded([modal] { LibraryRuntime::instance().showReport(6, modal != 0); });
+    guarded([modal] { exportTarget().showReport(6, modal != 0); });
 }
 
 void R13_REGISTER Ex_F_RMapeamentoDesossaV7(void *, uint8_t modal)
 {
-    guarded([modal] { LibraryRuntime::instance().showReport(7, modal != 0); });
+    guarded([modal] { exportTarget().showReport(7, modal != 0); });
 }
 
 void LibExit(void)
 {
-    guarded([] { LibraryRuntime::instance().LibExit(); });
+    guarded([] { exportTarget().LibExit(); });
 }
 
 const char *R13LastError(void)

@@ -10,12 +10,20 @@
 #if defined(__i386__) && (defined(__GNUC__) || defined(__clang__))
 #define R13_REGISTER __attribute__((regparm(3)))
 #define R13_STDCALL __attribute__((stdcall))
+#elif defined(_M_IX86)
+// A compiler for 32-bit x86 without regparm would silently give the register exports its own
+// convention, which the host does not use.
+#error "The register convention of the exports needs GCC or Clang (MinGW-w64) on 32-bit x86."
 #else
 #define R13_REGISTER
 #define R13_STDCALL
 #endif
 
-#if defined(R13_BUILDING_LIBRARY)
+// On Windows the export table lists the names undecorated: the library is linked with --kill-at,
+// so SetEmpresa is not exported as SetEmpresa@8.
+#if defined(R13_BUILDING_LIBRARY) && defined(_WIN32)
+#define R13_EXPORT __declspec(dllexport)
+#elif defined(R13_BUILDING_LIBRARY)
 #define R13_EXPORT __attribute__((visibility("default")))
 #else
 #define R13_EXPORT

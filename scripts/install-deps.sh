@@ -9,6 +9,9 @@ packages=(
   fonts-liberation2 poppler-utils xvfb xauth
   fonts-freefont-otf # a face with CFF outlines, which the PDF tests need
   postgresql postgresql-15-orafce libqt6sql6-psql libpq-dev # the plant's server, which the tests start in a temporary folder
+  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 # the 32-bit Windows export layer, checked from its code
+  libglib2.0-dev xdotool # a host that is not a Qt program: its GLib loop runs the library's windows, typed at under Xvfb
+  python3 # the boundary checks
   "$@"
 )
 

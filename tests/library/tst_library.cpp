@@ -27,6 +27,8 @@ private slots:
     void session();
     void exportsAfterLibExit();
     void unloadWithoutLibExit();
+    void nullConnectionText_data();
+    void nullConnectionText();
     void freeingOrder_data();
     void freeingOrder();
 
@@ -219,6 +221,37 @@ void tst_Library::unloadWithoutLibExit()
     m_dbSync(nullptr, nullptr, nullptr);
     QCOMPARE(lastError(), QStringLiteral("Texto de conexão não informado."));
     // cleanup() unloads with the connection still open: the library's end closes it.
+}
+
+void tst_Library::nullConnectionText_data()
+{
+    QTest::addColumn<bool>("connectFirst");
+    QTest::addColumn<bool>("libExitFirst");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("setEmpresaAfterwards");
+    const QString noText = QStringLiteral("Texto de conexão não informado.");
+    // A null text changes nothing: the library stays in the state it was in.
+    QTest::newRow("before any connection") << false << false << noText << notConnected;
+    QTest::newRow("while connected") << true << false << noText << QString();
+    QTest::newRow("after LibExit") << true << true << finished << finished;
+}
+
+// A host that hands DBSyncXE no text gets the library's error in every state, never a crash.
+void tst_Library::nullConnectionText()
+{
+    QFETCH(bool, connectFirst);
+    QFETCH(bool, libExitFirst);
+    QFETCH(QString, message);
+    QFETCH(QString, setEmpresaAfterwards);
+    if (connectFirst)
+        connect(m_goodText);
+    if (libExitFirst)
+        m_libExit();
+    QCOMPARE(lastError(), QString());
+    m_dbSync(nullptr, nullptr, nullptr);
+    QCOMPARE(lastError(), message);
+    m_setEmpresa(1);
+    QCOMPARE(lastError(), setEmpresaAfterwards);
 }
 
 void tst_Library::freeingOrder_data()
