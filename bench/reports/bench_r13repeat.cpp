@@ -7,9 +7,10 @@
 //
 // One cache is Qt's and grows on purpose: the style keeps the pixmaps of the buttons it draws in
 // QPixmapCache, keyed by (among others) the palette, and every preview is a new window whose own
-// palettes make new keys. That cache frees its oldest entries past its limit (QPixmapCache::
-// cacheLimit, 10 MB), so it is memory kept, not lost. The heap is therefore printed twice: as it is,
-// and with that cache emptied; the bound holds the second.
+// palettes make new keys (some 25 KB a run). That cache frees its oldest entries past its limit
+// (QPixmapCache::cacheLimit, 10 MB), so it is memory kept, not lost. The heap is therefore printed
+// twice after each run: as it is, and once that cache has been emptied (which keeps it from adding
+// up over the runs); the bound holds the second.
 //   bench_r13repeat [RUNS] [CARCASSES]   (defaults 20 and 1200: one day of about 60 pages)
 // The plant is a one-day demo plant made in a temporary folder. Exits 1 when the bound is broken.
 
@@ -173,10 +174,8 @@ int main(int argc, char *argv[])
                         run, closer.pages, last.heapKb, last.ownHeapKb, last.residentKb);
         }
         const double heapGrowth = last.ownHeapKb - measured.ownHeapKb;
-        std::printf("runs %d to %d: heap grew %.1f KB without Qt's pixmap cache (bound %.0f KB), %.1f KB with it; "
-                    "resident grew %.1f KB\n",
-                    FirstMeasuredRun, runs, heapGrowth, BoundKb, last.heapKb - measured.heapKb,
-                    last.residentKb - measured.residentKb);
+        std::printf("runs %d to %d: heap grew %.1f KB without Qt's pixmap cache (bound %.0f KB), resident grew %.1f KB\n",
+                    FirstMeasuredRun, runs, heapGrowth, BoundKb, last.residentKb - measured.residentKb);
         if (heapGrowth > BoundKb) {
             std::printf("bound broken\n");
             return 1;
