@@ -9,7 +9,7 @@ function(r13_add_test)
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
   set_tests_properties(${ARG_NAME} PROPERTIES
     TIMEOUT 600
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=pt_BR.UTF-8;R13_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}/tests;ASAN_OPTIONS=detect_leaks=0")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=pt_BR.UTF-8;R13_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}/tests;${R13_SANITIZER_ENVIRONMENT}")
 endfunction()
 
 # r13_add_subdirectories(<dir>): add every sub-folder of <dir> that has a CMakeLists.txt.

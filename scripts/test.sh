@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every test; then builds again
-# with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test under them.
+# with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer and runs every test under them.
+# The builds' options are the presets of CMakePresets.json (dev in build/, dev-asan in build-asan/),
+# which set every option again, since build/ may have been configured before by scripts/run.sh with
+# the tests off. The test presets make ctest fail when it finds no test (--no-tests=error) instead of
+# passing on nothing.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
 
-# Every option the builds depend on is set here, since build/ may have been configured before by
-# scripts/run.sh (tests off); ctest fails when it finds no test instead of passing on nothing.
-"$root/scripts/build.sh" "$root/build" -DR13_WERROR=ON -DR13_SANITIZE=OFF -DR13_BUILD_TESTS=ON \
-    -DR13_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-(cd "$root/build" && ctest --output-on-failure --no-tests=error -j 2)
-
-"$root/scripts/build.sh" "$root/build-asan" -DR13_WERROR=ON -DR13_SANITIZE=ON -DR13_BUILD_TESTS=ON \
-    -DR13_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-(cd "$root/build-asan" && ctest --output-on-failure --no-tests=error -j 2)
+for preset in dev dev-asan; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done

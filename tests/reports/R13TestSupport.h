@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -101,6 +102,14 @@ inline R13Filter fixtureFilter()
     filter.dataDesossaInicial = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
     filter.dataDesossaFinal = QDateTime(QDate(2026, 3, 11), QTime(23, 59, 59));
     return filter;
+}
+
+// The emission stamp (date and time of the printing) is the one text that differs between two
+// productions of the same report.
+inline bool writtenByTheClock(const QString &text)
+{
+    static const QRegularExpression stamp(QStringLiteral("^\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}:\\d{2}$"));
+    return stamp.match(text).hasMatch();
 }
 
 using ::MessageBoxWatch;

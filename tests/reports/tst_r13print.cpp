@@ -12,7 +12,6 @@
 #include <QDateEdit>
 #include <QPrinter>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QtTest>
@@ -31,14 +30,6 @@ PageTexts textsOf(const ReportDocument &document)
     for (int page = 0; page < document.pageCount(); ++page)
         pages << document.pageTexts(page);
     return pages;
-}
-
-// The emission stamp (date and time of the printing) is the one text that differs between two
-// productions of the same report.
-bool writtenByTheClock(const QString &text)
-{
-    static const QRegularExpression stamp(QStringLiteral("^\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}:\\d{2}$"));
-    return stamp.match(text).hasMatch();
 }
 
 } // namespace
