@@ -3,7 +3,6 @@
 // writes its daily files.
 
 #include "data/DatabaseConnection.h"
-#include "data/FormatSettings.h"
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"
 #include "data/SqlDialect.h"
@@ -52,7 +51,6 @@ private:
 
 void tst_GlobalLibrary::initTestCase()
 {
-    FormatSettings::pinBrazilian();
     SqliteDialect::setPlantObjects(&m_plant);
     m_plantPath = PlantFixture::create(m_dir.path());
 }

@@ -2,7 +2,6 @@
 // field access, local edits that never reach the database, and the grid model.
 
 #include "data/DatabaseConnection.h"
-#include "data/FormatSettings.h"
 #include "data/MemoryTable.h"
 #include "data/MemoryTableModel.h"
 #include "data/MemoryTable_p.h"
@@ -52,7 +51,6 @@ private:
 
 void tst_MemoryTable::initTestCase()
 {
-    FormatSettings::pinBrazilian();
     SqliteDialect::setPlantObjects(&m_plant);
     m_connection = new DatabaseConnection(QStringLiteral("table"), this);
     m_connection->setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + PlantFixture::create(m_dir.path()));

@@ -1,7 +1,6 @@
 // The update flags that the base form sets on the fields of an in-memory table.
 
 #include "data/DatabaseConnection.h"
-#include "data/FormatSettings.h"
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"
 #include "data/SqlStatement.h"
@@ -59,7 +58,6 @@ private:
 
 void tst_FieldFlags::initTestCase()
 {
-    FormatSettings::pinBrazilian();
     SqliteDialect::setPlantObjects(&m_plant);
     m_connection = new DatabaseConnection(QStringLiteral("flags"), this);
     m_connection->setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + PlantFixture::create(m_dir.path()));

@@ -5,7 +5,6 @@
 
 #include "R13TestSupport.h"
 
-#include "data/FormatSettings.h"
 #include "forms/U_Preview7.h"
 #include "reportengine/Report.h"
 #include "reportengine/ReportBand.h"
@@ -90,7 +89,6 @@ class tst_R13Variant6 : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -120,11 +118,6 @@ private:
     std::unique_ptr<Plant> m_plant;
     std::unique_ptr<TF_RMapeamentoDesossaV6> m_window;
 };
-
-void tst_R13Variant6::initTestCase()
-{
-    FormatSettings::pinBrazilian();
-}
 
 void tst_R13Variant6::init()
 {
@@ -277,7 +270,7 @@ void tst_R13Variant6::runListsRowsInDeboningTimeOrder()
     PreviewWatch previews;
     MessageBoxWatch messages;
     m_window->B_Visualiza()->click();
-    QCOMPARE(messages.count, 0);
+    QCOMPARE(messages.count(), 0);
     QCOMPARE(previews.count, 1);
 
     const MemoryTable &rows = m_window->relatorio().cds_Relatorio();
