@@ -23,7 +23,7 @@ class tst_GlobalLibrary : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase() { SqliteDialect::setPlantObjects(nullptr); }
+    void cleanupTestCase();
     void init();
     void cleanup();
     void companyFromConnection_data();
@@ -48,6 +48,11 @@ private:
     TGlobal_Library *m_module = nullptr;
     QDateTime m_now;
 };
+
+void tst_GlobalLibrary::cleanupTestCase()
+{
+    SqliteDialect::setPlantObjects(nullptr);
+}
 
 void tst_GlobalLibrary::initTestCase()
 {

@@ -90,14 +90,24 @@ private slots:
 private:
     // Opens the shared dialog over a statement, runs the steps, and answers the list.
     std::optional<QStringList> lookUp(const QString &sql, const std::function<void()> &steps, bool multi = false);
-    QTableView *grid() const { return part<QTableView>(m_dialog.get(), "cxGrid1DBTableView1"); }
-    QCheckBox *box(const char *name) const { return part<QCheckBox>(m_dialog.get(), name); }
+    QTableView *grid() const;
+    QCheckBox *box(const char *name) const;
     void search(const QString &word);
 
     std::unique_ptr<Plant> m_plant;
     std::unique_ptr<TF_PesquisaGlobal7Report> m_dialog;
     QLineEdit *m_word = nullptr;
 };
+
+QTableView *tst_PesquisaGlobal7Report::grid() const
+{
+    return part<QTableView>(m_dialog.get(), "cxGrid1DBTableView1");
+}
+
+QCheckBox *tst_PesquisaGlobal7Report::box(const char *name) const
+{
+    return part<QCheckBox>(m_dialog.get(), name);
+}
 
 void tst_PesquisaGlobal7Report::initTestCase()
 {

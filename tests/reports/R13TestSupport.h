@@ -33,6 +33,17 @@ public:
     Plant() : PlantFixture::Plant(QStringLiteral("../reports/r13_report_fixture.sql"), QStringLiteral("1")) {}
 };
 
+// A control of a window by its component name (UTF-8: btnFamília is not Latin-1 text); a name that
+// is missing stops the test program, naming it.
+template<class T>
+T *control(const QWidget *window, const char *name)
+{
+    T *widget = window->findChild<T *>(QString::fromUtf8(name));
+    if (!widget)
+        qFatal("control %s not found", name);
+    return widget;
+}
+
 // The filter of the fixture's day: line 10, slaughter on 10/03/2026, everything else as the window
 // starts.
 inline R13Filter fixtureFilter()

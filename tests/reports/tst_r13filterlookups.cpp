@@ -53,11 +53,7 @@ private slots:
     void cancelledOrderLookupChangesNothing();
 
 private:
-    template<class T>
-    T *control(const char *name) const
-    {
-        return m_session->window->findChild<T *>(QString::fromUtf8(name)); // btnFamília is not Latin-1 text
-    }
+    template<class T> T *control(const char *name) const;
     // Types a value into a code edit and moves the focus on, so that its exit check runs.
     void enterCode(const char *edit, const QString &text);
     // Opens the lookup of an edit with F3 in it or with its button.
@@ -69,6 +65,11 @@ private:
 
     std::unique_ptr<VariantWindow> m_session;
 };
+
+template<class T> T *tst_R13FilterLookups::control(const char *name) const
+{
+    return R13TestSupport::control<T>(m_session->window.get(), name);
+}
 
 void tst_R13FilterLookups::initTestCase_data()
 {

@@ -48,19 +48,18 @@ private slots:
     void runStopsOnDatabaseError();
 
 private:
-    template<class T> T *control(const char *name) const
-    {
-        T *widget = m_window->findChild<T *>(QString::fromUtf8(name));
-        if (!widget)
-            qFatal("control %s not found", name);
-        return widget;
-    }
+    template<class T> T *control(const char *name) const;
     void leave(QWidget *edit, const QString &text);
     void setFixtureDay();
 
     std::unique_ptr<Plant> m_plant;
     std::unique_ptr<TF_RMapeamentoDesossaV7> m_window;
 };
+
+template<class T> T *tst_R13FilterWindow::control(const char *name) const
+{
+    return R13TestSupport::control<T>(m_window.get(), name);
+}
 
 void tst_R13FilterWindow::init()
 {

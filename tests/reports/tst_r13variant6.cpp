@@ -107,17 +107,16 @@ private slots:
 private:
     void showWindow();
     QStringList tabOrderOfWindow() const;
-    template<class T> T *control(const char *name) const
-    {
-        T *widget = m_window->findChild<T *>(QString::fromUtf8(name));
-        if (!widget)
-            qFatal("control %s not found", name);
-        return widget;
-    }
+    template<class T> T *control(const char *name) const;
 
     std::unique_ptr<Plant> m_plant;
     std::unique_ptr<TF_RMapeamentoDesossaV6> m_window;
 };
+
+template<class T> T *tst_R13Variant6::control(const char *name) const
+{
+    return R13TestSupport::control<T>(m_window.get(), name);
+}
 
 void tst_R13Variant6::init()
 {
