@@ -21,7 +21,7 @@ class tst_Connection : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase() { SqliteDialect::setPlantObjects(nullptr); }
+    void cleanupTestCase();
     void refusedOpenings_data();
     void refusedOpenings();
     void withoutRegisteredPlantObjects();
@@ -40,6 +40,11 @@ private:
     FakePlantObjects m_plant;
     QString m_plantPath;
 };
+
+void tst_Connection::cleanupTestCase()
+{
+    SqliteDialect::setPlantObjects(nullptr);
+}
 
 void tst_Connection::initTestCase()
 {

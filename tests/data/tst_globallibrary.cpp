@@ -3,7 +3,6 @@
 // writes its daily files.
 
 #include "data/DatabaseConnection.h"
-#include "data/FormatSettings.h"
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"
 #include "data/SqlDialect.h"
@@ -24,7 +23,7 @@ class tst_GlobalLibrary : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase() { SqliteDialect::setPlantObjects(nullptr); }
+    void cleanupTestCase();
     void init();
     void cleanup();
     void companyFromConnection_data();
@@ -50,9 +49,13 @@ private:
     QDateTime m_now;
 };
 
+void tst_GlobalLibrary::cleanupTestCase()
+{
+    SqliteDialect::setPlantObjects(nullptr);
+}
+
 void tst_GlobalLibrary::initTestCase()
 {
-    FormatSettings::pinBrazilian();
     SqliteDialect::setPlantObjects(&m_plant);
     m_plantPath = PlantFixture::create(m_dir.path());
 }

@@ -2,7 +2,6 @@
 
 #include "data/DatabaseConnection.h"
 #include "data/DatabaseHelpers.h"
-#include "data/FormatSettings.h"
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"
 #include "data/SqlStatement.h"
@@ -58,7 +57,6 @@ private:
 
 void tst_Helpers::initTestCase()
 {
-    FormatSettings::pinBrazilian();
     SqliteDialect::setPlantObjects(&m_plant);
     m_plantPath = PlantFixture::create(m_dir.path());
     PlantFixture::exec(m_plantPath, QStringLiteral("UPDATE EMPRESA SET LOGOTIPO = ? WHERE CODIGO_EMPRESA = 1"),

@@ -2,7 +2,6 @@
 // field access, local edits that never reach the database, and the grid model.
 
 #include "data/DatabaseConnection.h"
-#include "data/FormatSettings.h"
 #include "data/MemoryTable.h"
 #include "data/MemoryTableModel.h"
 #include "data/MemoryTable_p.h"
@@ -47,23 +46,18 @@ private:
 
     QTemporaryDir m_dir;
     FakePlantObjects m_plant;
-    DatabaseConnection *m_connection = nullptr;
+    std::unique_ptr<DatabaseConnection> m_connection;
 };
 
 void tst_MemoryTable::initTestCase()
 {
-    FormatSettings::pinBrazilian();
     SqliteDialect::setPlantObjects(&m_plant);
-    m_connection = new DatabaseConnection(QStringLiteral("table"), this);
-    m_connection->setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + PlantFixture::create(m_dir.path()));
-    m_connection->setParam(DatabaseConnection::User_Name, QStringLiteral("supervisor"));
-    m_connection->setParam(DatabaseConnection::Password, QStringLiteral("segredo"));
-    m_connection->open();
+    m_connection = PlantFixture::openConnection(QStringLiteral("table"), m_dir.path());
 }
 
 void tst_MemoryTable::cleanupTestCase()
 {
-    delete m_connection;
+    m_connection.reset();
     SqliteDialect::setPlantObjects(nullptr);
 }
 

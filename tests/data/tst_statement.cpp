@@ -33,22 +33,18 @@ private slots:
 private:
     QTemporaryDir m_dir;
     FakePlantObjects m_plant;
-    DatabaseConnection *m_connection = nullptr;
+    std::unique_ptr<DatabaseConnection> m_connection;
 };
 
 void tst_Statement::initTestCase()
 {
     SqliteDialect::setPlantObjects(&m_plant);
-    m_connection = new DatabaseConnection(QStringLiteral("statement"), this);
-    m_connection->setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + PlantFixture::create(m_dir.path()));
-    m_connection->setParam(DatabaseConnection::User_Name, QStringLiteral("supervisor"));
-    m_connection->setParam(DatabaseConnection::Password, QStringLiteral("segredo"));
-    m_connection->open();
+    m_connection = PlantFixture::openConnection(QStringLiteral("statement"), m_dir.path());
 }
 
 void tst_Statement::cleanupTestCase()
 {
-    delete m_connection;
+    m_connection.reset();
     SqliteDialect::setPlantObjects(nullptr);
 }
 

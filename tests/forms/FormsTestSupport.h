@@ -5,11 +5,7 @@
 #include "reportengine/ReportDataSource.h"
 #include "reportengine/ReportTextElements.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
 #include <memory>
-#include "tests/fixtures/MessageBoxWatch.h"
 
 namespace FormsTestSupport {
 
@@ -30,23 +26,4 @@ inline std::unique_ptr<Report> makePagedReport(TableDataSource &data, int pages)
     name->setFieldName(QStringLiteral("NAME"));
     return report;
 }
-
-using ::MessageBoxWatch;
-
-// Runs `body` once the modal window's event loop is running and closes the window afterwards,
-// also when a check in the body fails.
-template<class Window, class Show, class Body>
-void whileShown(Window &window, Show show, Body body)
-{
-    QTimer::singleShot(0, &window, [&window, &body] {
-        struct Closer
-        {
-            Window &window;
-            ~Closer() { window.close(); }
-        } closer{window};
-        body();
-    });
-    show();
-}
-
 } // namespace FormsTestSupport

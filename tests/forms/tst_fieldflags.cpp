@@ -1,7 +1,6 @@
 // The update flags that the base form sets on the fields of an in-memory table.
 
 #include "data/DatabaseConnection.h"
-#include "data/FormatSettings.h"
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"
 #include "data/SqlStatement.h"
@@ -53,25 +52,20 @@ private:
 
     QTemporaryDir m_dir;
     FakePlantObjects m_plant;
-    DatabaseConnection *m_connection = nullptr;
+    std::unique_ptr<DatabaseConnection> m_connection;
     MemoryTable m_table;
 };
 
 void tst_FieldFlags::initTestCase()
 {
-    FormatSettings::pinBrazilian();
     SqliteDialect::setPlantObjects(&m_plant);
-    m_connection = new DatabaseConnection(QStringLiteral("flags"), this);
-    m_connection->setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + PlantFixture::create(m_dir.path()));
-    m_connection->setParam(DatabaseConnection::User_Name, QStringLiteral("supervisor"));
-    m_connection->setParam(DatabaseConnection::Password, QStringLiteral("segredo"));
-    m_connection->open();
+    m_connection = PlantFixture::openConnection(QStringLiteral("flags"), m_dir.path());
 }
 
 void tst_FieldFlags::cleanupTestCase()
 {
     m_table.close();
-    delete m_connection;
+    m_connection.reset();
     SqliteDialect::setPlantObjects(nullptr);
 }
 

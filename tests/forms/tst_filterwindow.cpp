@@ -1,6 +1,6 @@
 #include "FormsTestSupport.h"
+#include "tests/fixtures/ModalDriver.h"
 
-#include "data/FormatSettings.h"
 #include "forms/C_Print_Form7.h"
 #include "forms/NumEdit.h"
 #include "forms/U_Preview7.h"
@@ -56,7 +56,6 @@ class tst_FilterWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { FormatSettings::pinBrazilian(); }
     void previewsAndPrintsAnEngineReport();
 };
 
@@ -77,14 +76,7 @@ void tst_FilterWindow::previewsAndPrintsAnEngineReport()
     // Preview: the pages show; a second click on either button while the preview is open is
     // refused by the guard.
     int pagesShown = 0;
-    QTimer::singleShot(0, &window, [&] {
-        auto *preview = qobject_cast<TCF_Preview7 *>(QApplication::activeModalWidget());
-        QVERIFY(preview);
-        struct Closer
-        {
-            QWidget *w;
-            ~Closer() { w->close(); }
-        } closer{preview};
+    ModalDriver::whenModalActive<TCF_Preview7>([&](TCF_Preview7 *preview) {
         auto *viewer = preview->findChild<ReportViewer *>();
         QTRY_VERIFY(viewer->pageCount() == 3 && !viewer->isGenerating());
         pagesShown = viewer->pageCount();

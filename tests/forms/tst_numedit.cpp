@@ -1,4 +1,3 @@
-#include "data/FormatSettings.h"
 #include "forms/DefaultBeep.h"
 #include "forms/NumEdit.h"
 
@@ -53,7 +52,6 @@ private:
 
 void tst_NumEdit::initTestCase()
 {
-    FormatSettings::pinBrazilian();
     setBeepHandler(countBeep);
 }
 

@@ -1,6 +1,7 @@
 #include "FormsTestSupport.h"
+#include "tests/fixtures/MessageBoxWatch.h"
+#include "tests/fixtures/ModalDriver.h"
 
-#include "data/FormatSettings.h"
 #include "data/R13Error.h"
 #include "forms/DefaultBeep.h"
 #include "forms/NumEdit.h"
@@ -72,7 +73,6 @@ private:
 
 void tst_Preview::initTestCase()
 {
-    FormatSettings::pinBrazilian();
     setBeepHandler(countBeep);
 }
 
@@ -98,11 +98,12 @@ template<class Body> void tst_Preview::preview(Body body)
     m_pageBox = window.findChild<TNumEdit *>(QStringLiteral("NumEdit1"));
     m_zoom = window.findChild<QComboBox *>(QStringLiteral("AdrockComboBox1"));
     QVERIFY(m_viewer && m_pageBox && m_zoom);
-    whileShown(window, [&] { window.Execute(m_report.get()); }, [&] {
+    ModalDriver::whenActive(&window, [&] {
         QTRY_VERIFY(m_viewer->pageCount() == 5 && !m_viewer->isGenerating());
         QTRY_VERIFY(m_pageBox->hasFocus());
         body();
     });
+    window.Execute(m_report.get());
 }
 
 void tst_Preview::opensMaximisedAndGeneratesOnce()
@@ -272,9 +273,9 @@ void tst_Preview::unreadablePageNumber()
         m_pageBox->setText(text);
         MessageBoxWatch watch;
         QTest::keyClick(m_pageBox, Qt::Key_Return);
-        QTRY_COMPARE(watch.count, 1);
-        QCOMPARE(watch.text, message);
-        QCOMPARE(watch.icon, QMessageBox::Critical);
+        QTRY_COMPARE(watch.count(), 1);
+        QCOMPARE(watch.text(), message);
+        QCOMPARE(watch.icon(), QMessageBox::Critical);
         QCOMPARE(m_viewer->absolutePageNo(), 2);
     });
 }
@@ -385,18 +386,19 @@ void tst_Preview::generationFailureIsShownOnce()
     MessageBoxWatch watch;
     TCF_Preview7 window;
     auto *viewer = window.findChild<ReportViewer *>(QStringLiteral("ppViewer1"));
-    whileShown(window, [&] { window.Execute(m_report.get()); }, [&] {
-        QTRY_COMPARE(watch.count, 1);
+    ModalDriver::whenActive(&window, [&] {
+        QTRY_COMPARE(watch.count(), 1);
         QTRY_VERIFY(!viewer->isGenerating());
-        QCOMPARE(watch.text, QStringLiteral("A consulta da legenda falhou."));
+        QCOMPARE(watch.text(), QStringLiteral("A consulta da legenda falhou."));
         QVERIFY(window.isVisible());
         // The request is not repeated on the next entry into the page box.
         window.findChild<QComboBox *>()->setFocus();
         window.findChild<TNumEdit *>()->setFocus();
         QTest::qWait(20);
-        QCOMPARE(watch.count, 1);
+        QCOMPARE(watch.count(), 1);
         QCOMPARE(m_productions, 1);
     });
+    window.Execute(m_report.get());
 }
 
 QTEST_MAIN(tst_Preview)

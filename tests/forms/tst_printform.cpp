@@ -1,4 +1,5 @@
-#include "FormsTestSupport.h"
+#include "tests/fixtures/MessageBoxWatch.h"
+#include "tests/fixtures/ModalDriver.h"
 
 #include "data/R13Error.h"
 #include "forms/C_Print_Form7.h"
@@ -239,7 +240,7 @@ void tst_PrintForm::secondClickWhileAnActionRunsIsDropped()
     // clicked again.
     form.action = [&] {
         QDialog preview(&form);
-        QTimer::singleShot(0, &preview, [&] {
+        ModalDriver::whenActive(&preview, [&] {
             form.B_Visualiza()->click();
             form.B_Imprime()->click();
             form.menuItem("Visualiza1")->trigger();
@@ -281,12 +282,12 @@ void tst_PrintForm::failedActionReleasesTheGuard()
         throw AbortError();
     };
     {
-        FormsTestSupport::MessageBoxWatch watch;
+        MessageBoxWatch watch;
         form.B_Visualiza()->click();
         QTest::qWait(20);
-        QCOMPARE(watch.count, message.isNull() ? 0 : 1);
-        QCOMPARE(watch.text, message);
-        QCOMPARE(watch.icon, message.isNull() ? QMessageBox::NoIcon : QMessageBox::Critical);
+        QCOMPARE(watch.count(), message.isNull() ? 0 : 1);
+        QCOMPARE(watch.text(), message);
+        QCOMPARE(watch.icon(), message.isNull() ? QMessageBox::NoIcon : QMessageBox::Critical);
     }
     form.action = nullptr;
     form.B_Visualiza()->click();
@@ -296,7 +297,7 @@ void tst_PrintForm::failedActionReleasesTheGuard()
 void tst_PrintForm::sairEndsAModalShowing()
 {
     FilterWindow form;
-    QTimer::singleShot(0, &form, [&] { form.menuItem("Sair1")->trigger(); });
+    ModalDriver::whenActive(&form, [&] { form.menuItem("Sair1")->trigger(); });
     QCOMPARE(form.exec(), int(QDialog::Rejected));
     QVERIFY(!form.isVisible());
 }

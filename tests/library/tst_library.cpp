@@ -33,8 +33,8 @@ private slots:
     void freeingOrder();
 
 private:
-    QString lastError() const { return QString::fromUtf8(m_lastError()); }
-    void connect(const QString &text) { m_dbSync(nullptr, nullptr, text.toLocal8Bit().constData()); }
+    QString lastError() const;
+    void connect(const QString &text);
 
     QTemporaryDir m_dir;
     QString m_plantPath;
@@ -47,6 +47,16 @@ private:
     R13_LibExit m_libExit = nullptr;
     R13_LastError m_lastError = nullptr;
 };
+
+QString tst_Library::lastError() const
+{
+    return QString::fromUtf8(m_lastError());
+}
+
+void tst_Library::connect(const QString &text)
+{
+    m_dbSync(nullptr, nullptr, text.toLocal8Bit().constData());
+}
 
 static const QString notConnected =
     QStringLiteral("A conexão com o banco de dados não foi aberta: chame DBSyncXE antes desta função.");

@@ -1,13 +1,5 @@
 #include "tests/lookup/LookupTestSupport.h"
 
-#include "data/DatabaseConnection.h"
-#include "data/FormatSettings.h"
-#include "data/MemoryTable.h"
-#include "data/SqlStatement.h"
-#include "data/SqliteDialect.h"
-#include "data/U_Global_Library.h"
-#include "tests/fixtures/PlantFixture.h"
-
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -17,102 +9,10 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
-#include <memory>
-
 namespace LookupTest {
-
-Plant::Plant()
-{
-    FormatSettings::pinBrazilian();
-    SqliteDialect::setPlantObjects(&m_objects);
-    const QString path =
-        PlantFixture::create(m_dir.path(), QStringLiteral("lookup.db"), QStringLiteral("../lookup/lookup_plant.sql"));
-    m_module = std::make_unique<TGlobal_Library>();
-    Global_Library = m_module.get();
-    DatabaseConnection &db = connection();
-    db.setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + path);
-    db.setParam(DatabaseConnection::User_Name, QStringLiteral("supervisor"));
-    db.setParam(DatabaseConnection::Password, QStringLiteral("segredo"));
-    db.open();
-}
-
-Plant::~Plant()
-{
-    Global_Library = nullptr;
-    m_module.reset();
-    SqliteDialect::setPlantObjects(nullptr);
-}
-
-DatabaseConnection &Plant::connection() const
-{
-    return *m_module->DBXConnection;
-}
-
-void Plant::exec(const QString &sql) const
-{
-    SqlStatement statement(connection());
-    statement.setSql(sql);
-    statement.exec();
-}
-
-QStringList Plant::column(const QString &sql) const
-{
-    SqlStatement statement(connection());
-    statement.setSql(sql);
-    MemoryTable table;
-    statement.open(table);
-    QStringList values;
-    for (table.first(); !table.eof(); table.next())
-        values << table.field(0).asString();
-    return values;
-}
-
-void whenShown(QDialog *dialog, std::function<void()> steps)
-{
-    // Polls without blocking: a message box the window shows while it opens runs its own loop, and
-    // the window becomes active only once that box is gone.
-    auto *poll = new QTimer(dialog);
-    poll->setInterval(10);
-    auto attemptsLeft = std::make_shared<int>(500);
-    QObject::connect(poll, &QTimer::timeout, dialog, [dialog, poll, attemptsLeft, steps = std::move(steps)] {
-        if (!dialog->isActiveWindow() && --*attemptsLeft > 0)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        if (dialog->isActiveWindow())
-            steps();
-        else
-            QTest::qFail("the lookup window did not become active", __FILE__, __LINE__);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    poll->start();
-}
-
-void whenModalShown(std::function<void(QDialog *)> steps)
-{
-    auto *poll = new QTimer(QCoreApplication::instance());
-    poll->setInterval(10);
-    auto attemptsLeft = std::make_shared<int>(500);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, attemptsLeft, steps = std::move(steps)] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        const bool shown = dialog && !qobject_cast<QMessageBox *>(dialog) && dialog->isActiveWindow();
-        if (!shown && --*attemptsLeft > 0)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        if (!shown) {
-            QTest::qFail("no lookup window became active", __FILE__, __LINE__);
-            return;
-        }
-        steps(dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    poll->start();
-}
 
 QTableView *gridOf(QWidget *dialog)
 {
@@ -198,26 +98,6 @@ QStringList gridColumn(const QTableView *grid, int column)
     for (int row = 0; row < grid->model()->rowCount(); ++row)
         texts << grid->model()->index(row, column).data().toString();
     return texts;
-}
-
-MessageBoxes::MessageBoxes()
-{
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        const QList<QWidget *> windows = QApplication::topLevelWidgets();
-        for (QWidget *window : windows) {
-            auto *box = qobject_cast<QMessageBox *>(window);
-            if (!box || !box->isVisible())
-                continue;
-            texts << box->text();
-            icons << box->icon();
-            QWidget *owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
-            box->close();
-            // As the window manager does, the window under the box becomes active again.
-            if (owner && owner->isVisible())
-                owner->activateWindow();
-        }
-    });
-    m_timer.start(5);
 }
 
 } // namespace LookupTest

@@ -1,62 +1,22 @@
 #pragma once
 
-#include "tests/fixtures/FakePlantObjects.h"
+#include "tests/fixtures/MessageBoxWatch.h"
+#include "tests/fixtures/ModalDriver.h"
+#include "tests/fixtures/PlantFixture.h"
 
-#include <QDialog>
-#include <QMessageBox>
+#include <QPoint>
 #include <QStringList>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <functional>
-#include <memory>
 
-class DatabaseConnection;
 class QTableView;
-class TGlobal_Library;
+class QWidget;
 
 namespace LookupTest {
 
-// The lookup test plant (lookup_plant.sql) opened on the main connection of a data module that
-// stands as the library's Global_Library while this object lives.
-class Plant
+// The lookup test plant (lookup_plant.sql) on the library's main connection.
+class Plant : public PlantFixture::Plant
 {
 public:
-    Plant();
-    ~Plant();
-    Plant(const Plant &) = delete;
-    Plant &operator=(const Plant &) = delete;
-
-    DatabaseConnection &connection() const;
-    // Runs a statement on the main connection; throws what the database reports.
-    void exec(const QString &sql) const;
-    // The first column of a query's rows, as texts.
-    QStringList column(const QString &sql) const;
-
-private:
-    QTemporaryDir m_dir;
-    FakePlantObjects m_objects;
-    std::unique_ptr<TGlobal_Library> m_module;
-};
-
-// Runs the steps once the modal window runs its own loop and is active (within 5 s), then cancels
-// the window if the steps left it open, so that a failed check never leaves a test waiting.
-void whenShown(QDialog *dialog, std::function<void()> steps);
-
-// As whenShown, for a window the code under test creates itself: the steps run on the first modal
-// window other than a message box that runs its own loop and is active (within 5 s), and get it.
-void whenModalShown(std::function<void(QDialog *)> steps);
-
-// While it lives, closes every message box that opens (with its default button), keeping their
-// texts and icons.
-class MessageBoxes
-{
-public:
-    MessageBoxes();
-    QStringList texts;
-    QList<QMessageBox::Icon> icons;
-
-private:
-    QTimer m_timer;
+    Plant() : PlantFixture::Plant(QStringLiteral("../lookup/lookup_plant.sql")) {}
 };
 
 // The parts every lookup window has: its grid, its OK button, and the word search run from the

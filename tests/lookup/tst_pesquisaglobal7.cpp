@@ -118,7 +118,7 @@ void tst_PesquisaGlobal7::init()
 Outcome tst_PesquisaGlobal7::lookUpWords(int defaultOperator, const std::function<void()> &steps)
 {
     Outcome outcome;
-    whenShown(m_dialog.get(), [&] {
+    ModalDriver::whenActive(m_dialog.get(), [&] {
         steps();
         outcome.closedByItself = !m_dialog->isVisible();
         if (!outcome.closedByItself)
@@ -140,7 +140,7 @@ void tst_PesquisaGlobal7::searchFor(const QString &word, QRadioButton *option)
 
 void tst_PesquisaGlobal7::openingBuildsTheStatement()
 {
-    whenShown(m_dialog.get(), [&] {
+    ModalDriver::whenActive(m_dialog.get(), [&] {
         QCOMPARE(m_dialog->statement(), (QStringList{"SELECT * FROM (", Words, ")", "/* Clausula WHERE */",
                                                      "/* Clausula ORDER BY */", "ORDER BY \"TEXTO\""}));
         // The lists: every column (TEXTO chosen), the nine operators ("Contendo" chosen).
@@ -292,7 +292,7 @@ void tst_PesquisaGlobal7::hostileWords()
             expected << ids.at(i);
     }
 
-    MessageBoxes errors;
+    MessageBoxWatch errors;
     const Outcome outcome = lookUpWords(op, [&] {
         m_word->setText(word); // as pasted
         QTest::mouseClick(part<QToolButton>(m_dialog.get(), "B_Localiza"), Qt::LeftButton);
@@ -325,7 +325,7 @@ void tst_PesquisaGlobal7::rowIdColumns()
     QStringList items;
     QString chosen;
     bool hidden = false;
-    whenShown(m_dialog.get(), [&] {
+    ModalDriver::whenActive(m_dialog.get(), [&] {
         for (int i = 0; i < m_columns->count(); ++i)
             items << m_columns->itemText(i);
         chosen = m_columns->currentText();
@@ -348,7 +348,7 @@ void tst_PesquisaGlobal7::pickListStyle()
 {
     QStringList statementAfterF3;
     bool searchShown = true;
-    whenShown(m_dialog.get(), [&] {
+    ModalDriver::whenActive(m_dialog.get(), [&] {
         searchShown = part<QWidget>(m_dialog.get(), "Panel1")->isVisible() ||
                       part<QWidget>(m_dialog.get(), "B_Localiza")->isVisible();
         QVERIFY(m_grid->hasFocus());
@@ -481,11 +481,11 @@ void tst_PesquisaGlobal7::rejectedSearchKeepsWindowOpen()
 {
     m_plant->exec(QStringLiteral("CREATE TABLE NORTA.LOOKUP_TEMP (ID INTEGER, TEXTO TEXT)"));
     m_plant->exec(QStringLiteral("INSERT INTO NORTA.LOOKUP_TEMP VALUES (1, 'UM'), (2, 'DOIS')"));
-    MessageBoxes errors;
+    MessageBoxWatch errors;
     bool openAfterError = false;
     bool emptyGrid = false;
     QStringList rowsAfterRepair;
-    whenShown(m_dialog.get(), [&] {
+    ModalDriver::whenActive(m_dialog.get(), [&] {
         // The table goes away under the window: the database rejects the next search.
         m_plant->exec(QStringLiteral("DROP TABLE NORTA.LOOKUP_TEMP"));
         searchFor(QStringLiteral("U"));

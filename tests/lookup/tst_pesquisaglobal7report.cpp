@@ -90,14 +90,24 @@ private slots:
 private:
     // Opens the shared dialog over a statement, runs the steps, and answers the list.
     std::optional<QStringList> lookUp(const QString &sql, const std::function<void()> &steps, bool multi = false);
-    QTableView *grid() const { return part<QTableView>(m_dialog.get(), "cxGrid1DBTableView1"); }
-    QCheckBox *box(const char *name) const { return part<QCheckBox>(m_dialog.get(), name); }
+    QTableView *grid() const;
+    QCheckBox *box(const char *name) const;
     void search(const QString &word);
 
     std::unique_ptr<Plant> m_plant;
     std::unique_ptr<TF_PesquisaGlobal7Report> m_dialog;
     QLineEdit *m_word = nullptr;
 };
+
+QTableView *tst_PesquisaGlobal7Report::grid() const
+{
+    return part<QTableView>(m_dialog.get(), "cxGrid1DBTableView1");
+}
+
+QCheckBox *tst_PesquisaGlobal7Report::box(const char *name) const
+{
+    return part<QCheckBox>(m_dialog.get(), name);
+}
 
 void tst_PesquisaGlobal7Report::initTestCase()
 {
@@ -124,7 +134,7 @@ std::optional<QStringList> tst_PesquisaGlobal7Report::lookUp(const QString &sql,
 {
     m_dialog->parametrosPesquisa.Sql = sql;
     m_dialog->parametrosPesquisa.utilizaMultiplasSelecao = multi;
-    whenShown(m_dialog.get(), steps);
+    ModalDriver::whenActive(m_dialog.get(), steps);
     return m_dialog->Open();
 }
 
@@ -139,7 +149,7 @@ void tst_PesquisaGlobal7Report::search(const QString &word)
 void tst_PesquisaGlobal7Report::statusFilter()
 {
     const QString familia = R13Sql::familia(m_plant->connection().dialect());
-    MessageBoxes messages;
+    MessageBoxWatch messages;
     QStringList onlyActive, all, onlyInactive, afterMessage, lastLines;
     bool openAfterOneRow = false;
     const auto result = lookUp(familia, [&] {
@@ -342,7 +352,7 @@ void tst_PesquisaGlobal7Report::failedOpeningShowsWhy()
 {
     QFETCH(QString, sql);
     QFETCH(QString, message);
-    MessageBoxes messages;
+    MessageBoxWatch messages;
     m_dialog->parametrosPesquisa.Sql = sql;
     m_dialog->parametrosPesquisa.DefaultField = 1;
     const auto result = m_dialog->Open();
@@ -359,7 +369,7 @@ void tst_PesquisaGlobal7Report::statusInsideAnotherWord()
 {
     // INATIVO holds the letters ATIVO: the status filter turns on, on a column ATIVO the statement
     // lacks, so the database rejects the search run on showing; the window stays open.
-    MessageBoxes messages;
+    MessageBoxWatch messages;
     bool open = false;
     int rows = -1;
     QString lastLine;

@@ -65,7 +65,7 @@ QString tst_PesquisaMultiplaSelecao7::orders() const
 Answer tst_PesquisaMultiplaSelecao7::lookUpOrders(const std::function<void(TF_PesquisaMultiplaSelecao7 &)> &steps)
 {
     auto dialog = std::make_unique<TF_PesquisaMultiplaSelecao7>();
-    whenShown(dialog.get(), [&] { steps(*dialog); });
+    ModalDriver::whenActive(dialog.get(), [&] { steps(*dialog); });
     return dialog->Open(orders(), 1, 2, 3, QString());
 }
 
@@ -220,11 +220,11 @@ void tst_PesquisaMultiplaSelecao7::rejectedSearchKeepsWindowOpen()
 {
     m_plant->exec(QStringLiteral("CREATE TABLE NORTA.LOOKUP_TEMP (SEL INTEGER, ID INTEGER, TEXTO TEXT)"));
     m_plant->exec(QStringLiteral("INSERT INTO NORTA.LOOKUP_TEMP VALUES (0, 1, 'UM'), (0, 2, 'DOIS')"));
-    MessageBoxes errors;
+    MessageBoxWatch errors;
     bool open = false;
     int rows = -1;
     TF_PesquisaMultiplaSelecao7 dialog;
-    whenShown(&dialog, [&] {
+    ModalDriver::whenActive(&dialog, [&] {
         m_plant->exec(QStringLiteral("DROP TABLE NORTA.LOOKUP_TEMP"));
         searchFor(&dialog, QStringLiteral("U"));
         open = dialog.isVisible();
@@ -259,7 +259,7 @@ void tst_PesquisaMultiplaSelecao7::failuresReachTheCaller()
     QFETCH(QString, message);
     auto dialog = std::make_unique<TF_PesquisaMultiplaSelecao7>();
     if (shows)
-        whenShown(dialog.get(), [&] { clickOk(dialog.get()); });
+        ModalDriver::whenActive(dialog.get(), [&] { clickOk(dialog.get()); });
     QString error;
     try {
         dialog->Open(sql, 1, 1, 3, QString());
@@ -272,10 +272,10 @@ void tst_PesquisaMultiplaSelecao7::failuresReachTheCaller()
 
 void tst_PesquisaMultiplaSelecao7::withoutSelTheButtonsFail()
 {
-    MessageBoxes errors;
+    MessageBoxWatch errors;
     bool open = false;
     TF_PesquisaMultiplaSelecao7 dialog;
-    whenShown(&dialog, [&] {
+    ModalDriver::whenActive(&dialog, [&] {
         part<QToolButton>(&dialog, "b_SelecionarTodos")->click();
         open = dialog.isVisible();
     });

@@ -1,6 +1,6 @@
 // The demo data: deterministic for a seed and start, sized by days and carcasses per day, and
 // covering every path the report's four branches, rules and legend can take.
-#include "PlantTestSupport.h"
+#include "tests/fixtures/PlantFixture.h"
 
 #include "plantdb/PlantDb.h"
 #include "plantdb/SqlitePlantObjects.h"
@@ -135,16 +135,16 @@ QByteArray contentHash(const QString &path, const QStringList &skipColumns = {})
     const QString name = QStringLiteral("dump-") + path;
     QByteArray hash;
     {
-        QSqlDatabase db = PlantTest::openFile(name, path);
-        hash = QCryptographicHash::hash(PlantTest::dump(db, skipColumns).toUtf8(), QCryptographicHash::Sha256);
+        QSqlDatabase db = PlantFixture::openFile(name, path);
+        hash = QCryptographicHash::hash(PlantFixture::dump(db, skipColumns).toUtf8(), QCryptographicHash::Sha256);
     }
-    PlantTest::closeConnection(name);
+    PlantFixture::closeConnection(name);
     return hash.toHex();
 }
 
 } // namespace
 
-class TestDemoData : public QObject
+class tst_DemoData : public QObject
 {
     Q_OBJECT
 
@@ -165,14 +165,14 @@ private:
     QSqlDatabase m_db;
 };
 
-QString TestDemoData::create(const QString &name, PlantDb::Options options)
+QString tst_DemoData::create(const QString &name, PlantDb::Options options)
 {
     const QString path = m_dir.filePath(name);
     PlantDb::create(path, options);
     return path;
 }
 
-void TestDemoData::initTestCase()
+void tst_DemoData::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     PlantDb::Options options;
@@ -181,7 +181,7 @@ void TestDemoData::initTestCase()
     options.start = QDate(2024, 1, 30); // deboning crosses the end of January
     options.dbUser = QStringLiteral("supervisor");
     options.dbPassword = QStringLiteral("outra-senha");
-    m_db = PlantTest::attachPlant(QStringLiteral("coverage"), create(QStringLiteral("coverage.db"), options));
+    m_db = PlantFixture::attach(QStringLiteral("coverage"), create(QStringLiteral("coverage.db"), options));
     QVERIFY(m_db.isOpen());
     for (const QString &view : {branchCarcasses(true), branchCarcasses(false), branchPieceLots(), branchReceived()}) {
         QSqlQuery create(m_db);
@@ -189,15 +189,15 @@ void TestDemoData::initTestCase()
     }
 }
 
-void TestDemoData::cleanupTestCase()
+void tst_DemoData::cleanupTestCase()
 {
     m_db = QSqlDatabase();
-    PlantTest::closeConnection(QStringLiteral("coverage"));
+    PlantFixture::closeConnection(QStringLiteral("coverage"));
 }
 
 // Each row counts the rows of one path; the path is covered when the count lies between min and
 // max (max -1: no upper bound). Checks of realistic values expect no offending row.
-void TestDemoData::coverage_data()
+void tst_DemoData::coverage_data()
 {
     QTest::addColumn<QString>("query");
     QTest::addColumn<int>("min");
@@ -335,18 +335,18 @@ void TestDemoData::coverage_data()
     none("piece without weight", "SELECT COUNT(*) FROM NORTA_PEC.PESAGEM_DESOSSA WHERE PESO <= 0");
 }
 
-void TestDemoData::coverage()
+void tst_DemoData::coverage()
 {
     QFETCH(QString, query);
     QFETCH(int, min);
     QFETCH(int, max);
-    const QVariant count = PlantTest::scalar(m_db, query);
+    const QVariant count = PlantFixture::scalar(m_db, query);
     QVERIFY2(count.isValid(), qPrintable(query));
     QVERIFY2(count.toInt() >= min && (max < 0 || count.toInt() <= max),
              qPrintable(QStringLiteral("%1 rows: %2").arg(count.toInt()).arg(query)));
 }
 
-void TestDemoData::logosAreBitmaps()
+void tst_DemoData::logosAreBitmaps()
 {
     QSqlQuery logos(m_db);
     QVERIFY(logos.exec(QStringLiteral("SELECT CODIGO_EMPRESA, LOGOTIPO FROM NORTA_FIS.EMPRESA ORDER BY 1")));
@@ -366,32 +366,32 @@ void TestDemoData::logosAreBitmaps()
     QCOMPARE(without, 1);
 }
 
-void TestDemoData::sizedByDaysAndCarcasses()
+void tst_DemoData::sizedByDaysAndCarcasses()
 {
     PlantDb::Options options;
     options.days = 4;
     options.carcassesPerDay = 37;
     options.start = QDate(2023, 12, 30);
-    QSqlDatabase db = PlantTest::attachPlant(QStringLiteral("sized"), create(QStringLiteral("sized.db"), options));
-    QCOMPARE(PlantTest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM NORTA_PEC.REGISTRO_ABATE")).toInt(), 4 * 37);
-    QCOMPARE(PlantTest::scalar(db, QStringLiteral("SELECT COUNT(DISTINCT DATA_ABATE) FROM NORTA_PEC.REGISTRO_ABATE"))
+    QSqlDatabase db = PlantFixture::attach(QStringLiteral("sized"), create(QStringLiteral("sized.db"), options));
+    QCOMPARE(PlantFixture::scalar(db, QStringLiteral("SELECT COUNT(*) FROM NORTA_PEC.REGISTRO_ABATE")).toInt(), 4 * 37);
+    QCOMPARE(PlantFixture::scalar(db, QStringLiteral("SELECT COUNT(DISTINCT DATA_ABATE) FROM NORTA_PEC.REGISTRO_ABATE"))
                  .toInt(),
              4);
-    QCOMPARE(PlantTest::scalar(db, QStringLiteral("SELECT MIN(DATA) || '/' || MAX(DATA) FROM NORTA_PCP.ORDEM_PRODUCAO"))
+    QCOMPARE(PlantFixture::scalar(db, QStringLiteral("SELECT MIN(DATA) || '/' || MAX(DATA) FROM NORTA_PCP.ORDEM_PRODUCAO"))
                  .toString(),
              QStringLiteral("2023-12-30 00:00:00/2024-01-02 00:00:00"));
     // Every carcass is deboned: two sides, whole or in quarters.
-    QCOMPARE(PlantTest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM NORTA_PEC.REGISTRO_ABATE R WHERE "
+    QCOMPARE(PlantFixture::scalar(db, QStringLiteral("SELECT COUNT(*) FROM NORTA_PEC.REGISTRO_ABATE R WHERE "
                                                   "(SELECT COUNT(DISTINCT BANDA) FROM NORTA_PEC.PESAGEM_DESOSSA PD "
                                                   "WHERE PD.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE) <> 2"))
                  .toInt(),
              0);
     db = QSqlDatabase();
-    PlantTest::closeConnection(QStringLiteral("sized"));
+    PlantFixture::closeConnection(QStringLiteral("sized"));
 }
 
 // The demo data depend on the seed and the start only; the salt of a database user is random.
-void TestDemoData::sameSeedAndStartGiveTheSameContent()
+void tst_DemoData::sameSeedAndStartGiveTheSameContent()
 {
     PlantDb::Options options;
     options.days = 3;
@@ -415,20 +415,20 @@ void TestDemoData::sameSeedAndStartGiveTheSameContent()
     QVERIFY(contentHash(first) != contentHash(second)); // the salts differ
 }
 
-void TestDemoData::periodEndsTodayByDefault()
+void tst_DemoData::periodEndsTodayByDefault()
 {
     PlantDb::Options options;
     options.days = 2;
     options.carcassesPerDay = 20;
-    QSqlDatabase db = PlantTest::attachPlant(QStringLiteral("today"), create(QStringLiteral("today.db"), options));
+    QSqlDatabase db = PlantFixture::attach(QStringLiteral("today"), create(QStringLiteral("today.db"), options));
     const QDate today = QDate::currentDate();
-    QCOMPARE(PlantTest::scalar(db, QStringLiteral("SELECT MAX(DATA_ABATE) FROM NORTA_PEC.REGISTRO_ABATE")).toString(),
+    QCOMPARE(PlantFixture::scalar(db, QStringLiteral("SELECT MAX(DATA_ABATE) FROM NORTA_PEC.REGISTRO_ABATE")).toString(),
              today.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
-    QCOMPARE(PlantTest::scalar(db, QStringLiteral("SELECT MIN(DATA_ABATE) FROM NORTA_PEC.REGISTRO_ABATE")).toString(),
+    QCOMPARE(PlantFixture::scalar(db, QStringLiteral("SELECT MIN(DATA_ABATE) FROM NORTA_PEC.REGISTRO_ABATE")).toString(),
              today.addDays(-1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
     db = QSqlDatabase();
-    PlantTest::closeConnection(QStringLiteral("today"));
+    PlantFixture::closeConnection(QStringLiteral("today"));
 }
 
-QTEST_GUILESS_MAIN(TestDemoData)
+QTEST_GUILESS_MAIN(tst_DemoData)
 #include "tst_demodata.moc"

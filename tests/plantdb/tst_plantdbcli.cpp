@@ -1,5 +1,5 @@
 // r13 plantdb create: options, messages on standard error, exit codes, and the file it leaves.
-#include "PlantTestSupport.h"
+#include "tests/fixtures/PlantFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +31,7 @@ Run runTool(const QStringList &arguments)
 
 } // namespace
 
-class TestPlantDbCli : public QObject
+class tst_PlantDbCli : public QObject
 {
     Q_OBJECT
 
@@ -44,19 +44,29 @@ private slots:
     void printsHelp();
 
 private:
-    QString filePath(const QString &name) const { return m_dir->filePath(name); }
-    QStringList entries() const { return QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden); }
+    QString filePath(const QString &name) const;
+    QStringList entries() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestPlantDbCli::init()
+QString tst_PlantDbCli::filePath(const QString &name) const
+{
+    return m_dir->filePath(name);
+}
+
+QStringList tst_PlantDbCli::entries() const
+{
+    return QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+}
+
+void tst_PlantDbCli::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void TestPlantDbCli::refusesBadInput_data()
+void tst_PlantDbCli::refusesBadInput_data()
 {
     QTest::addColumn<QStringList>("arguments"); // FILE stands for the file to create
     QTest::addColumn<int>("exitCode");
@@ -90,7 +100,7 @@ void TestPlantDbCli::refusesBadInput_data()
 }
 
 // Every refusal names the problem on standard error, exits non-zero and leaves no file behind.
-void TestPlantDbCli::refusesBadInput()
+void tst_PlantDbCli::refusesBadInput()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
@@ -105,7 +115,7 @@ void TestPlantDbCli::refusesBadInput()
     QCOMPARE(entries(), QStringList());
 }
 
-void TestPlantDbCli::createsThePlantFile()
+void tst_PlantDbCli::createsThePlantFile()
 {
     const QString path = filePath(QStringLiteral("planta demo.db"));
     const Run run = runTool({QStringLiteral("plantdb"), QStringLiteral("create"), path, QStringLiteral("--days"),
@@ -119,15 +129,15 @@ void TestPlantDbCli::createsThePlantFile()
     QVERIFY(!run.out.contains(QStringLiteral("segredo-da-demo")));
     QCOMPARE(entries(), QStringList{QStringLiteral("planta demo.db")}); // no temporary file left
 
-    QSqlDatabase db = PlantTest::attachPlant(QStringLiteral("cli"), path);
-    QCOMPARE(PlantTest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM NORTA_PEC.REGISTRO_ABATE")).toInt(), 60);
-    QCOMPARE(PlantTest::scalar(db, QStringLiteral("SELECT NOME_USUARIO FROM NORTA_FIS.USUARIO_BANCO")).toString(),
+    QSqlDatabase db = PlantFixture::attach(QStringLiteral("cli"), path);
+    QCOMPARE(PlantFixture::scalar(db, QStringLiteral("SELECT COUNT(*) FROM NORTA_PEC.REGISTRO_ABATE")).toInt(), 60);
+    QCOMPARE(PlantFixture::scalar(db, QStringLiteral("SELECT NOME_USUARIO FROM NORTA_FIS.USUARIO_BANCO")).toString(),
              QStringLiteral("SUPERVISOR"));
     db = QSqlDatabase();
-    PlantTest::closeConnection(QStringLiteral("cli"));
+    PlantFixture::closeConnection(QStringLiteral("cli"));
 }
 
-void TestPlantDbCli::keepsAnExistingFileUnlessForced()
+void tst_PlantDbCli::keepsAnExistingFileUnlessForced()
 {
     const QString path = filePath(QStringLiteral("plant.db"));
     {
@@ -149,10 +159,10 @@ void TestPlantDbCli::keepsAnExistingFileUnlessForced()
     const Run forced = runTool(create + QStringList{QStringLiteral("--force")});
     QCOMPARE(forced.exitCode, 0);
     QCOMPARE(entries(), QStringList{QStringLiteral("plant.db")});
-    QSqlDatabase db = PlantTest::attachPlant(QStringLiteral("forced"), path);
-    QCOMPARE(PlantTest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM NORTA_PEC.REGISTRO_ABATE")).toInt(), 10);
+    QSqlDatabase db = PlantFixture::attach(QStringLiteral("forced"), path);
+    QCOMPARE(PlantFixture::scalar(db, QStringLiteral("SELECT COUNT(*) FROM NORTA_PEC.REGISTRO_ABATE")).toInt(), 10);
     db = QSqlDatabase();
-    PlantTest::closeConnection(QStringLiteral("forced"));
+    PlantFixture::closeConnection(QStringLiteral("forced"));
 
     // A folder is never replaced, not even with --force.
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.db")));
@@ -162,7 +172,7 @@ void TestPlantDbCli::keepsAnExistingFileUnlessForced()
     QVERIFY2(folder.err.contains(QStringLiteral("é uma pasta")), qPrintable(folder.err));
 }
 
-void TestPlantDbCli::printsHelp()
+void tst_PlantDbCli::printsHelp()
 {
     const Run run = runTool({QStringLiteral("plantdb"), QStringLiteral("create"), QStringLiteral("--help")});
     QCOMPARE(run.exitCode, 0);
@@ -171,5 +181,5 @@ void TestPlantDbCli::printsHelp()
         QVERIFY2(run.out.contains(QLatin1String(option)), option);
 }
 
-QTEST_GUILESS_MAIN(TestPlantDbCli)
+QTEST_GUILESS_MAIN(tst_PlantDbCli)
 #include "tst_plantdbcli.moc"

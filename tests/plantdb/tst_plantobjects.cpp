@@ -1,6 +1,6 @@
 // The database-side objects of the embedded plant file: company permission, conformity text of a
 // piece and the login check, run on a small plant attached read-only as the library attaches it.
-#include "PlantTestSupport.h"
+#include "tests/fixtures/PlantFixture.h"
 
 #include "data/DatabaseConnection.h"
 #include "data/R13Error.h"
@@ -33,7 +33,7 @@ QString joined(const QStringList &texts)
 
 } // namespace
 
-class TestPlantObjects : public QObject
+class tst_PlantObjects : public QObject
 {
     Q_OBJECT
 
@@ -61,29 +61,29 @@ private:
     QSqlDatabase m_db;
 };
 
-void TestPlantObjects::initTestCase()
+void tst_PlantObjects::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_path = m_dir.filePath(QStringLiteral("objects.db"));
     {
-        QSqlDatabase file = PlantTest::openFile(QStringLiteral("fixture"), m_path);
+        QSqlDatabase file = PlantFixture::openFile(QStringLiteral("fixture"), m_path);
         PlantSchema::createTables(file);
-        QVERIFY(PlantTest::runScript(file, QFINDTESTDATA("plant_objects.sql")));
+        QVERIFY(PlantFixture::runScript(file, QFINDTESTDATA("plant_objects.sql")));
         DatabaseUsers::add(file, QStringLiteral("ana"), anaPassword, {1, 2});
         DatabaseUsers::add(file, QStringLiteral("BRUNO"), anaPassword, {3});
     }
-    PlantTest::closeConnection(QStringLiteral("fixture"));
-    m_db = PlantTest::attachPlant(QStringLiteral("objects"), m_path);
+    PlantFixture::closeConnection(QStringLiteral("fixture"));
+    m_db = PlantFixture::attach(QStringLiteral("objects"), m_path);
     QVERIFY(m_db.isOpen());
 }
 
-void TestPlantObjects::cleanupTestCase()
+void tst_PlantObjects::cleanupTestCase()
 {
     m_db = QSqlDatabase();
-    PlantTest::closeConnection(QStringLiteral("objects"));
+    PlantFixture::closeConnection(QStringLiteral("objects"));
 }
 
-void TestPlantObjects::concatenaDestino_data()
+void tst_PlantObjects::concatenaDestino_data()
 {
     QTest::addColumn<QString>("record");
     QTest::addColumn<QString>("side");
@@ -102,14 +102,14 @@ void TestPlantObjects::concatenaDestino_data()
     QTest::newRow("no side") << "10" << "NULL" << "100" << QVariant();
 }
 
-void TestPlantObjects::concatenaDestino()
+void tst_PlantObjects::concatenaDestino()
 {
     QFETCH(QString, record);
     QFETCH(QString, side);
     QFETCH(QString, lot);
     QFETCH(QVariant, expected);
     const QString expression = SqlitePlantObjects::instance().concatenaDestino(record, side, lot);
-    const QVariant text = PlantTest::scalar(m_db, QStringLiteral("SELECT ") + expression);
+    const QVariant text = PlantFixture::scalar(m_db, QStringLiteral("SELECT ") + expression);
     QCOMPARE(text.isNull(), expected.isNull());
     if (!expected.isNull())
         QCOMPARE(text.toString(), expected.toString());
@@ -117,7 +117,7 @@ void TestPlantObjects::concatenaDestino()
 
 // Pasted into a statement whose aliases are the report's (R, DA, Q...), the expression still reads
 // the enclosing row, and the report's cut to 100 characters applies to it.
-void TestPlantObjects::concatenaDestinoInsideAStatement()
+void tst_PlantObjects::concatenaDestinoInsideAStatement()
 {
     const QString side = QStringLiteral("CASE WHEN Q.BANDA = 1 THEN 'A' ELSE 'B' END");
     QSqlQuery query(m_db);
@@ -144,7 +144,7 @@ void TestPlantObjects::concatenaDestinoInsideAStatement()
     QVERIFY(!query.next());
 }
 
-void TestPlantObjects::permissaoEmpresa_data()
+void tst_PlantObjects::permissaoEmpresa_data()
 {
     QTest::addColumn<QString>("company");
     QTest::addColumn<QString>("user");
@@ -160,18 +160,18 @@ void TestPlantObjects::permissaoEmpresa_data()
     QTest::newRow("no user") << "1" << "NULL" << 0;
 }
 
-void TestPlantObjects::permissaoEmpresa()
+void tst_PlantObjects::permissaoEmpresa()
 {
     QFETCH(QString, company);
     QFETCH(QString, user);
     QFETCH(int, expected);
-    const QVariant permitted = PlantTest::scalar(
+    const QVariant permitted = PlantFixture::scalar(
         m_db, QStringLiteral("SELECT ") + SqlitePlantObjects::instance().permissaoEmpresa(company, user));
     QVERIFY(permitted.isValid());
     QCOMPARE(permitted.toInt(), expected);
 }
 
-void TestPlantObjects::permissaoEmpresaFiltersTheLineList()
+void tst_PlantObjects::permissaoEmpresaFiltersTheLineList()
 {
     QSqlQuery lines(m_db);
     QVERIFY(lines.exec(QStringLiteral("SELECT l.id_linha_producao FROM norta_pcp.linha_producao l"
@@ -185,7 +185,7 @@ void TestPlantObjects::permissaoEmpresaFiltersTheLineList()
     QCOMPARE(ids, QStringList({QStringLiteral("11"), QStringLiteral("21")}));
 }
 
-void TestPlantObjects::checkLogin_data()
+void tst_PlantObjects::checkLogin_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
@@ -202,7 +202,7 @@ void TestPlantObjects::checkLogin_data()
     QTest::newRow("empty user") << QString() << anaPassword << false;
 }
 
-void TestPlantObjects::checkLogin()
+void tst_PlantObjects::checkLogin()
 {
     QFETCH(QString, user);
     QFETCH(QString, password);
@@ -216,7 +216,7 @@ void TestPlantObjects::checkLogin()
     }
 }
 
-void TestPlantObjects::passwordsAreStoredHashed()
+void tst_PlantObjects::passwordsAreStoredHashed()
 {
     QSqlQuery users(m_db);
     QVERIFY(users.exec(QStringLiteral("SELECT NOME_USUARIO, SALT, HASH_SENHA, ITERACOES FROM NORTA_FIS.USUARIO_BANCO "
@@ -240,7 +240,7 @@ void TestPlantObjects::passwordsAreStoredHashed()
     QVERIFY(!bytes.contains(anaPassword.toUtf8()));
 }
 
-void TestPlantObjects::invalidUsersAreRefused_data()
+void tst_PlantObjects::invalidUsersAreRefused_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
@@ -253,39 +253,39 @@ void TestPlantObjects::invalidUsersAreRefused_data()
     QTest::newRow("name longer than 30") << QString(31, QLatin1Char('C')) << "segredo";
 }
 
-void TestPlantObjects::invalidUsersAreRefused()
+void tst_PlantObjects::invalidUsersAreRefused()
 {
     QFETCH(QString, user);
     QFETCH(QString, password);
     const QString path = m_dir.filePath(QStringLiteral("users.db"));
     QFile::remove(path);
     {
-        QSqlDatabase file = PlantTest::openFile(QStringLiteral("users"), path);
+        QSqlDatabase file = PlantFixture::openFile(QStringLiteral("users"), path);
         PlantSchema::createTables(file);
         QVERIFY_THROWS_EXCEPTION(R13Error, DatabaseUsers::add(file, user, password, {1}));
-        QCOMPARE(PlantTest::scalar(file, QStringLiteral("SELECT COUNT(*) FROM USUARIO_BANCO")).toInt(), 0);
+        QCOMPARE(PlantFixture::scalar(file, QStringLiteral("SELECT COUNT(*) FROM USUARIO_BANCO")).toInt(), 0);
     }
-    PlantTest::closeConnection(QStringLiteral("users"));
+    PlantFixture::closeConnection(QStringLiteral("users"));
 }
 
 // The library refuses a plant file that lacks a table it reads: the list names every table of the
 // file under the schema its statements use.
-void TestPlantObjects::requiredTablesAreTheFileTables()
+void tst_PlantObjects::requiredTablesAreTheFileTables()
 {
     const QStringList required = SqlitePlantObjects::instance().requiredTables();
-    QCOMPARE(PlantTest::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM NORTA_FIS.sqlite_master WHERE type = 'table'"
+    QCOMPARE(PlantFixture::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM NORTA_FIS.sqlite_master WHERE type = 'table'"
                                                     " AND name NOT LIKE 'sqlite%'"))
                  .toInt(),
              required.size());
     for (const QString &table : required)
-        QVERIFY2(PlantTest::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).isValid(),
+        QVERIFY2(PlantFixture::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).isValid(),
                  qPrintable(table));
     QVERIFY(required.contains(QStringLiteral("NORTA_PEC.PESAGEM_DESOSSA")));
     QVERIFY(required.contains(QStringLiteral("NORTA_VEN.PRODUTO")));
     QVERIFY(required.contains(QStringLiteral("NORTA_FIS.USUARIO_BANCO")));
 }
 
-void TestPlantObjects::libraryConnectionChecksTheLogin_data()
+void tst_PlantObjects::libraryConnectionChecksTheLogin_data()
 {
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("accepted");
@@ -294,7 +294,7 @@ void TestPlantObjects::libraryConnectionChecksTheLogin_data()
 }
 
 // Registered with the SQLite dialect, the objects answer the library's own connection.
-void TestPlantObjects::libraryConnectionChecksTheLogin()
+void tst_PlantObjects::libraryConnectionChecksTheLogin()
 {
     QFETCH(QString, password);
     QFETCH(bool, accepted);
@@ -309,11 +309,11 @@ void TestPlantObjects::libraryConnectionChecksTheLogin()
         connection.open();
         QVERIFY(accepted);
         QSqlDatabase db = connection.sqlDatabase();
-        QCOMPARE(PlantTest::scalar(db, QStringLiteral("SELECT ")
+        QCOMPARE(PlantFixture::scalar(db, QStringLiteral("SELECT ")
                                            + connection.dialect().permissaoEmpresa(QStringLiteral("3")))
                      .toInt(),
                  0);
-        QCOMPARE(PlantTest::scalar(db, QStringLiteral("SELECT ")
+        QCOMPARE(PlantFixture::scalar(db, QStringLiteral("SELECT ")
                                            + connection.dialect().permissaoEmpresa(QStringLiteral("2")))
                      .toInt(),
                  1);
@@ -324,5 +324,5 @@ void TestPlantObjects::libraryConnectionChecksTheLogin()
     }
 }
 
-QTEST_GUILESS_MAIN(TestPlantObjects)
+QTEST_GUILESS_MAIN(tst_PlantObjects)
 #include "tst_plantobjects.moc"

@@ -1,6 +1,6 @@
 // The plant file's schema: every table and column the report queries, the filter window and the
 // lookups read, with their types, keys and the indexes the report's joins and ranges use.
-#include "PlantTestSupport.h"
+#include "tests/fixtures/PlantFixture.h"
 
 #include "plantdb/PlantDb.h"
 
@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestPlantSchema : public QObject
+class tst_PlantSchema : public QObject
 {
     Q_OBJECT
 
@@ -34,7 +34,7 @@ private:
     QSqlDatabase m_db;
 };
 
-void TestPlantSchema::initTestCase()
+void tst_PlantSchema::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_path = m_dir.filePath(QStringLiteral("plant.db"));
@@ -45,19 +45,19 @@ void TestPlantSchema::initTestCase()
     options.dbUser = QStringLiteral("SUPERVISOR");
     options.dbPassword = QStringLiteral("s3nha-de-teste");
     PlantDb::create(m_path, options);
-    m_db = PlantTest::attachPlant(QStringLiteral("schema"), m_path);
+    m_db = PlantFixture::attach(QStringLiteral("schema"), m_path);
     QVERIFY(m_db.isOpen());
 }
 
-void TestPlantSchema::cleanupTestCase()
+void tst_PlantSchema::cleanupTestCase()
 {
     m_db = QSqlDatabase();
-    PlantTest::closeConnection(QStringLiteral("schema"));
+    PlantFixture::closeConnection(QStringLiteral("schema"));
 }
 
 // Each row: a table as the statements name it and the columns they read, with the type each must
 // have (ids and flags INTEGER, weights REAL, texts and dates TEXT).
-void TestPlantSchema::columns_data()
+void tst_PlantSchema::columns_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("columns");
@@ -127,7 +127,7 @@ void TestPlantSchema::columns_data()
                              << "SEQUENCIAL_PRODUTO:INTEGER TIPO_PECA:INTEGER CODIGO_PRODUTO:INTEGER DESCRICAO:TEXT";
 }
 
-void TestPlantSchema::columns()
+void tst_PlantSchema::columns()
 {
     QFETCH(QString, table);
     QFETCH(QString, columns);
@@ -148,7 +148,7 @@ void TestPlantSchema::columns()
     }
 }
 
-void TestPlantSchema::primaryKeys_data()
+void tst_PlantSchema::primaryKeys_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("key");
@@ -174,7 +174,7 @@ void TestPlantSchema::primaryKeys_data()
     QTest::newRow("traced item") << "NORTA_PCP.RECEPCAO_ITEM_RASTREADO" << "ID_RECEPCAO_ITEM_RASTREADO";
 }
 
-void TestPlantSchema::primaryKeys()
+void tst_PlantSchema::primaryKeys()
 {
     QFETCH(QString, table);
     QFETCH(QString, key);
@@ -191,7 +191,7 @@ void TestPlantSchema::primaryKeys()
 
 // A join or range the report's statements run often, and the table's name in them: each must be
 // answered by an index, not a scan of the table.
-void TestPlantSchema::indexes_data()
+void tst_PlantSchema::indexes_data()
 {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("table");
@@ -226,7 +226,7 @@ void TestPlantSchema::indexes_data()
         << "SELECT BANDA FROM NORTA_PEC.REGISTRO_ABATE_DESTINO X WHERE X.ID_REGISTRO_ABATE = 1" << "X";
 }
 
-void TestPlantSchema::indexes()
+void tst_PlantSchema::indexes()
 {
     QFETCH(QString, query);
     QFETCH(QString, table);
@@ -241,14 +241,14 @@ void TestPlantSchema::indexes()
 }
 
 // The key-list table and the session context belong to each connection's private schema.
-void TestPlantSchema::sessionObjectsAreNotInTheFile()
+void tst_PlantSchema::sessionObjectsAreNotInTheFile()
 {
-    QCOMPARE(PlantTest::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM NORTA_FIS.sqlite_master "
+    QCOMPARE(PlantFixture::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM NORTA_FIS.sqlite_master "
                                                     "WHERE name IN ('CLAUSULA_IN', 'SESSAO')")).toInt(),
              0);
 }
 
-void TestPlantSchema::datesAlwaysCarryTheTime_data()
+void tst_PlantSchema::datesAlwaysCarryTheTime_data()
 {
     QTest::addColumn<QString>("column");
     QTest::newRow("weighing") << "NORTA_PEC.PESAGEM_DESOSSA.DATA_MOVIMENTO";
@@ -261,23 +261,23 @@ void TestPlantSchema::datesAlwaysCarryTheTime_data()
     QTest::newRow("reception") << "NORTA_VEN.RECEPCAO_PRODUTO.DATA_RECEPCAO";
 }
 
-void TestPlantSchema::datesAlwaysCarryTheTime()
+void tst_PlantSchema::datesAlwaysCarryTheTime()
 {
     QFETCH(QString, column);
     const QString table = column.section(QLatin1Char('.'), 0, 1);
     const QString name = column.section(QLatin1Char('.'), 2);
-    QVERIFY(PlantTest::scalar(m_db, QStringLiteral("SELECT COUNT(%1) FROM %2").arg(name, table)).toInt() > 0);
+    QVERIFY(PlantFixture::scalar(m_db, QStringLiteral("SELECT COUNT(%1) FROM %2").arg(name, table)).toInt() > 0);
     // A real date and time of the form YYYY-MM-DD HH:MM:SS reads back unchanged through datetime().
-    QCOMPARE(PlantTest::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM %2 WHERE %1 IS NOT NULL AND "
+    QCOMPARE(PlantFixture::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM %2 WHERE %1 IS NOT NULL AND "
                                                     "(datetime(%1) IS NULL OR datetime(%1) <> %1)")
                                          .arg(name, table))
                  .toInt(),
              0);
 }
 
-void TestPlantSchema::referencesHold()
+void tst_PlantSchema::referencesHold()
 {
-    QSqlDatabase file = PlantTest::openFile(QStringLiteral("references"), m_path);
+    QSqlDatabase file = PlantFixture::openFile(QStringLiteral("references"), m_path);
     {
         QSqlQuery check(file);
         QVERIFY(check.exec(QStringLiteral("PRAGMA foreign_key_check")));
@@ -287,20 +287,20 @@ void TestPlantSchema::referencesHold()
         QVERIFY2(violations.isEmpty(), qPrintable(violations.mid(0, 10).join(QLatin1String(", "))));
     }
     file = QSqlDatabase();
-    PlantTest::closeConnection(QStringLiteral("references"));
+    PlantFixture::closeConnection(QStringLiteral("references"));
 }
 
-void TestPlantSchema::strictTypesRefuseWrongValues()
+void tst_PlantSchema::strictTypesRefuseWrongValues()
 {
-    QSqlDatabase file = PlantTest::openFile(QStringLiteral("strict"), m_path);
+    QSqlDatabase file = PlantFixture::openFile(QStringLiteral("strict"), m_path);
     {
         QSqlQuery insert(file);
         QVERIFY(!insert.exec(QStringLiteral("INSERT INTO PESAGEM_DESOSSA (ID_ORDEM_PRODUCAO, ID_LOTE_ENTRADA, PESO, "
                                             "DATA_MOVIMENTO) VALUES (1, 1, 'pesado', '2024-03-09 10:00:00')")));
     }
     file = QSqlDatabase();
-    PlantTest::closeConnection(QStringLiteral("strict"));
+    PlantFixture::closeConnection(QStringLiteral("strict"));
 }
 
-QTEST_GUILESS_MAIN(TestPlantSchema)
+QTEST_GUILESS_MAIN(tst_PlantSchema)
 #include "tst_plantschema.moc"

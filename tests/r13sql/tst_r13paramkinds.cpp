@@ -8,9 +8,7 @@
 // double and QDateTime (the dialects share that mapping; only dates differ).
 
 #include "data/DatabaseConnection.h"
-#include "data/FormatSettings.h"
 #include "data/SqlStatement.h"
-#include "data/U_Global_Library.h"
 #include "tests/fixtures/PlantFixture.h"
 #include "reports/R13FilterData.h"
 #include "reports/R13Report.h"
@@ -18,7 +16,6 @@
 
 #include <QRegularExpression>
 #include <QSqlDriver>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -145,8 +142,7 @@ private slots:
     void kindsOfTheBoundValues();
 
 private:
-    QTemporaryDir m_dir;
-    TGlobal_Library *m_module = nullptr;
+    std::unique_ptr<PlantFixture::Plant> m_plant;
     std::unique_ptr<BoundValues> m_bound;
 };
 
@@ -154,10 +150,8 @@ private:
 // habilitation, an order, both date ranges; the legend; the family and habilitation exit checks.
 void tst_R13ParamKinds::initTestCase()
 {
-    FormatSettings::pinBrazilian();
-    QVERIFY(m_dir.isValid());
-    m_module = PlantFixture::connectDemoPlant(m_dir.path(), 1, 2);
-    DatabaseConnection &connection = *m_module->DBXConnection;
+    m_plant = PlantFixture::Plant::demo(1, 2);
+    DatabaseConnection &connection = m_plant->connection();
     m_bound = std::make_unique<BoundValues>(connection);
 
     R13FilterData data;
@@ -181,8 +175,7 @@ void tst_R13ParamKinds::initTestCase()
 void tst_R13ParamKinds::cleanupTestCase()
 {
     m_bound.reset();
-    Global_Library = nullptr;
-    delete m_module;
+    m_plant.reset();
 }
 
 void tst_R13ParamKinds::kindsOfTheBoundValues_data()
@@ -190,7 +183,7 @@ void tst_R13ParamKinds::kindsOfTheBoundValues_data()
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QStringList>("kinds"); // "NAME kind"
 
-    const SqlDialect &dialect = m_module->DBXConnection->dialect();
+    const SqlDialect &dialect = m_plant->connection().dialect();
     const QStringList dates{"DATA_ABATE date-time", "DATA_ABATE_FINAL date-time", "DATA_FINAL date-time",
                             "DATA_INICIAL date-time"};
     const QStringList list = dates + QStringList{
@@ -229,7 +222,7 @@ void tst_R13ParamKinds::kindsOfTheBoundValues()
     QFETCH(QString, statement);
     QFETCH(QStringList, kinds);
     kinds.sort();
-    const QList<Run> runs = m_bound->runsOf(*m_module->DBXConnection, statement);
+    const QList<Run> runs = m_bound->runsOf(m_plant->connection(), statement);
     QVERIFY2(!runs.isEmpty(), "the run did not run the statement");
     for (const Run &run : runs) {
         QStringList bound;

@@ -5,7 +5,6 @@
 
 #include "data/DatabaseConnection.h"
 #include "data/DatabaseHelpers.h"
-#include "data/FormatSettings.h"
 #include "data/MemoryTable.h"
 #include "data/OracleDialect.h"
 #include "data/R13Error.h"
@@ -100,7 +99,6 @@ private:
 
 void tst_R13Sql::initTestCase()
 {
-    FormatSettings::pinBrazilian();
     QVERIFY(m_dir.isValid());
     const QString path = m_dir.filePath(QStringLiteral("r13.db"));
     {

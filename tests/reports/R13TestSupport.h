@@ -6,90 +6,44 @@
 #include "data/SqliteDialect.h"
 #include "data/U_Global_Library.h"
 #include "forms/U_Preview7.h"
+#include "lookup/SharedLookups.h"
 #include "reportengine/Report.h"
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportViewer.h"
 #include "reports/R13Filter.h"
 #include "reports/U_RMapeamentoDesossaV6.h"
 #include "reports/U_RMapeamentoDesossaV7.h"
-#include "tests/fixtures/FakePlantObjects.h"
 #include "tests/fixtures/PlantFixture.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QMessageBox>
+#include "tests/fixtures/MessageBoxWatch.h"
+#include "tests/fixtures/ModalDriver.h"
+
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
-#include "tests/fixtures/MessageBoxWatch.h"
+#include <memory>
 
 // The small plant of r13_report_fixture.sql on the library's main connection.
 namespace R13TestSupport {
 
-class Plant
+class Plant : public PlantFixture::Plant
 {
 public:
     // A fresh copy of the plant file with the main connection open on it, company 1 in force.
-    Plant()
-    {
-        SqliteDialect::setPlantObjects(&m_objects);
-        path = m_dir.filePath(QStringLiteral("r13.db"));
-        QFile::copy(templatePath(), path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        m_module = new TGlobal_Library;
-        Global_Library = m_module;
-        DatabaseConnection &connection = *m_module->DBXConnection;
-        connection.setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + path);
-        connection.setParam(DatabaseConnection::User_Name, QStringLiteral("supervisor"));
-        connection.setParam(DatabaseConnection::Password, QStringLiteral("segredo"));
-        connection.setParam(DatabaseConnection::DefaultCompany, QStringLiteral("1"));
-        connection.open();
-    }
-    ~Plant()
-    {
-        Global_Library = nullptr;
-        delete m_module;
-        SqliteDialect::setPlantObjects(nullptr);
-    }
-    Plant(const Plant &) = delete;
-    Plant &operator=(const Plant &) = delete;
-
-    DatabaseConnection &connection() const { return *m_module->DBXConnection; }
-    QString tempPath(const QString &name) const { return m_dir.filePath(name); }
-
-    // The values of a key of the key list, in insertion order.
-    QList<qint64> keyList(int chave) const
-    {
-        SqlStatement statement(connection());
-        statement.setSql(QStringLiteral("SELECT NUMERO FROM NORTA.CLAUSULA_IN WHERE CHAVE = :CHAVE ORDER BY rowid"));
-        statement.setParam(QStringLiteral("CHAVE"), qint32(chave));
-        MemoryTable table;
-        statement.open(table);
-        QList<qint64> values;
-        for (int row = 0; row < table.recordCount(); ++row)
-            values << table.value(row, 0).toLongLong();
-        return values;
-    }
-
-    QString path;
-
-private:
-    // The plant is built once per test program (statement by statement, so slowly) and copied.
-    static QString templatePath()
-    {
-        static QTemporaryDir dir;
-        static const QString path = PlantFixture::create(dir.path(), QStringLiteral("r13.db"),
-                                                         QStringLiteral("../reports/r13_report_fixture.sql"));
-        return path;
-    }
-
-    QTemporaryDir m_dir;
-    FakePlantObjects m_objects;
-    TGlobal_Library *m_module = nullptr;
+    Plant() : PlantFixture::Plant(QStringLiteral("../reports/r13_report_fixture.sql"), QStringLiteral("1")) {}
 };
+
+// A control of a window by its component name (UTF-8: btnFamília is not Latin-1 text); a name that
+// is missing stops the test program, naming it.
+template<class T>
+T *control(const QWidget *window, const char *name)
+{
+    T *widget = window->findChild<T *>(QString::fromUtf8(name));
+    if (!widget)
+        qFatal("control %s not found", name);
+    return widget;
+}
 
 // The filter of the fixture's day: line 10, slaughter on 10/03/2026, everything else as the window
 // starts.
@@ -103,51 +57,6 @@ inline R13Filter fixtureFilter()
     filter.dataDesossaFinal = QDateTime(QDate(2026, 3, 11), QTime(23, 59, 59));
     return filter;
 }
-
-// The emission stamp (date and time of the printing) is the one text that differs between two
-// productions of the same report.
-inline bool writtenByTheClock(const QString &text)
-{
-    static const QRegularExpression stamp(QStringLiteral("^\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}:\\d{2}$"));
-    return stamp.match(text).hasMatch();
-}
-
-using ::MessageBoxWatch;
-
-// While it lives, closes every preview window that opens once its viewer holds all its pages,
-// counting them and keeping the texts of every page. The action given, if any, runs on the preview
-// just before it is closed.
-class PreviewWatch
-{
-public:
-    using Action = std::function<void(TCF_Preview7 *preview, ReportViewer *viewer)>;
-
-    explicit PreviewWatch(Action beforeClose = {})
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, beforeClose] {
-            auto *preview = qobject_cast<TCF_Preview7 *>(QApplication::activeModalWidget());
-            if (!preview)
-                return;
-            ReportViewer *viewer = preview->findChild<ReportViewer *>();
-            if (viewer->isGenerating() || viewer->pageCount() == 0)
-                return;
-            if (beforeClose)
-                beforeClose(preview, viewer);
-            for (int page = 0; page < viewer->pageCount(); ++page)
-                texts << viewer->document()->pageTexts(page);
-            ++count;
-            preview->close();
-        });
-        m_timer.start(10);
-    }
-    int count = 0;
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-};
-
-} // namespace R13TestSupport
 
 // Suites whose every case runs on the filter windows of both variants take the variant as global data.
 inline void addVariantRows()
@@ -165,3 +74,72 @@ inline std::unique_ptr<R13FilterForm> filterWindowOfVariant()
         return std::make_unique<TF_RMapeamentoDesossaV6>();
     return std::make_unique<TF_RMapeamentoDesossaV7>();
 }
+
+// The emission stamp (date and time of the printing) is the one text that differs between two
+// productions of the same report.
+inline bool writtenByTheClock(const QString &text)
+{
+    static const QRegularExpression stamp(QStringLiteral("^\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}:\\d{2}$"));
+    return stamp.match(text).hasMatch();
+}
+
+// While it lives, closes every preview window that opens once its viewer holds all its pages,
+// counting them and keeping the texts of every page. The action given, if any, runs on the preview
+// just before it is closed.
+class PreviewWatch
+{
+public:
+    using Action = std::function<void(TCF_Preview7 *preview, ReportViewer *viewer)>;
+
+    explicit PreviewWatch(Action beforeClose = {})
+        : m_watch([](QWidget *window) { return qobject_cast<TCF_Preview7 *>(window) && ModalDriver::isActiveModal(window); },
+                  [this, beforeClose](QWidget *window) {
+                      auto *preview = static_cast<TCF_Preview7 *>(window);
+                      ReportViewer *viewer = preview->findChild<ReportViewer *>();
+                      const bool generated =
+                          QTest::qWaitFor([viewer] { return !viewer->isGenerating() && viewer->pageCount() > 0; }, 60000);
+                      if (generated) {
+                          if (beforeClose)
+                              beforeClose(preview, viewer);
+                          for (int page = 0; page < viewer->pageCount(); ++page)
+                              texts << viewer->document()->pageTexts(page);
+                          ++count;
+                      } else {
+                          QTest::qFail("the preview generated no pages", __FILE__, __LINE__);
+                      }
+                      preview->close();
+                  })
+    {
+    }
+    int count = 0;
+    QStringList texts;
+
+private:
+    ModalWatch m_watch;
+};
+
+// What each case of the suites on the filter windows of both variants starts from: the plant, the
+// shared lookups and the filter window of the variant of the current global data row, shown.
+class VariantWindow
+{
+public:
+    VariantWindow()
+    {
+        createSharedLookups();
+        window = filterWindowOfVariant();
+        window->show();
+    }
+    ~VariantWindow()
+    {
+        window.reset();
+        destroySharedLookups();
+    }
+    VariantWindow(const VariantWindow &) = delete;
+    VariantWindow &operator=(const VariantWindow &) = delete;
+
+    Plant plant;
+    std::unique_ptr<R13FilterForm> window;
+};
+
+} // namespace R13TestSupport
+

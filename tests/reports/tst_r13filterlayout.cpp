@@ -4,7 +4,6 @@
 
 #include "R13TestSupport.h"
 
-#include "data/FormatSettings.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -43,7 +42,6 @@ class tst_R13FilterLayout : public QObject
 
 private slots:
     void initTestCase_data();
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -55,8 +53,7 @@ private slots:
     void controlsDoNotOverlap();
 
 private:
-    std::unique_ptr<Plant> m_plant;
-    std::unique_ptr<R13FilterForm> m_window;
+    std::unique_ptr<VariantWindow> m_session;
 };
 
 void tst_R13FilterLayout::initTestCase_data()
@@ -64,23 +61,15 @@ void tst_R13FilterLayout::initTestCase_data()
     addVariantRows();
 }
 
-void tst_R13FilterLayout::initTestCase()
-{
-    FormatSettings::pinBrazilian();
-}
-
 void tst_R13FilterLayout::init()
 {
-    m_plant = std::make_unique<Plant>();
-    m_window = filterWindowOfVariant();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_session = std::make_unique<VariantWindow>();
+    QVERIFY(QTest::qWaitForWindowExposed(m_session->window.get()));
 }
 
 void tst_R13FilterLayout::cleanup()
 {
-    m_window.reset();
-    m_plant.reset();
+    m_session.reset();
 }
 
 void tst_R13FilterLayout::lookupButtonsShowTheMagnifier_data()
@@ -95,7 +84,7 @@ void tst_R13FilterLayout::lookupButtonsShowTheMagnifier_data()
 void tst_R13FilterLayout::lookupButtonsShowTheMagnifier()
 {
     QFETCH(QString, name);
-    auto *button = m_window->findChild<QToolButton *>(name);
+    auto *button = m_session->window->findChild<QToolButton *>(name);
     QVERIFY(button);
     QVERIFY(button->isVisible());
     QVERIFY(!button->icon().isNull());
@@ -138,7 +127,7 @@ void tst_R13FilterLayout::datesShowWhole()
     QFETCH(QList<RowControl>, row);
     int grown = 0; // what the edits to the left have grown so far
     for (const RowControl &control : row) {
-        auto *widget = m_window->findChild<QWidget *>(QString::fromLatin1(control.name));
+        auto *widget = m_session->window->findChild<QWidget *>(QString::fromLatin1(control.name));
         QVERIFY2(widget, control.name);
         QRect expected = control.resource.translated(grown, 0);
         if (control.fixedWidthContent) {
@@ -189,7 +178,7 @@ void tst_R13FilterLayout::growingMovesTheRowAside()
 void tst_R13FilterLayout::controlsDoNotOverlap()
 {
     QList<const QWidget *> controls;
-    for (const QWidget *child : m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    for (const QWidget *child : m_session->window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (child->objectName() == QLatin1String("Panel_ToolBar") || !child->isVisible())
             continue;
         if (child->metaObject() == &QFrame::staticMetaObject) {
@@ -201,10 +190,10 @@ void tst_R13FilterLayout::controlsDoNotOverlap()
     }
     QVERIFY(controls.size() >= 20);
     const auto place = [this](const QWidget *control) {
-        return QRect(control->mapTo(m_window.get(), QPoint(0, 0)), control->size());
+        return QRect(control->mapTo(m_session->window.get(), QPoint(0, 0)), control->size());
     };
     for (qsizetype i = 0; i < controls.size(); ++i) {
-        QVERIFY2(m_window->rect().contains(place(controls[i])), qPrintable(controls[i]->objectName()));
+        QVERIFY2(m_session->window->rect().contains(place(controls[i])), qPrintable(controls[i]->objectName()));
         for (qsizetype j = i + 1; j < controls.size(); ++j) {
             QVERIFY2(!place(controls[i]).intersects(place(controls[j])),
                      qPrintable(controls[i]->objectName() + QLatin1String(" covers ") + controls[j]->objectName()));

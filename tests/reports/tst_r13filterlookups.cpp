@@ -2,10 +2,9 @@
 // family, habilitation and production-order edits opens the real lookup window; what is chosen
 // there lands in the edit and its exit check runs.
 
-#include "data/FormatSettings.h"
+#include "data/R13Error.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
 #include "lookup/C_PesquisaMultiplaSelecao7.h"
-#include "lookup/SharedLookups.h"
 #include "tests/lookup/LookupTestSupport.h"
 #include "tests/reports/R13TestSupport.h"
 
@@ -14,15 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
-using R13TestSupport::MessageBoxWatch;
-using R13TestSupport::Plant;
+using namespace R13TestSupport;
 
 namespace {
 
@@ -41,7 +36,6 @@ class tst_R13FilterLookups : public QObject
 
 private slots:
     void initTestCase_data();
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -59,11 +53,7 @@ private slots:
     void cancelledOrderLookupChangesNothing();
 
 private:
-    template<class T>
-    T *control(const char *name) const
-    {
-        return m_window->findChild<T *>(QString::fromUtf8(name)); // btnFamília is not Latin-1 text
-    }
+    template<class T> T *control(const char *name) const;
     // Types a value into a code edit and moves the focus on, so that its exit check runs.
     void enterCode(const char *edit, const QString &text);
     // Opens the lookup of an edit with F3 in it or with its button.
@@ -73,34 +63,28 @@ private:
     // reads the plant read-only).
     void writePlant(const QStringList &statements) const;
 
-    std::unique_ptr<Plant> m_plant;
-    std::unique_ptr<R13FilterForm> m_window;
+    std::unique_ptr<VariantWindow> m_session;
 };
+
+template<class T> T *tst_R13FilterLookups::control(const char *name) const
+{
+    return R13TestSupport::control<T>(m_session->window.get(), name);
+}
 
 void tst_R13FilterLookups::initTestCase_data()
 {
     addVariantRows();
 }
 
-void tst_R13FilterLookups::initTestCase()
-{
-    FormatSettings::pinBrazilian();
-}
-
 void tst_R13FilterLookups::init()
 {
-    m_plant = std::make_unique<Plant>();
-    createSharedLookups();
-    m_window = filterWindowOfVariant();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_session = std::make_unique<VariantWindow>();
+    QVERIFY(QTest::qWaitForWindowActive(m_session->window.get()));
 }
 
 void tst_R13FilterLookups::cleanup()
 {
-    m_window.reset();
-    destroySharedLookups();
-    m_plant.reset();
+    m_session.reset();
 }
 
 void tst_R13FilterLookups::enterCode(const char *edit, const QString &text)
@@ -116,8 +100,8 @@ void tst_R13FilterLookups::enterCode(const char *edit, const QString &text)
 
 void tst_R13FilterLookups::openLookup(const char *edit, const char *button, bool byF3)
 {
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_session->window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_session->window.get()));
     if (byF3) {
         QWidget *box = control<QWidget>(edit);
         box->setFocus();
@@ -139,16 +123,12 @@ void tst_R13FilterLookups::setDeboningRange(const QDateTime &from, const QDateTi
 
 void tst_R13FilterLookups::writePlant(const QStringList &statements) const
 {
-    const QString name = QStringLiteral("plant-writer");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(m_plant->path);
-        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
-        QSqlQuery query(db);
+    try {
         for (const QString &statement : statements)
-            QVERIFY2(query.exec(statement), qPrintable(query.lastError().text() + QLatin1String(": ") + statement));
+            PlantFixture::exec(m_session->plant.path, statement);
+    } catch (const R13Error &error) {
+        QFAIL(qPrintable(error.message()));
     }
-    QSqlDatabase::removeDatabase(name);
 }
 
 void tst_R13FilterLookups::familyAndHabilitation_data()
@@ -206,7 +186,7 @@ void tst_R13FilterLookups::familyAndHabilitation()
     MessageBoxWatch messages;
     QStringList offered;
     bool opened = false;
-    LookupTest::whenModalShown([&](QDialog *dialog) {
+    ModalDriver::whenModalActive([&](QDialog *dialog) {
         opened = dialog == F_PesquisaGlobal7Report;
         offered = LookupTest::gridColumn(LookupTest::gridOf(dialog), 1);
         switch (gesture) {
@@ -236,8 +216,8 @@ void tst_R13FilterLookups::familyAndHabilitation()
         QCOMPARE(offered, QStringList({"MI - MERCADO INTERNO", "UE - UNIAO EUROPEIA"}));
     QCOMPARE(control<QLineEdit>(edit.constData())->text(), code);
     QCOMPARE(control<QLabel>(label.constData())->text(), caption);
-    QCOMPARE(messages.count, 0);
-    QCOMPARE(m_window->focusWidget(), control<QWidget>(edit.constData()));
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(m_session->window->focusWidget(), control<QWidget>(edit.constData()));
     QVERIFY(F_PesquisaGlobal7Report->parametrosPesquisa.Sql.isEmpty());
 }
 
@@ -245,7 +225,7 @@ void tst_R13FilterLookups::chosenFamilyGoneMeanwhile()
 {
     enterCode("edtFamilia", QStringLiteral("101"));
     MessageBoxWatch messages;
-    LookupTest::whenModalShown([&](QDialog *dialog) {
+    ModalDriver::whenModalActive([&](QDialog *dialog) {
         QTableView *grid = LookupTest::gridOf(dialog);
         QCOMPARE(grid->model()->index(1, 1).data().toString(), QStringLiteral("DIANTEIRO"));
         grid->setCurrentIndex(grid->model()->index(1, 1));
@@ -255,8 +235,8 @@ void tst_R13FilterLookups::chosenFamilyGoneMeanwhile()
     openLookup("edtFamilia", "btnFamília", false);
 
     // The family's exit check refuses the code chosen and says so.
-    QTRY_COMPARE(messages.count, 1);
-    QCOMPARE(messages.text, FamilyGone);
+    QTRY_COMPARE(messages.count(), 1);
+    QCOMPARE(messages.text(), FamilyGone);
     QCOMPARE(control<QLineEdit>("edtFamilia")->text(), QStringLiteral("0"));
     QCOMPARE(control<QLabel>("lblFamilia")->text(), QStringLiteral("<Todas>"));
 }
@@ -278,22 +258,22 @@ void tst_R13FilterLookups::ordersAppendedBelowTheTypedOnes()
 
     QStringList offered;
     QList<qint64> keyListWhileOpen;
-    LookupTest::whenModalShown([&](QDialog *dialog) {
+    ModalDriver::whenModalActive([&](QDialog *dialog) {
         QVERIFY(qobject_cast<TF_PesquisaMultiplaSelecao7 *>(dialog));
         QVERIFY(!dialog->parent());
         offered = LookupTest::gridColumn(LookupTest::gridOf(dialog), 1);
-        keyListWhileOpen = m_plant->keyList(1);
+        keyListWhileOpen = m_session->plant.keyList(1);
         LookupTest::searchFor(dialog, QStringLiteral("DIANTEIRO")); // one hit: marked and confirmed
     });
     openLookup("edtOrdemProducao", "btnOrdemProducao", byF3);
     QCOMPARE(offered, QStringList({"500", "501"}));
     QCOMPARE(keyListWhileOpen, QList<qint64>({777, 12}));
     QCOMPARE(box->toPlainText(), QStringLiteral(" 777 \n\n12\n501"));
-    QCOMPARE(m_window->focusWidget(), box);
+    QCOMPARE(m_session->window->focusWidget(), box);
     QCOMPARE(control<QLabel>("txtOrdemProducao")->text(), QString());
 
     // A second choice goes below the first; duplicates stay.
-    LookupTest::whenModalShown([&](QDialog *dialog) {
+    ModalDriver::whenModalActive([&](QDialog *dialog) {
         QTableView *grid = LookupTest::gridOf(dialog);
         LookupTest::clickCheckBox(grid, 0, 0);
         LookupTest::clickCheckBox(grid, 1, 0);
@@ -322,7 +302,7 @@ void tst_R13FilterLookups::chosenOrdersFollowTheTypedLines()
     setDeboningRange(QDateTime(QDate(2026, 3, 10), QTime(12, 0)), QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
     auto *box = control<QPlainTextEdit>("edtOrdemProducao");
     box->setPlainText(typed);
-    LookupTest::whenModalShown(
+    ModalDriver::whenModalActive(
         [&](QDialog *dialog) { LookupTest::searchFor(dialog, QStringLiteral("DIANTEIRO")); }); // 501 only
     openLookup("edtOrdemProducao", "btnOrdemProducao", false);
     QCOMPARE(box->toPlainText(), result);
@@ -354,7 +334,7 @@ void tst_R13FilterLookups::orderLookupWithoutDeboningRange()
     expected << "502" << "504";
 
     QStringList offered;
-    LookupTest::whenModalShown([&](QDialog *dialog) {
+    ModalDriver::whenModalActive([&](QDialog *dialog) {
         offered = LookupTest::gridColumn(LookupTest::gridOf(dialog), 1);
         LookupTest::searchFor(dialog, QStringLiteral("HOJE"));
     });
@@ -401,20 +381,17 @@ void tst_R13FilterLookups::orderLookupStopsOnANonIntegerLine()
     MessageBoxWatch messages;
     // Any lookup window that opened would be noted and closed.
     bool opened = false;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&opened] {
-        if (auto *dialog = qobject_cast<TF_PesquisaMultiplaSelecao7 *>(QApplication::activeModalWidget())) {
-            opened = true;
-            dialog->reject();
-        }
-    });
-    watch.start(5);
+    ModalWatch lookups([](QWidget *window) { return qobject_cast<TF_PesquisaMultiplaSelecao7 *>(window) != nullptr; },
+                       [&opened](QWidget *window) {
+                           opened = true;
+                           window->close();
+                       });
     openLookup("edtOrdemProducao", "btnOrdemProducao", true);
-    QTRY_COMPARE(messages.count, 1);
+    QTRY_COMPARE(messages.count(), 1);
     QTest::qWait(100);
     QVERIFY(!opened);
-    QCOMPARE(messages.text, QStringLiteral("'5O1' não é um número inteiro válido de ordem de produção."));
-    QCOMPARE(messages.icon, QMessageBox::Critical);
+    QCOMPARE(messages.text(), QStringLiteral("'5O1' não é um número inteiro válido de ordem de produção."));
+    QCOMPARE(messages.icon(), QMessageBox::Critical);
     QCOMPARE(control<QPlainTextEdit>("edtOrdemProducao")->toPlainText(), QStringLiteral("500\n5O1"));
 }
 
@@ -422,7 +399,7 @@ void tst_R13FilterLookups::cancelledOrderLookupChangesNothing()
 {
     setDeboningRange(QDateTime(QDate(2026, 3, 10), QTime(0, 0)), QDateTime(QDate(2026, 3, 11), QTime(0, 0)));
     auto *box = control<QPlainTextEdit>("edtOrdemProducao");
-    LookupTest::whenModalShown([&](QDialog *dialog) {
+    ModalDriver::whenModalActive([&](QDialog *dialog) {
         LookupTest::clickCheckBox(LookupTest::gridOf(dialog), 0, 0);
         dialog->reject();
     });

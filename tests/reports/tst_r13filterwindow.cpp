@@ -4,7 +4,6 @@
 
 #include "R13TestSupport.h"
 
-#include "data/FormatSettings.h"
 #include "forms/NumEdit.h"
 #include "forms/U_Preview7.h"
 #include "reportengine/Report.h"
@@ -31,7 +30,6 @@ class tst_R13FilterWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -50,13 +48,7 @@ private slots:
     void runStopsOnDatabaseError();
 
 private:
-    template<class T> T *control(const char *name) const
-    {
-        T *widget = m_window->findChild<T *>(QString::fromUtf8(name));
-        if (!widget)
-            qFatal("control %s not found", name);
-        return widget;
-    }
+    template<class T> T *control(const char *name) const;
     void leave(QWidget *edit, const QString &text);
     void setFixtureDay();
 
@@ -64,9 +56,9 @@ private:
     std::unique_ptr<TF_RMapeamentoDesossaV7> m_window;
 };
 
-void tst_R13FilterWindow::initTestCase()
+template<class T> T *tst_R13FilterWindow::control(const char *name) const
 {
-    FormatSettings::pinBrazilian();
+    return R13TestSupport::control<T>(m_window.get(), name);
 }
 
 void tst_R13FilterWindow::init()
@@ -226,9 +218,9 @@ void tst_R13FilterWindow::familyExitCheck()
     {
         MessageBoxWatch watch;
         leave(familia, QStringLiteral("999"));
-        QTRY_COMPARE(watch.count, 1);
-        QCOMPARE(watch.text, QStringLiteral("Família de Rendimento não encontrada no Sistema!"));
-        QCOMPARE(watch.icon, QMessageBox::Warning);
+        QTRY_COMPARE(watch.count(), 1);
+        QCOMPARE(watch.text(), QStringLiteral("Família de Rendimento não encontrada no Sistema!"));
+        QCOMPARE(watch.icon(), QMessageBox::Warning);
     }
     QCOMPARE(familia->text(), QStringLiteral("0"));
     QCOMPARE(caption->text(), QStringLiteral("<Todas>"));
@@ -249,9 +241,9 @@ void tst_R13FilterWindow::habilitationExitCheck()
     {
         MessageBoxWatch watch;
         leave(habilitacao, QStringLiteral("77"));
-        QTRY_COMPARE(watch.count, 1);
-        QCOMPARE(watch.text, QStringLiteral("Habilitação não encontrada!"));
-        QCOMPARE(watch.icon, QMessageBox::Critical);
+        QTRY_COMPARE(watch.count(), 1);
+        QCOMPARE(watch.text(), QStringLiteral("Habilitação não encontrada!"));
+        QCOMPARE(watch.icon(), QMessageBox::Critical);
     }
     QCOMPARE(habilitacao->Value(), 0.0);
     QCOMPARE(caption->text(), QStringLiteral("<Todas>"));
@@ -289,9 +281,9 @@ void tst_R13FilterWindow::runStopsOnDeboningRange()
     PreviewWatch previews;
     MessageBoxWatch messages;
     m_window->B_Visualiza()->click();
-    QTRY_COMPARE(messages.count, 1);
-    QCOMPARE(messages.text, QStringLiteral("Data Final maior do que a data Inicial !"));
-    QCOMPARE(messages.icon, QMessageBox::NoIcon);
+    QTRY_COMPARE(messages.count(), 1);
+    QCOMPARE(messages.text(), QStringLiteral("Data Final maior do que a data Inicial !"));
+    QCOMPARE(messages.icon(), QMessageBox::NoIcon);
     QCOMPARE(previews.count, 0);
     QVERIFY(!m_window->relatorio().cds_Relatorio().isActive());
     QTRY_COMPARE(m_window->focusWidget(), control<QDateTimeEdit>("cxDateEditDataDesossaInicial"));
@@ -309,8 +301,8 @@ void tst_R13FilterWindow::runStopsOnRefusedFamily()
     PreviewWatch previews;
     MessageBoxWatch messages;
     m_window->B_Visualiza()->click();
-    QTRY_COMPARE(messages.count, 1);
-    QCOMPARE(messages.text, QStringLiteral("Família de Rendimento não encontrada no Sistema!"));
+    QTRY_COMPARE(messages.count(), 1);
+    QCOMPARE(messages.text(), QStringLiteral("Família de Rendimento não encontrada no Sistema!"));
     QCOMPARE(previews.count, 0);
     // The next run goes on with the family reset to all.
     m_window->B_Visualiza()->click();
@@ -325,9 +317,9 @@ void tst_R13FilterWindow::runStopsOnBadOrder()
     PreviewWatch previews;
     MessageBoxWatch messages;
     m_window->B_Imprime()->click();
-    QTRY_COMPARE(messages.count, 1);
-    QVERIFY2(messages.text.contains(QLatin1String("'quinhentos'")), qPrintable(messages.text));
-    QCOMPARE(messages.icon, QMessageBox::Critical);
+    QTRY_COMPARE(messages.count(), 1);
+    QVERIFY2(messages.text().contains(QLatin1String("'quinhentos'")), qPrintable(messages.text()));
+    QCOMPARE(messages.icon(), QMessageBox::Critical);
     QCOMPARE(previews.count, 0);
     QVERIFY(!m_window->relatorio().cds_Relatorio().isActive());
 }
@@ -339,9 +331,9 @@ void tst_R13FilterWindow::runStopsOnDatabaseError()
     PreviewWatch previews;
     MessageBoxWatch messages;
     m_window->B_Visualiza()->click();
-    QTRY_COMPARE(messages.count, 1);
-    QCOMPARE(messages.icon, QMessageBox::Critical);
-    QVERIFY(!messages.text.isEmpty());
+    QTRY_COMPARE(messages.count(), 1);
+    QCOMPARE(messages.icon(), QMessageBox::Critical);
+    QVERIFY(!messages.text().isEmpty());
     QCOMPARE(previews.count, 0);
 }
 

@@ -4,7 +4,6 @@
 
 #include "R13TestSupport.h"
 
-#include "data/FormatSettings.h"
 #include "tests/fixtures/PlantFixture.h"
 #include "reports/U_RMapeamentoDesossaV6.h"
 #include "reports/U_RMapeamentoDesossaV7.h"
@@ -59,23 +58,21 @@ private:
 
     QTemporaryDir m_dir;
     QString m_pdf;
-    TGlobal_Library *m_module = nullptr;
+    std::unique_ptr<PlantFixture::Plant> m_plant;
 };
 
 void tst_R13Print::initTestCase()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
-    FormatSettings::pinBrazilian();
     QVERIFY(m_dir.isValid());
-    m_module = PlantFixture::connectDemoPlant(m_dir.path(), 2, 12);
+    m_plant = PlantFixture::Plant::demo(2, 12);
     m_pdf = m_dir.filePath(QStringLiteral("impresso.pdf"));
 }
 
 void tst_R13Print::cleanupTestCase()
 {
-    Global_Library = nullptr;
-    delete m_module;
+    m_plant.reset();
 }
 
 void tst_R13Print::init()
@@ -142,7 +139,7 @@ void tst_R13Print::printFromTheFilterWindow()
     PreviewWatch previews;
     MessageBoxWatch messages;
     window->B_Imprime()->click();
-    QCOMPARE(messages.count, 0);
+    QCOMPARE(messages.count(), 0);
     QCOMPARE(previews.count, 0);
 
     // The same report produced again holds the pages that were printed.
@@ -177,7 +174,7 @@ void tst_R13Print::printFromThePreview()
     MessageBoxWatch messages;
     window->B_Visualiza()->click();
     QCOMPARE(previews.count, 1);
-    QCOMPARE(messages.count, 0);
+    QCOMPARE(messages.count(), 0);
     QVERIFY2(onScreen.size() > shownPage, "the plant's two days fill several pages");
     QCOMPARE(statusAfterPrinting, QStringLiteral("Página %1 de %2").arg(shownPage).arg(onScreen.size()));
     comparePages(onlyThePageShown ? PageTexts{onScreen.at(shownPage - 1)} : onScreen);

@@ -7,9 +7,7 @@
 
 #include "R13TestSupport.h"
 
-#include "data/FormatSettings.h"
 #include "forms/NumEdit.h"
-#include "lookup/SharedLookups.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -33,24 +31,21 @@ enum class Effect { ChangesAControl, TakesTheFocus, OpensAWindow };
 
 // While it lives, closes every modal window other than a message box or a preview that opens over
 // the filter window (a lookup, the print dialog), noting its class.
-class ModalWatch
+class ModalsOpened
 {
 public:
-    ModalWatch()
+    ModalsOpened()
+        : m_watch([](QWidget *window) { return ModalDriver::isActiveModal(window) && !qobject_cast<TCF_Preview7 *>(window); },
+                  [this](QWidget *window) {
+                      opened << QString::fromLatin1(window->metaObject()->className());
+                      window->close();
+                  })
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || qobject_cast<QMessageBox *>(modal) || qobject_cast<TCF_Preview7 *>(modal))
-                return;
-            opened << QString::fromLatin1(modal->metaObject()->className());
-            modal->close();
-        });
-        m_timer.start(5);
     }
     QStringList opened;
 
 private:
-    QTimer m_timer;
+    ModalWatch m_watch;
 };
 
 } // namespace
@@ -64,7 +59,6 @@ class tst_R13RefusedFamily : public QObject
 
 private slots:
     void initTestCase_data();
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -79,8 +73,7 @@ private:
     // the family and its caption.
     QStringList state() const;
 
-    std::unique_ptr<Plant> m_plant;
-    std::unique_ptr<R13FilterForm> m_window;
+    std::unique_ptr<VariantWindow> m_session;
 };
 
 void tst_R13RefusedFamily::initTestCase_data()
@@ -88,30 +81,20 @@ void tst_R13RefusedFamily::initTestCase_data()
     addVariantRows();
 }
 
-void tst_R13RefusedFamily::initTestCase()
-{
-    FormatSettings::pinBrazilian();
-}
-
 void tst_R13RefusedFamily::init()
 {
-    m_plant = std::make_unique<Plant>();
-    createSharedLookups();
-    m_window = filterWindowOfVariant();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_session = std::make_unique<VariantWindow>();
+    QVERIFY(QTest::qWaitForWindowActive(m_session->window.get()));
 }
 
 void tst_R13RefusedFamily::cleanup()
 {
-    m_window.reset();
-    destroySharedLookups();
-    m_plant.reset();
+    m_session.reset();
 }
 
 void tst_R13RefusedFamily::typeFamily(const QString &code)
 {
-    auto *familia = m_window->findChild<TNumEdit *>(QStringLiteral("edtFamilia"));
+    auto *familia = m_session->window->findChild<TNumEdit *>(QStringLiteral("edtFamilia"));
     familia->setFocus();
     QTRY_VERIFY(familia->hasFocus());
     familia->selectAll();
@@ -121,7 +104,7 @@ void tst_R13RefusedFamily::typeFamily(const QString &code)
 QStringList tst_R13RefusedFamily::state() const
 {
     QStringList state;
-    for (const QWidget *widget : m_window->findChildren<QWidget *>()) {
+    for (const QWidget *widget : m_session->window->findChildren<QWidget *>()) {
         const QString name = widget->objectName();
         if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || name == QLatin1String("edtFamilia")
             || name == QLatin1String("lblFamilia"))
@@ -145,7 +128,7 @@ QStringList tst_R13RefusedFamily::state() const
     }
     const QWidget *popup = QApplication::activePopupWidget();
     state << QStringLiteral("open list=") + (popup ? QString::fromLatin1(popup->metaObject()->className()) : QString());
-    state << QStringLiteral("report fetched=") + QString::number(m_window->relatorio().cds_Relatorio().isActive());
+    state << QStringLiteral("report fetched=") + QString::number(m_session->window->relatorio().cds_Relatorio().isActive());
     return state;
 }
 
@@ -194,45 +177,45 @@ void tst_R13RefusedFamily::refusedCodeStopsWhatMovedTheFocus()
     QFETCH(Gesture, gesture);
     QFETCH(Effect, effect);
     QFETCH(bool, refused);
-    auto *target = m_window->findChild<QWidget *>(control);
+    auto *target = m_session->window->findChild<QWidget *>(control);
     if (!target)
         QSKIP("this variant has no such control");
 
     typeFamily(refused ? QStringLiteral("999") : QStringLiteral("101"));
     const QStringList before = state();
     MessageBoxWatch messages;
-    ModalWatch modals;
+    ModalsOpened modals;
     PreviewWatch previews;
     // As the window system hands the gesture to the window, before the window hands it on.
-    QWindow *window = m_window->windowHandle();
+    QWindow *window = m_session->window->windowHandle();
     if (gesture == Gesture::Click) {
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, target->mapTo(m_window.get(), target->rect().center()));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, target->mapTo(m_session->window.get(), target->rect().center()));
     } else {
         // Over the date's button: the date's text box passes no wheel on to the date.
-        const QPoint at = target->mapTo(m_window.get(), QPoint(target->width() - 4, target->height() / 2));
-        QWheelEvent wheel(at, m_window->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+        const QPoint at = target->mapTo(m_session->window.get(), QPoint(target->width() - 4, target->height() / 2));
+        QWheelEvent wheel(at, m_session->window->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QSpontaneKeyEvent::setSpontaneous(&wheel);
         QApplication::sendEvent(window, &wheel);
     }
     const QStringList after = state();
-    QWidget *focus = m_window->focusWidget();
+    QWidget *focus = m_session->window->focusWidget();
     if (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
 
-    auto *familia = m_window->findChild<TNumEdit *>(QStringLiteral("edtFamilia"));
+    auto *familia = m_session->window->findChild<TNumEdit *>(QStringLiteral("edtFamilia"));
     if (refused) {
-        QCOMPARE(messages.count, 1);
-        QCOMPARE(messages.text, FamilyGone);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.text(), FamilyGone);
         QCOMPARE(after, before);
         QCOMPARE(modals.opened, QStringList());
         QCOMPARE(previews.count, 0);
         QCOMPARE(familia->text(), QStringLiteral("0"));
-        QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("lblFamilia"))->text(), QStringLiteral("<Todas>"));
+        QCOMPARE(m_session->window->findChild<QLabel *>(QStringLiteral("lblFamilia"))->text(), QStringLiteral("<Todas>"));
         QCOMPARE(focus, familia);
     } else {
         // The gesture acts, so that the refused rows show it stopped.
-        QCOMPARE(messages.count, 0);
+        QCOMPARE(messages.count(), 0);
         switch (effect) {
         case Effect::ChangesAControl:
             QVERIFY(after != before);
@@ -260,14 +243,14 @@ void tst_R13RefusedFamily::windowClosesDespiteARefusedCode()
     typeFamily(QStringLiteral("999"));
     MessageBoxWatch messages;
     if (closeBox) {
-        m_window->windowHandle()->close();
+        m_session->window->windowHandle()->close();
     } else {
-        QWidget *sair = m_window->B_Sair();
-        QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          sair->mapTo(m_window.get(), sair->rect().center()));
+        QWidget *sair = m_session->window->B_Sair();
+        QTest::mouseClick(m_session->window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          sair->mapTo(m_session->window.get(), sair->rect().center()));
     }
-    QTRY_VERIFY(!m_window->isVisible());
-    QCOMPARE(messages.count, 0);
+    QTRY_VERIFY(!m_session->window->isVisible());
+    QCOMPARE(messages.count(), 0);
 }
 
 QTEST_MAIN(tst_R13RefusedFamily)

@@ -4,7 +4,6 @@
 
 #include "R13TestSupport.h"
 
-#include "data/FormatSettings.h"
 #include "reportengine/Report.h"
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportGraphicElements.h"
@@ -29,7 +28,6 @@ class tst_R13Report : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -68,11 +66,6 @@ private:
     R13Filter m_filter;
     std::unique_ptr<R13Report> m_report;
 };
-
-void tst_R13Report::initTestCase()
-{
-    FormatSettings::pinBrazilian();
-}
 
 void tst_R13Report::init()
 {

@@ -5,7 +5,6 @@
 
 #include "R13TestSupport.h"
 
-#include "data/FormatSettings.h"
 #include "forms/U_Preview7.h"
 #include "reportengine/Report.h"
 #include "reportengine/ReportBand.h"
@@ -90,7 +89,6 @@ class tst_R13Variant6 : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -109,21 +107,15 @@ private slots:
 private:
     void showWindow();
     QStringList tabOrderOfWindow() const;
-    template<class T> T *control(const char *name) const
-    {
-        T *widget = m_window->findChild<T *>(QString::fromUtf8(name));
-        if (!widget)
-            qFatal("control %s not found", name);
-        return widget;
-    }
+    template<class T> T *control(const char *name) const;
 
     std::unique_ptr<Plant> m_plant;
     std::unique_ptr<TF_RMapeamentoDesossaV6> m_window;
 };
 
-void tst_R13Variant6::initTestCase()
+template<class T> T *tst_R13Variant6::control(const char *name) const
 {
-    FormatSettings::pinBrazilian();
+    return R13TestSupport::control<T>(m_window.get(), name);
 }
 
 void tst_R13Variant6::init()
@@ -277,7 +269,7 @@ void tst_R13Variant6::runListsRowsInDeboningTimeOrder()
     PreviewWatch previews;
     MessageBoxWatch messages;
     m_window->B_Visualiza()->click();
-    QCOMPARE(messages.count, 0);
+    QCOMPARE(messages.count(), 0);
     QCOMPARE(previews.count, 1);
 
     const MemoryTable &rows = m_window->relatorio().cds_Relatorio();

@@ -11,31 +11,27 @@
 #include <QtTest>
 
 
-using R13TestSupport::MessageBoxWatch;
 
 namespace {
 
 const QDateTime Server(QDate(2026, 3, 31), QTime(23, 30, 0));
 
 // Closes the report window once it shows modally, noting that it did.
-class ModalWatch
+class ModalShowings
 {
 public:
-    ModalWatch()
+    ModalShowings()
+        : m_watch([](QWidget *window) { return ModalDriver::isActiveModal(window) && window->objectName() == QLatin1String("report"); },
+                  [this](QWidget *window) {
+                      ++shown;
+                      window->close();
+                  })
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (modal && modal->objectName() == QLatin1String("report")) {
-                ++shown;
-                modal->close();
-            }
-        });
-        m_timer.start(5);
     }
     int shown = 0;
 
 private:
-    QTimer m_timer;
+    ModalWatch m_watch;
 };
 
 QDialog *newReportWindow()
@@ -79,15 +75,15 @@ void tst_ShowReportForm::modalClockCheck()
     const ReportClocks clocks{[&serverReads] { ++serverReads; return Server; },
                               [localOffset] { return Server.addSecs(localOffset); }};
     QPointer<QDialog> window = newReportWindow();
-    ModalWatch modal;
+    ModalShowings modal;
     MessageBoxWatch messages;
     ShowReportForm(window, true, clocks);
     QCOMPARE(serverReads, 1);
     QCOMPARE(modal.shown, shown ? 1 : 0);
-    QCOMPARE(messages.count, shown ? 0 : 1);
+    QCOMPARE(messages.count(), shown ? 0 : 1);
     if (!shown) {
-        QCOMPARE(messages.text, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
-        QCOMPARE(messages.icon, QMessageBox::Warning);
+        QCOMPARE(messages.text(), QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        QCOMPARE(messages.icon(), QMessageBox::Warning);
     }
     QVERIFY(window.isNull()); // destroyed either way
 }
@@ -104,7 +100,7 @@ void tst_ShowReportForm::modelessShowsWithoutCheck()
     QVERIFY(!window->isModal());
     QCOMPARE(serverReads, 1);
     QTest::qWait(50);
-    QCOMPARE(messages.count, 0);
+    QCOMPARE(messages.count(), 0);
     window->close(); // closing hides; the owner destroys it later
     QVERIFY(!window->isVisible());
 }

@@ -9,8 +9,8 @@ class tst_FieldMaps : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { CriarMapeamentosDadosParaJSON(); }
-    void cleanup() { LiberarMapeamentosDadosParaJSON(); }
+    void init();
+    void cleanup();
 
     void entryCounts_data();
     void entryCounts();
@@ -20,6 +20,16 @@ private slots:
     void keysAreTheEntriesOwnColumnNames();
     void unloadFreesEveryEntry();
 };
+
+void tst_FieldMaps::init()
+{
+    CriarMapeamentosDadosParaJSON();
+}
+
+void tst_FieldMaps::cleanup()
+{
+    LiberarMapeamentosDadosParaJSON();
+}
 
 static TMapeamentoDadosParaJSON *mapNamed(const QByteArray &name)
 {
