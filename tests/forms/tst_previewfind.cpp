@@ -1,10 +1,10 @@
 #include "FormsTestSupport.h"
 
-#include "data/FormatSettings.h"
 #include "forms/NumEdit.h"
 #include "forms/U_Preview7.h"
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportViewer.h"
+#include "tests/fixtures/ModalDriver.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -58,36 +58,38 @@ class SaveDialogAnswers
 {
 public:
     explicit SaveDialogAnswers(const QString &target)
+        : m_watch([](QWidget *window) { return qobject_cast<QFileDialog *>(window) || qobject_cast<QMessageBox *>(window); },
+                  [this, target](QWidget *window) { answer(window, target); })
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, target] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                if (dialog == m_answered)
-                    return;
-                m_answered = dialog;
-                proposed = dialog->selectedFiles().value(0);
-                dialog->selectFile(target);
-                // Queued: the question whether to replace the file runs a loop of its own.
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
-                    ++replaceQuestions;
-                    yes->click();
-                } else {
-                    messages << box->text();
-                    box->close();
-                }
-            }
-        });
-        m_timer.start(5);
     }
     QString proposed;
     int replaceQuestions = 0;
     QStringList messages;
 
 private:
-    QTimer m_timer;
+    void answer(QWidget *window, const QString &target)
+    {
+        if (auto *dialog = qobject_cast<QFileDialog *>(window)) {
+            if (dialog == m_answered)
+                return;
+            m_answered = dialog;
+            proposed = dialog->selectedFiles().value(0);
+            dialog->selectFile(target);
+            // Queued: the question whether to replace the file runs a loop of its own.
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        } else if (auto *box = qobject_cast<QMessageBox *>(window)) {
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
+                ++replaceQuestions;
+                yes->click();
+            } else {
+                messages << box->text();
+                box->close();
+            }
+        }
+    }
+
     QPointer<QFileDialog> m_answered;
+    ModalWatch m_watch;
 };
 
 // The text of each page of a PDF file, read back with pdftotext; empty when it cannot be read.
@@ -154,7 +156,6 @@ class tst_PreviewFind : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
 
     void find_data();
@@ -183,11 +184,6 @@ private:
     QLabel *m_counter = nullptr;
 };
 
-void tst_PreviewFind::initTestCase()
-{
-    FormatSettings::pinBrazilian();
-}
-
 void tst_PreviewFind::init()
 {
     m_data = SearchedLines();
@@ -204,7 +200,7 @@ template<class Body> void tst_PreviewFind::preview(Body body, bool whileProducin
     m_findBox = window.findChild<QLineEdit *>(QStringLiteral("edtLocaliza"));
     m_counter = window.findChild<QLabel *>(QStringLiteral("lblOcorrencias"));
     QVERIFY(m_viewer && m_findBox && m_counter);
-    whileShown(window, [&] { window.Execute(m_report.get()); }, [&] {
+    ModalDriver::whenActive(&window, [&] {
         QTRY_VERIFY(m_viewer->pageCount() > 0);
         if (whileProducing)
             QVERIFY(m_viewer->isGenerating() && m_viewer->pageCount() < kPages);
@@ -212,6 +208,7 @@ template<class Body> void tst_PreviewFind::preview(Body body, bool whileProducin
             QTRY_VERIFY(m_viewer->pageCount() == kPages && !m_viewer->isGenerating());
         body();
     });
+    window.Execute(m_report.get());
 }
 
 // Opens the find box with its key, types the text and presses Enter.

@@ -5,7 +5,6 @@
 
 #include "R13TestSupport.h"
 
-#include "data/FormatSettings.h"
 #include "tests/fixtures/PlantFixture.h"
 
 #include <QApplication>
@@ -56,8 +55,7 @@ private slots:
     void twentyPreviewsInOneWindow();
 
 private:
-    QTemporaryDir m_dir;
-    TGlobal_Library *m_module = nullptr;
+    std::unique_ptr<PlantFixture::Plant> m_plant;
 };
 
 void tst_R13RepeatedPreview::initTestCase_data()
@@ -67,16 +65,13 @@ void tst_R13RepeatedPreview::initTestCase_data()
 
 void tst_R13RepeatedPreview::initTestCase()
 {
-    FormatSettings::pinBrazilian();
-    QVERIFY(m_dir.isValid());
     // A day of the demo plant: a report of a few pages, with groups, legend and summary.
-    m_module = PlantFixture::connectDemoPlant(m_dir.path(), 1, 40);
+    m_plant = PlantFixture::Plant::demo(1, 40);
 }
 
 void tst_R13RepeatedPreview::cleanupTestCase()
 {
-    Global_Library = nullptr;
-    delete m_module;
+    m_plant.reset();
 }
 
 void tst_R13RepeatedPreview::twentyPreviewsInOneWindow()
