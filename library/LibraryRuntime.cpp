@@ -158,7 +158,7 @@ void LibraryRuntime::showReport(int variant, bool modal)
     if (!m_startError.isEmpty())
         throw R13Error(m_startError);
     // The library owns every report window until unload; a modal showing destroys its window when
-    // it ends, and a window whose server-clock check failed stays until unload.
+    // it ends (also when the server-clock check refused it), a modeless one stays until unload.
     R13FilterForm *window = variant == 6 ? static_cast<R13FilterForm *>(new TF_RMapeamentoDesossaV6)
                                          : new TF_RMapeamentoDesossaV7;
     adoptWindow(window);
@@ -174,5 +174,8 @@ void LibraryRuntime::LibExit()
 
 void LibraryRuntime::adoptWindow(QWidget *window)
 {
+    // Windows of modal showings are gone by now; their emptied guards are dropped so that a day of
+    // runs does not grow the list.
+    m_windows.removeAll(QPointer<QWidget>());
     m_windows.append(window);
 }
