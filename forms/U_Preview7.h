@@ -3,8 +3,10 @@
 #include <QDialog>
 #include <memory>
 
-class Report;
 class TNumEdit;
+namespace ReportEngine {
+class Report;
+}
 namespace Ui {
 class CF_Preview7;
 }
@@ -25,7 +27,7 @@ public:
 
     // Attaches the report (set up by the caller, its device the screen) to the viewer and shows
     // the window modally; returns when it is closed.
-    void Execute(Report *report);
+    void Execute(ReportEngine::Report *report);
 
 protected:
     void FormShow();

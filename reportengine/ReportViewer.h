@@ -10,6 +10,9 @@
 
 class QScrollArea;
 class QTimer;
+
+namespace ReportEngine {
+
 class Report;
 class ReportDocument;
 class ReportPageWidget;
@@ -43,7 +46,7 @@ public:
 
     // Attaches the report (not owned); the viewer becomes its screen device. Null detaches.
     void setReport(Report *report);
-    Report *report() const { return m_report; }
+    Report *report() const;
 
     void firstPage();
     void priorPage();
@@ -132,3 +135,5 @@ private:
     QColor m_pageColor = Qt::white;
     int m_deadSpace = 30;
 };
+
+} // namespace ReportEngine

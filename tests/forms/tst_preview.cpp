@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+using namespace ReportEngine;
 using namespace FormsTestSupport;
 
 namespace {

@@ -25,6 +25,8 @@
 #include <functional>
 #include "tests/fixtures/MessageBoxWatch.h"
 
+using namespace ReportEngine;
+
 // The small plant of r13_report_fixture.sql on the library's main connection.
 namespace R13TestSupport {
 

@@ -19,6 +19,7 @@
 
 #include <memory>
 
+using namespace ReportEngine;
 using namespace R13TestSupport;
 
 namespace {
