@@ -17,6 +17,9 @@
 #include <QStyle>
 #include <array>
 
+using ReportEngine::Report;
+using ReportEngine::ReportViewer;
+
 namespace {
 
 // The zoom list in its order, and what each item asks of the viewer.

@@ -4,8 +4,10 @@
 #include <memory>
 
 class PreviewFind;
-class Report;
 class TNumEdit;
+namespace ReportEngine {
+class Report;
+}
 namespace Ui {
 class CF_Preview7;
 }
@@ -30,7 +32,7 @@ public:
 
     // Attaches the report (set up by the caller, its device the screen) to the viewer and shows
     // the window modally; returns when it is closed.
-    void Execute(Report *report);
+    void Execute(ReportEngine::Report *report);
 
 protected:
     void FormShow();

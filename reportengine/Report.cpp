@@ -6,7 +6,7 @@
 #include "reportengine/ReportElement.h"
 #include "reportengine/ReportGroup.h"
 #include "reportengine/ReportOutput.h"
-#include "reportengine/ReportProducer.h"
+#include "reportengine/ReportProducer_p.h"
 #include "reportengine/ReportViewer.h"
 
 #include <QDir>
@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 
 #include <limits>
+
+namespace ReportEngine {
 
 Report::Report(QObject *parent)
     : QObject(parent),
@@ -98,3 +100,5 @@ bool Report::print(int currentPage)
     ReportOutput::print(*document, *m_printer, from, to);
     return true;
 }
+
+} // namespace ReportEngine

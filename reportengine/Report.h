@@ -11,6 +11,9 @@
 #include <memory>
 
 class QPrinter;
+
+namespace ReportEngine {
+
 class ReportBand;
 class ReportDataSource;
 class ReportDocument;
@@ -109,3 +112,5 @@ private:
     bool m_showPrintDialog = true;
     QPointer<ReportViewer> m_viewer;
 };
+
+} // namespace ReportEngine

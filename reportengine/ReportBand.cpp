@@ -2,6 +2,8 @@
 
 #include <QMetaMethod>
 
+namespace ReportEngine {
+
 ReportBand::ReportBand(Type type, const QString &name, QObject *parent)
     : QObject(parent), m_type(type)
 {
@@ -12,3 +14,5 @@ bool ReportBand::hasBeforePrintHandler() const
 {
     return isSignalConnected(QMetaMethod::fromSignal(&ReportBand::beforePrint));
 }
+
+} // namespace ReportEngine

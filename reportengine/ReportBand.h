@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+namespace ReportEngine {
+
 // A horizontal strip of elements printed as a unit: the page header, a group header or footer, the
 // detail (once per row), the page footer, the summary, or the title, detail and summary of a
 // sub-report. Its elements are its children of type ReportElement, drawn in creation order.
@@ -52,3 +54,5 @@ private:
     bool m_visible = true;
     bool m_splitsBeforeWholeParts = false;
 };
+
+} // namespace ReportEngine

@@ -1,11 +1,13 @@
-#include "reportengine/ReportBandLayout.h"
+#include "reportengine/ReportBandLayout_p.h"
 
 #include "reportengine/ReportDataSource.h"
-#include "reportengine/ReportTextMetrics.h"
+#include "reportengine/ReportTextMetrics_p.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+namespace ReportEngine {
 
 namespace {
 
@@ -427,3 +429,5 @@ QString ReportBandLayout::text(const ElementSnapshot &e, const Row &row) const
         return {};
     }
 }
+
+} // namespace ReportEngine

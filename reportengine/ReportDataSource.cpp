@@ -1,5 +1,7 @@
 #include "reportengine/ReportDataSource.h"
 
+namespace ReportEngine {
+
 int ReportDataSource::fieldIndex(const QString &name) const
 {
     const QStringList names = fieldNames();
@@ -22,3 +24,5 @@ QVariant TableDataSource::value(int row, int field) const
     const QVariantList &values = m_rows.at(row);
     return field >= 0 && field < values.size() ? values.at(field) : QVariant();
 }
+
+} // namespace ReportEngine

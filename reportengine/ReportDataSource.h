@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace ReportEngine {
+
 // The rows a report (or a sub-report) traverses. The owner adapts its own tables to this interface;
 // the engine reads it by row and field index only, never changes it, and does not own it.
 class ReportDataSource
@@ -39,3 +41,5 @@ private:
     QStringList m_fields;
     QList<QVariantList> m_rows;
 };
+
+} // namespace ReportEngine

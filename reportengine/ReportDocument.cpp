@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace ReportEngine {
+
 namespace {
 
 // Encoded primitive: a 20-byte head (kind, alignment, style, x, y, w, h as floats) followed, for
@@ -158,3 +160,5 @@ qsizetype ReportDocument::drawnAlikeUntil(const QList<PagePrimitive> &primitives
         ++end;
     return end;
 }
+
+} // namespace ReportEngine

@@ -9,6 +9,8 @@
 #include <QSizeF>
 #include <QString>
 
+namespace ReportEngine {
+
 // One thing drawn on a page. Coordinates are millimetres from the top-left corner of the paper.
 struct PagePrimitive
 {
@@ -100,3 +102,5 @@ private:
     qint64 m_encodedSize = 0;
     bool m_complete = false;
 };
+
+} // namespace ReportEngine

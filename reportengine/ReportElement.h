@@ -1,8 +1,13 @@
 #pragma once
 
-#include "reportengine/ReportElementData.h"
-
 #include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace ReportEngine {
+
+struct ElementData;
 
 // An element of a band, a region or a sub-report band, addressed by its name (its objectName).
 // Geometry is in millimetres from the left edge and the top of its band (or region). The owner may
@@ -12,35 +17,40 @@ class ReportElement : public QObject
 {
     Q_OBJECT
 public:
-    using Kind = ElementData::Kind;
+    enum class Kind { Label, DataText, Memo, Calc, SystemVariable, Shape, Line, Image, Region, SubReport };
 
-    Kind kind() const { return m_d.kind; }
+    ~ReportElement() override;
+
+
+    Kind kind() const;
     QString name() const { return objectName(); }
 
-    double left() const { return m_d.left; }
-    double top() const { return m_d.top; }
-    double width() const { return m_d.width; }
-    double height() const { return m_d.height; }
-    double right() const { return m_d.left + m_d.width; }
-    void setLeft(double mm) { m_d.left = mm; }
-    void setTop(double mm) { m_d.top = mm; }
-    void setWidth(double mm) { m_d.width = mm; }
-    void setHeight(double mm) { m_d.height = mm; }
+    double left() const;
+    double top() const;
+    double width() const;
+    double height() const;
+    double right() const;
+    void setLeft(double mm);
+    void setTop(double mm);
+    void setWidth(double mm);
+    void setHeight(double mm);
     void setGeometry(double left, double top, double width, double height);
 
-    bool isVisible() const { return m_d.visible; }
-    void setVisible(bool visible) { m_d.visible = visible; }
+    bool isVisible() const;
+    void setVisible(bool visible);
 
     // Keeps this element's distance to the bottom of `anchor` (an element above it in the same
     // band or region): it moves down as the anchor grows and up when the anchor is hidden.
-    void setShiftRelativeTo(const ReportElement *anchor) { m_d.shiftRelativeTo = anchor; }
-    const ReportElement *shiftRelativeTo() const { return m_d.shiftRelativeTo; }
+    void setShiftRelativeTo(const ReportElement *anchor);
+    const ReportElement *shiftRelativeTo() const;
 
     // The state a production copies.
-    const ElementData &data() const { return m_d; }
+    const ElementData &data() const;
 
 protected:
     ReportElement(Kind kind, const QString &name, QObject *parent);
 
-    ElementData m_d;
+    const std::unique_ptr<ElementData> m_d;
 };
+
+} // namespace ReportEngine

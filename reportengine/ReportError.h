@@ -3,6 +3,8 @@
 #include <QString>
 #include <stdexcept>
 
+namespace ReportEngine {
+
 // A fault in a report's definition or production (unknown field, bad display format). The message is
 // the text the user sees, in Portuguese.
 class ReportError : public std::runtime_error
@@ -15,3 +17,5 @@ public:
 private:
     QString m_message;
 };
+
+} // namespace ReportEngine

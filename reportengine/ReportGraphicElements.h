@@ -2,6 +2,11 @@
 
 #include "reportengine/ReportElement.h"
 
+#include <QColor>
+#include <QImage>
+
+namespace ReportEngine {
+
 // A rectangle, filled or not, framed or not. It may take its band's (or region's) height.
 class ReportShape : public ReportElement
 {
@@ -9,14 +14,14 @@ class ReportShape : public ReportElement
 public:
     ReportShape(const QString &name, QObject *parent);
 
-    QColor fillColor() const { return m_d.fillColor; }
-    void setFillColor(const QColor &color) { m_d.fillColor = color; } // invalid colour: no fill
-    bool border() const { return m_d.border; }
-    void setBorder(bool on) { m_d.border = on; }
-    double borderWidth() const { return m_d.lineWidth; } // points
-    void setBorderWidth(double points) { m_d.lineWidth = points; }
-    bool stretchWithParent() const { return m_d.stretchWithParent; }
-    void setStretchWithParent(bool on) { m_d.stretchWithParent = on; }
+    QColor fillColor() const;
+    void setFillColor(const QColor &color); // invalid colour: no fill
+    bool border() const;
+    void setBorder(bool on);
+    double borderWidth() const; // points
+    void setBorderWidth(double points);
+    bool stretchWithParent() const;
+    void setStretchWithParent(bool on);
 };
 
 // A line along one edge of its box: Left and Right give a vertical line, Top and Bottom a
@@ -26,18 +31,18 @@ class ReportLine : public ReportElement
 {
     Q_OBJECT
 public:
-    using Position = ElementData::LinePosition;
+    enum class Position { Left, Top, Right, Bottom };
 
     ReportLine(const QString &name, QObject *parent);
 
-    Position position() const { return m_d.linePosition; }
-    void setPosition(Position position) { m_d.linePosition = position; }
-    double lineWidth() const { return m_d.lineWidth; } // points
-    void setLineWidth(double points) { m_d.lineWidth = points; }
-    QColor color() const { return m_d.lineColor; }
-    void setColor(const QColor &color) { m_d.lineColor = color; }
-    bool stretchWithParent() const { return m_d.stretchWithParent; }
-    void setStretchWithParent(bool on) { m_d.stretchWithParent = on; }
+    Position position() const;
+    void setPosition(Position position);
+    double lineWidth() const; // points
+    void setLineWidth(double points);
+    QColor color() const;
+    void setColor(const QColor &color);
+    bool stretchWithParent() const;
+    void setStretchWithParent(bool on);
 };
 
 // A picture; it may be empty (nothing prints). Stretched, it fills its box, keeping its aspect ratio
@@ -48,12 +53,14 @@ class ReportImage : public ReportElement
 public:
     ReportImage(const QString &name, QObject *parent);
 
-    QImage image() const { return m_d.image; }
-    void setImage(const QImage &image) { m_d.image = image; }
-    bool stretch() const { return m_d.stretch; }
-    void setStretch(bool on) { m_d.stretch = on; }
-    bool keepAspectRatio() const { return m_d.keepAspectRatio; }
-    void setKeepAspectRatio(bool on) { m_d.keepAspectRatio = on; }
-    bool center() const { return m_d.center; }
-    void setCenter(bool on) { m_d.center = on; }
+    QImage image() const;
+    void setImage(const QImage &image);
+    bool stretch() const;
+    void setStretch(bool on);
+    bool keepAspectRatio() const;
+    void setKeepAspectRatio(bool on);
+    bool center() const;
+    void setCenter(bool on);
 };
+
+} // namespace ReportEngine

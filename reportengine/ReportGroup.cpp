@@ -2,6 +2,8 @@
 
 #include "reportengine/ReportBand.h"
 
+namespace ReportEngine {
+
 ReportGroup::ReportGroup(const QString &name, const QString &breakField, QObject *parent)
     : QObject(parent),
       m_breakField(breakField),
@@ -10,3 +12,5 @@ ReportGroup::ReportGroup(const QString &name, const QString &breakField, QObject
 {
     setObjectName(name);
 }
+
+} // namespace ReportEngine

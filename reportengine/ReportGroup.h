@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+namespace ReportEngine {
+
 class ReportBand;
 
 // A group of consecutive rows with the same value in the break field. A break of an outer group
@@ -27,3 +29,5 @@ private:
     ReportBand *m_header;
     ReportBand *m_footer;
 };
+
+} // namespace ReportEngine

@@ -2,14 +2,16 @@
 
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportError.h"
-#include "reportengine/ReportPageRenderer.h"
-#include "reportengine/ReportPdfWriter.h"
+#include "reportengine/ReportPageRenderer_p.h"
+#include "reportengine/ReportPdfWriter_p.h"
 
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 
 #include <algorithm>
+
+namespace ReportEngine {
 
 namespace {
 
@@ -57,3 +59,5 @@ void print(const ReportDocument &document, QPrinter &printer, int fromPage, int 
 }
 
 } // namespace ReportOutput
+
+} // namespace ReportEngine

@@ -3,6 +3,9 @@
 #include <QString>
 
 class QPrinter;
+
+namespace ReportEngine {
+
 class ReportDocument;
 
 // The paper devices: a produced document written to a PDF file or sent to a printer.
@@ -17,3 +20,5 @@ void writePdf(const ReportDocument &document, const QString &fileName, const QSt
 void print(const ReportDocument &document, QPrinter &printer, int fromPage, int toPage);
 
 }
+
+} // namespace ReportEngine

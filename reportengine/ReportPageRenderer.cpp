@@ -1,9 +1,11 @@
-#include "reportengine/ReportPageRenderer.h"
+#include "reportengine/ReportPageRenderer_p.h"
 
 #include "reportengine/ReportDocument.h"
 
 #include <QGlyphRun>
 #include <QPainter>
+
+namespace ReportEngine {
 
 namespace {
 constexpr double MmPerPoint = 25.4 / 72.0;
@@ -133,3 +135,5 @@ void ReportPageRenderer::render(QPainter &painter, int pageIndex, double pixelsP
         i = end;
     }
 }
+
+} // namespace ReportEngine

@@ -1,9 +1,11 @@
-#include "reportengine/ReportPdfFont.h"
+#include "reportengine/ReportPdfFont_p.h"
 
 #include <QList>
 #include <QSet>
 
 #include <algorithm>
+
+namespace ReportEngine {
 
 namespace {
 
@@ -257,3 +259,5 @@ QByteArray ReportPdfFont::descriptorMetrics() const
         + " /FontBBox [" + scaled(readSigned16(m_head, 36)) + ' ' + scaled(readSigned16(m_head, 38)) + ' '
         + scaled(readSigned16(m_head, 40)) + ' ' + scaled(readSigned16(m_head, 42)) + ']';
 }
+
+} // namespace ReportEngine

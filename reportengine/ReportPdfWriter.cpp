@@ -1,8 +1,8 @@
-#include "reportengine/ReportPdfWriter.h"
+#include "reportengine/ReportPdfWriter_p.h"
 
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportError.h"
-#include "reportengine/ReportPdfFont.h"
+#include "reportengine/ReportPdfFont_p.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+
+namespace ReportEngine {
 
 namespace {
 
@@ -503,3 +505,5 @@ void ReportPdfWriter::writeResources()
         images += "/Im" + QByteArray::number(it.key()) + ' ' + ref(it.value()) + ' ';
     m_objects->write(m_resources, "<< /Font << " + fonts + ">> /XObject << " + images + ">> >>");
 }
+
+} // namespace ReportEngine

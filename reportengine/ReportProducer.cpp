@@ -1,4 +1,4 @@
-#include "reportengine/ReportProducer.h"
+#include "reportengine/ReportProducer_p.h"
 
 #include "reportengine/Report.h"
 #include "reportengine/ReportBand.h"
@@ -8,6 +8,8 @@
 #include "reportengine/ReportGroup.h"
 
 #include <QDateTime>
+
+namespace ReportEngine {
 
 namespace {
 constexpr double Epsilon = 0.001;
@@ -273,3 +275,5 @@ bool ReportProducer::producePage()
     }
     return !m_finished;
 }
+
+} // namespace ReportEngine

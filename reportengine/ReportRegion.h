@@ -2,6 +2,9 @@
 
 #include "reportengine/ReportElement.h"
 
+#include <QColor>
+
+namespace ReportEngine {
 
 // A container of elements inside a band: its children are placed relative to its top-left corner,
 // it grows with them (a memo that stretches) and, shifted relative to an element above it, moves
@@ -12,10 +15,12 @@ class ReportRegion : public ReportElement
 public:
     ReportRegion(const QString &name, QObject *parent);
 
-    bool border() const { return m_d.border; }
-    void setBorder(bool on) { m_d.border = on; }
-    double borderWidth() const { return m_d.lineWidth; } // points
-    void setBorderWidth(double points) { m_d.lineWidth = points; }
-    QColor fillColor() const { return m_d.fillColor; }
-    void setFillColor(const QColor &color) { m_d.fillColor = color; }
+    bool border() const;
+    void setBorder(bool on);
+    double borderWidth() const; // points
+    void setBorderWidth(double points);
+    QColor fillColor() const;
+    void setFillColor(const QColor &color);
 };
+
+} // namespace ReportEngine

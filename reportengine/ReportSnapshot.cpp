@@ -1,4 +1,4 @@
-#include "reportengine/ReportSnapshot.h"
+#include "reportengine/ReportSnapshot_p.h"
 
 #include "reportengine/Report.h"
 #include "reportengine/ReportBand.h"
@@ -8,6 +8,8 @@
 #include "reportengine/ReportError.h"
 #include "reportengine/ReportGroup.h"
 #include "reportengine/ReportSubReport.h"
+
+namespace ReportEngine {
 
 ReportSnapshotBuilder::ReportSnapshotBuilder(const Report &report, const ReportDataSource *data,
                                              ReportDocument &document, QList<CalcSlot> &calcs)
@@ -159,3 +161,5 @@ int ReportSnapshotBuilder::field(const ReportDataSource *data, const QString &na
     }
     return index;
 }
+
+} // namespace ReportEngine

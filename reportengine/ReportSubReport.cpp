@@ -2,6 +2,8 @@
 
 #include "reportengine/ReportBand.h"
 
+namespace ReportEngine {
+
 ReportSubReport::ReportSubReport(const QString &name, QObject *parent)
     : ReportElement(Kind::SubReport, name, parent),
       m_title(new ReportBand(ReportBand::Type::Title, name + QStringLiteral("Title"), this)),
@@ -9,3 +11,5 @@ ReportSubReport::ReportSubReport(const QString &name, QObject *parent)
       m_summary(new ReportBand(ReportBand::Type::Summary, name + QStringLiteral("Summary"), this))
 {
 }
+
+} // namespace ReportEngine

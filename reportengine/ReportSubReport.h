@@ -2,6 +2,8 @@
 
 #include "reportengine/ReportElement.h"
 
+namespace ReportEngine {
+
 class ReportBand;
 class ReportDataSource;
 
@@ -30,3 +32,5 @@ private:
     ReportBand *m_detail;
     ReportBand *m_summary;
 };
+
+} // namespace ReportEngine

@@ -2,6 +2,11 @@
 
 #include "reportengine/ReportElement.h"
 
+#include <QFont>
+#include <QStringList>
+
+namespace ReportEngine {
+
 class ReportGroup;
 
 // Common look of the elements that print one or more lines of text. Text is drawn from the top of
@@ -10,24 +15,24 @@ class ReportTextElement : public ReportElement
 {
     Q_OBJECT
 public:
-    QFont font() const { return m_d.font; }
-    void setFont(const QFont &font) { m_d.font = font; }
+    QFont font() const;
+    void setFont(const QFont &font);
     // Convenience: family kept, size in points and weight changed.
     void setFontSize(double points, bool bold = false, bool italic = false);
 
-    Qt::Alignment alignment() const { return m_d.alignment; }
-    void setAlignment(Qt::Alignment alignment) { m_d.alignment = alignment & Qt::AlignHorizontal_Mask; }
+    Qt::Alignment alignment() const;
+    void setAlignment(Qt::Alignment alignment);
 
     // The box takes the width of the text; a right-aligned box keeps its right edge, a centred one
     // its centre.
-    bool autoSize() const { return m_d.autoSize; }
-    void setAutoSize(bool on) { m_d.autoSize = on; }
+    bool autoSize() const;
+    void setAutoSize(bool on);
 
     // A one-line text wider than its box is printed in a smaller size, a tenth of a point at a
     // time, until it fits the box's width; it keeps the box, its alignment and the baseline of its
     // own size. Memos wrap instead, and page numbers, whose count comes late, keep their size.
-    bool shrinkToFit() const { return m_d.shrinkToFit; }
-    void setShrinkToFit(bool on) { m_d.shrinkToFit = on; }
+    bool shrinkToFit() const;
+    void setShrinkToFit(bool on);
 
 protected:
     using ReportElement::ReportElement;
@@ -40,8 +45,8 @@ class ReportLabel : public ReportTextElement
 public:
     ReportLabel(const QString &name, QObject *parent);
 
-    QString text() const { return m_d.text; }
-    void setText(const QString &text) { m_d.text = text; }
+    QString text() const;
+    void setText(const QString &text);
 };
 
 // The value of a field of the current row, shown with a display format: for numbers a
@@ -53,13 +58,13 @@ class ReportDataText : public ReportTextElement
 public:
     ReportDataText(const QString &name, QObject *parent);
 
-    QString fieldName() const { return m_d.fieldName; }
-    void setFieldName(const QString &field) { m_d.fieldName = field; }
-    QString displayFormat() const { return m_d.displayFormat; }
-    void setDisplayFormat(const QString &format) { m_d.displayFormat = format; }
+    QString fieldName() const;
+    void setFieldName(const QString &field);
+    QString displayFormat() const;
+    void setDisplayFormat(const QString &format);
     // A numeric zero prints nothing.
-    bool blankWhenZero() const { return m_d.blankWhenZero; }
-    void setBlankWhenZero(bool on) { m_d.blankWhenZero = on; }
+    bool blankWhenZero() const;
+    void setBlankWhenZero(bool on);
 };
 
 // Several lines of text, from its own text or from a field, wrapped to the width and growing
@@ -71,17 +76,21 @@ class ReportMemo : public ReportTextElement
 public:
     ReportMemo(const QString &name, QObject *parent);
 
-    QString text() const { return m_d.text; }
-    void setText(const QString &text) { m_d.text = text; }
+    QString text() const;
+    void setText(const QString &text);
     // When set, the memo shows this field of the current row instead of its own text.
-    QString fieldName() const { return m_d.fieldName; }
-    void setFieldName(const QString &field) { m_d.fieldName = field; }
+    QString fieldName() const;
+    void setFieldName(const QString &field);
 
-    bool keepEmptyLines() const { return m_d.keepEmptyLines; }
-    void setKeepEmptyLines(bool on) { m_d.keepEmptyLines = on; }
-    bool printWhole() const { return m_d.printWhole; }
-    void setPrintWhole(bool on) { m_d.printWhole = on; }
+    bool keepEmptyLines() const;
+    void setKeepEmptyLines(bool on);
+    bool printWhole() const;
+    void setPrintWhole(bool on);
 };
+
+// The lines `text` takes in `font` in a box `widthMm` wide, broken as a production breaks a memo's
+// lines; empty lines are kept or dropped.
+QStringList wrapText(const QFont &font, const QString &text, double widthMm, bool keepEmptyLines);
 
 // A running count or sum over the detail rows. A count counts every row, whatever the field holds; a
 // sum adds the field, an empty or non-numeric value counting as 0. The value starts again at each
@@ -90,20 +99,20 @@ class ReportCalc : public ReportTextElement
 {
     Q_OBJECT
 public:
-    using Type = ElementData::CalcType;
+    enum class Type { Count, Sum };
 
     ReportCalc(const QString &name, QObject *parent);
 
-    Type type() const { return m_d.calcType; }
-    void setType(Type type) { m_d.calcType = type; }
-    QString fieldName() const { return m_d.fieldName; }
-    void setFieldName(const QString &field) { m_d.fieldName = field; }
-    const ReportGroup *resetGroup() const { return m_d.resetGroup; }
-    void setResetGroup(const ReportGroup *group) { m_d.resetGroup = group; }
-    QString displayFormat() const { return m_d.displayFormat; }
-    void setDisplayFormat(const QString &format) { m_d.displayFormat = format; }
-    bool blankWhenZero() const { return m_d.blankWhenZero; }
-    void setBlankWhenZero(bool on) { m_d.blankWhenZero = on; }
+    Type type() const;
+    void setType(Type type);
+    QString fieldName() const;
+    void setFieldName(const QString &field);
+    const ReportGroup *resetGroup() const;
+    void setResetGroup(const ReportGroup *group);
+    QString displayFormat() const;
+    void setDisplayFormat(const QString &format);
+    bool blankWhenZero() const;
+    void setBlankWhenZero(bool on);
 };
 
 // A value the engine supplies: the date and time of printing (the start of the production), or the
@@ -113,14 +122,16 @@ class ReportSystemVariable : public ReportTextElement
 {
     Q_OBJECT
 public:
-    using Type = ElementData::SystemVariable;
+    enum class Type { PrintDateTime, PrintDate, PrintTime, PageNumber, PageNumberOfCount };
 
     ReportSystemVariable(const QString &name, QObject *parent);
 
-    Type type() const { return m_d.systemVariable; }
-    void setType(Type type) { m_d.systemVariable = type; }
+    Type type() const;
+    void setType(Type type);
     // Date and time patterns ("dd/mm/yyyy hh:nn:ss") or the page pattern ("%1 de %2"); empty gives
     // the short date, the time "hh:nn:ss", "%1" and "%1 de %2".
-    QString displayFormat() const { return m_d.displayFormat; }
-    void setDisplayFormat(const QString &format) { m_d.displayFormat = format; }
+    QString displayFormat() const;
+    void setDisplayFormat(const QString &format);
 };
+
+} // namespace ReportEngine

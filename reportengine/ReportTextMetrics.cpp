@@ -1,4 +1,6 @@
-#include "reportengine/ReportTextMetrics.h"
+#include "reportengine/ReportTextMetrics_p.h"
+
+namespace ReportEngine {
 
 namespace {
 // Fonts are measured at 100 pixels per point, where the font engine's fixed-point metrics lose
@@ -93,3 +95,5 @@ QStringList ReportTextMetrics::wrap(const QFont &font, const QString &text, doub
     m_wrapped.insert(key, lines);
     return lines;
 }
+
+} // namespace ReportEngine

@@ -1,5 +1,7 @@
 #include "reportengine/ReportTextSearch.h"
 
+#include "reportengine/ReportTextMetrics_p.h"
+
 #include <array>
 
 namespace ReportEngine {
@@ -56,8 +58,13 @@ void foldInto(const QString &text, FoldedText &folded)
 ReportTextSearch::ReportTextSearch(const QString &text)
     : m_text(text)
     , m_folded(folded(text))
+    , m_metrics(std::make_unique<ReportTextMetrics>())
 {
 }
+
+ReportTextSearch::~ReportTextSearch() = default;
+ReportTextSearch::ReportTextSearch(ReportTextSearch &&) noexcept = default;
+ReportTextSearch &ReportTextSearch::operator=(ReportTextSearch &&) noexcept = default;
 
 QString ReportTextSearch::folded(const QString &text)
 {
@@ -109,11 +116,11 @@ QRectF ReportTextSearch::hitBox(const ReportDocument &document, const PagePrimit
     const QFont &font = document.style(p.style).font;
     double left = p.x;
     if (p.alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
-        const double room = p.w - m_metrics.width(font, p.text);
+        const double room = p.w - m_metrics->width(font, p.text);
         left += p.alignment & Qt::AlignRight ? room : room / 2;
     }
-    left += m_metrics.width(font, p.text.left(from));
-    return QRectF(left, p.y, m_metrics.width(font, p.text.mid(from, to - from)), m_metrics.lineHeight(font));
+    left += m_metrics->width(font, p.text.left(from));
+    return QRectF(left, p.y, m_metrics->width(font, p.text.mid(from, to - from)), m_metrics->lineHeight(font));
 }
 
 } // namespace ReportEngine

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "reportengine/ReportDocument.h"
-#include "reportengine/ReportTextMetrics.h"
 
 #include <QList>
 #include <QRectF>
 #include <QString>
 
+#include <memory>
+
 namespace ReportEngine {
+
+class ReportTextMetrics;
 
 // One occurrence of a searched text: its page (from 0) and the box of the characters found, in
 // millimetres on that page.
@@ -36,6 +39,9 @@ class ReportTextSearch
 public:
     // An empty text, or one that folds to nothing, finds nothing.
     explicit ReportTextSearch(const QString &text = QString());
+    ~ReportTextSearch();
+    ReportTextSearch(ReportTextSearch &&) noexcept;
+    ReportTextSearch &operator=(ReportTextSearch &&) noexcept;
 
     QString text() const { return m_text; }
     bool isEmpty() const { return m_folded.isEmpty(); }
@@ -63,7 +69,7 @@ private:
     int m_pagesSearched = 0;
     QList<ReportTextHit> m_hits;
     QList<PagePrimitive> m_primitives; // room reused from page to page
-    ReportTextMetrics m_metrics;
+    std::unique_ptr<ReportTextMetrics> m_metrics; // the engine's measures, kept out of the public header
 };
 
 } // namespace ReportEngine

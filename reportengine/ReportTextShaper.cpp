@@ -1,7 +1,9 @@
-#include "reportengine/ReportTextShaper.h"
+#include "reportengine/ReportTextShaper_p.h"
 
 #include "reportengine/ReportDocument.h"
-#include "reportengine/ReportTextMetrics.h"
+#include "reportengine/ReportTextMetrics_p.h"
+
+namespace ReportEngine {
 
 namespace {
 constexpr double MmPerPoint = 25.4 / 72.0;
@@ -128,3 +130,5 @@ bool ReportTextShaper::shape(const PagePrimitive &p, const QString &text, Shaped
     shaped.baseline = p.y * m_scale + font.raw.ascent();
     return true;
 }
+
+} // namespace ReportEngine

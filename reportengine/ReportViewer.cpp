@@ -2,8 +2,8 @@
 
 #include "reportengine/Report.h"
 #include "reportengine/ReportDocument.h"
-#include "reportengine/ReportPageRenderer.h"
-#include "reportengine/ReportProducer.h"
+#include "reportengine/ReportPageRenderer_p.h"
+#include "reportengine/ReportProducer_p.h"
 
 #include <QElapsedTimer>
 #include <QPaintEvent>
@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+
+namespace ReportEngine {
 
 namespace {
 // Time given to generation before the event loop runs again.
@@ -398,3 +400,10 @@ int ReportViewer::horizontalRange() const
 {
     return m_scrollArea->horizontalScrollBar()->maximum() + visibleWidth();
 }
+
+Report *ReportViewer::report() const
+{
+    return m_report;
+}
+
+} // namespace ReportEngine

@@ -12,6 +12,9 @@
 
 class QScrollArea;
 class QTimer;
+
+namespace ReportEngine {
+
 class Report;
 class ReportDocument;
 class ReportPageWidget;
@@ -45,7 +48,7 @@ public:
 
     // Attaches the report (not owned); the viewer becomes its screen device. Null detaches.
     void setReport(Report *report);
-    Report *report() const { return m_report; }
+    Report *report() const;
 
     void firstPage();
     void priorPage();
@@ -145,3 +148,5 @@ private:
     QColor m_pageColor = Qt::white;
     int m_deadSpace = 30;
 };
+
+} // namespace ReportEngine

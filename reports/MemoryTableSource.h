@@ -7,7 +7,7 @@ class MemoryTable;
 // An in-memory table as the rows a report traverses. While the table is closed the source has no
 // rows but keeps the expected field names, so a report can be checked and laid out before its data
 // is fetched (and a hidden sub-report whose query never ran still resolves its fields).
-class MemoryTableSource : public ReportDataSource
+class MemoryTableSource : public ReportEngine::ReportDataSource
 {
 public:
     MemoryTableSource(const MemoryTable &table, const QStringList &expectedFields);

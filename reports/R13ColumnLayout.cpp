@@ -7,6 +7,9 @@
 #include <initializer_list>
 #include <utility>
 
+using ReportEngine::ReportElement;
+using ReportEngine::ReportError;
+
 namespace {
 
 // The layouts are defined in inches, as the report was drawn.

@@ -2,8 +2,10 @@
 
 #include <initializer_list>
 
+namespace ReportEngine {
 class Report;
 class ReportElement;
+}
 
 // The optional columns of report R13: chamber, weight, deboning time and SISBOV. A hidden column
 // leaves the order header's titles and the detail line, the columns to its right move left so the
@@ -13,7 +15,7 @@ class ReportElement;
 class R13ColumnLayout
 {
 public:
-    explicit R13ColumnLayout(Report &report) : m_report(report) {}
+    explicit R13ColumnLayout(ReportEngine::Report &report) : m_report(report) {}
 
     // Shows or hides the chamber column and places lot, sequence, side and SISBOV (each run, before
     // the data is fetched).
@@ -37,7 +39,7 @@ public:
 
 private:
     struct ColumnsRightOfSisbov;
-    ReportElement &element(const char *name) const;
+    ReportEngine::ReportElement &element(const char *name) const;
     void setLeft(const char *name, double inches) const;
     void setVisible(std::initializer_list<const char *> names, bool visible) const;
     void placeColumns(const ColumnsRightOfSisbov &columns) const;
@@ -46,6 +48,6 @@ private:
     void setLegendPiecesWide(bool wide);
     void centreConformityTitle() const;
 
-    Report &m_report;
+    ReportEngine::Report &m_report;
     float m_larguraColunaSisbov = 0;
 };

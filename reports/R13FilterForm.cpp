@@ -28,6 +28,8 @@
 #include <cmath>
 #include <limits>
 
+using ReportEngine::Report;
+
 namespace {
 
 const QString Todas = QStringLiteral("<Todas>");

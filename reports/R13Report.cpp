@@ -16,6 +16,15 @@
 #include "reports/MemoryTableSource.h"
 #include "reports/R13ReportLayout.h"
 
+using ReportEngine::Report;
+using ReportEngine::ReportBand;
+using ReportEngine::ReportDocument;
+using ReportEngine::ReportElement;
+using ReportEngine::ReportImage;
+using ReportEngine::ReportLabel;
+using ReportEngine::ReportMemo;
+namespace ReportOutput = ReportEngine::ReportOutput;
+
 namespace {
 
 DatabaseConnection &mainConnection()

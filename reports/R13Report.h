@@ -10,9 +10,11 @@
 #include <functional>
 #include <memory>
 
+class SqlStatement;
+namespace ReportEngine {
 class Report;
 class ReportDataSource;
-class SqlStatement;
+}
 
 // The deboning range of the filter starts after it ends: the run stops before anything is fetched.
 class R13DeboningRangeError : public R13Error
@@ -38,7 +40,7 @@ public:
     ~R13Report() override;
 
     R13Variant variant() const { return m_variant; }
-    Report &ppRelatorio() const { return *m_report; }
+    ReportEngine::Report &ppRelatorio() const { return *m_report; }
     MemoryTable &cds_Relatorio() const { return *m_relatorio; }
     MemoryTable &cdsLegenda() const { return *m_legenda; }
     R13ColumnLayout &colunas() { return m_colunas; }
@@ -69,11 +71,11 @@ private:
 
     R13Variant m_variant;
     FilterProvider m_filter;
-    std::unique_ptr<Report> m_report;
+    std::unique_ptr<ReportEngine::Report> m_report;
     std::unique_ptr<MemoryTable> m_relatorio;
     std::unique_ptr<MemoryTable> m_legenda;
-    std::unique_ptr<ReportDataSource> m_relatorioSource;
-    std::unique_ptr<ReportDataSource> m_legendaSource;
+    std::unique_ptr<ReportEngine::ReportDataSource> m_relatorioSource;
+    std::unique_ptr<ReportEngine::ReportDataSource> m_legendaSource;
     std::unique_ptr<SqlStatement> Q_Relatorio;
     std::unique_ptr<SqlStatement> Q_Legenda;
     R13ColumnLayout m_colunas;

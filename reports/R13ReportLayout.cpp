@@ -8,7 +8,22 @@
 #include "reportengine/ReportRegion.h"
 #include "reportengine/ReportSubReport.h"
 #include "reportengine/ReportTextElements.h"
-#include "reportengine/ReportTextMetrics.h"
+
+using ReportEngine::Report;
+using ReportEngine::ReportBand;
+using ReportEngine::ReportCalc;
+using ReportEngine::ReportDataSource;
+using ReportEngine::ReportDataText;
+using ReportEngine::ReportGroup;
+using ReportEngine::ReportImage;
+using ReportEngine::ReportLabel;
+using ReportEngine::ReportLine;
+using ReportEngine::ReportMemo;
+using ReportEngine::ReportRegion;
+using ReportEngine::ReportShape;
+using ReportEngine::ReportSubReport;
+using ReportEngine::ReportSystemVariable;
+using ReportEngine::wrapText;
 
 namespace {
 
@@ -462,9 +477,8 @@ QStringList legendaFields()
 void setOrderList(Report &report, const QString &listaOPFiltro)
 {
     auto *memo = report.element<ReportMemo>(QStringLiteral("ppLblOrdemProducao"));
-    ReportTextMetrics metrics;
     const auto fits = [&](const QString &text) {
-        return metrics.wrap(memo->font(), text, memo->width(), false).size() <= OrderListLines;
+        return wrapText(memo->font(), text, memo->width(), false).size() <= OrderListLines;
     };
     if (fits(listaOPFiltro)) {
         memo->setText(listaOPFiltro);

@@ -2,8 +2,10 @@
 
 #include "reports/R13Sql.h"
 
+namespace ReportEngine {
 class Report;
 class ReportDataSource;
+}
 
 // The printed form of report R13 (ppRelatorio): A4 portrait, the page header with the filter
 // captions, the groups by entry date, order description, order and inspection number with their
@@ -17,7 +19,8 @@ namespace R13ReportLayout {
 
 // Builds the bands and elements into an empty report; `lista` feeds the detail rows, `legenda` the
 // legend box (neither owned).
-void build(Report &report, R13Variant variant, ReportDataSource *lista, ReportDataSource *legenda);
+void build(ReportEngine::Report &report, R13Variant variant, ReportEngine::ReportDataSource *lista,
+           ReportEngine::ReportDataSource *legenda);
 
 // The fields of the list and of the legend, for data sources not yet opened.
 QStringList listaFields(R13Variant variant);
@@ -27,7 +30,7 @@ QStringList legendaFields();
 // "<Todas>") in the page header, wrapped to the width of their box. A list longer than a few
 // lines shows its leading orders and the count of the others ("101, 102 ... e mais 958 ordens"),
 // so that a long list still leaves every page room for rows.
-void setOrderList(Report &report, const QString &listaOPFiltro);
+void setOrderList(ReportEngine::Report &report, const QString &listaOPFiltro);
 
 // The caption at the left of every page footer: report/footerCaption of the configuration, or the
 // module's own.

@@ -13,7 +13,7 @@
 
 // Rows of the shape of a deboning list, computed from the row number (so that a quarter of a
 // million rows take no memory): 500 rows per entry date, 30 per production order.
-class SyntheticRows : public ReportDataSource
+class SyntheticRows : public ReportEngine::ReportDataSource
 {
 public:
     static constexpr int RowsPerDate = 500;
@@ -61,9 +61,9 @@ private:
 // detail line of 11 data texts, a conformity memo and 11 vertical rules, a page footer with
 // "page N of M" and the print date, a summary with the grand totals. A handler fills the page
 // header before every page.
-inline std::unique_ptr<Report> makeSyntheticReport(ReportDataSource *data)
+inline std::unique_ptr<ReportEngine::Report> makeSyntheticReport(ReportEngine::ReportDataSource *data)
 {
-    auto report = std::make_unique<Report>();
+    auto report = std::make_unique<ReportEngine::Report>();
     report->setDataSource(data);
     ReportFormatSettings brazil;
     brazil.decimalSeparator = u',';
@@ -73,7 +73,7 @@ inline std::unique_ptr<Report> makeSyntheticReport(ReportDataSource *data)
 
     auto label = [](QObject *band, const QString &name, const QString &text, double x, double y, double w,
                     double size, bool bold, Qt::Alignment align = Qt::AlignLeft) {
-        auto *l = new ReportLabel(name, band);
+        auto *l = new ReportEngine::ReportLabel(name, band);
         l->setGeometry(x, y, w, size * 0.45);
         l->setText(text);
         l->setFontSize(size, bold);
@@ -81,13 +81,13 @@ inline std::unique_ptr<Report> makeSyntheticReport(ReportDataSource *data)
         return l;
     };
     auto box = [](QObject *band, const QString &name, double x, double y, double w, double h, QColor fill) {
-        auto *s = new ReportShape(name, band);
+        auto *s = new ReportEngine::ReportShape(name, band);
         s->setGeometry(x, y, w, h);
         s->setFillColor(fill);
         return s;
     };
 
-    ReportBand *header = report->pageHeaderBand();
+    ReportEngine::ReportBand *header = report->pageHeaderBand();
     header->setHeight(51.06);
     label(header, QStringLiteral("title"), QStringLiteral("Mapeamento de Quartos Desossados"), 88.64, 11.64,
           106.89, 14, true, Qt::AlignRight);
@@ -103,15 +103,15 @@ inline std::unique_ptr<Report> makeSyntheticReport(ReportDataSource *data)
     box(header, QStringLiteral("codeBox"), 186.53, 44.45, 10.58, 6.35, QColor(238, 238, 238))->setBorder(false);
     label(header, QStringLiteral("code"), QStringLiteral("R13"), 188.12, 45.24, 7.11, 11, true, Qt::AlignRight);
 
-    ReportGroup *date = report->addGroup(QStringLiteral("dateGroup"), QStringLiteral("DATA_ENTRADA"));
+    ReportEngine::ReportGroup *date = report->addGroup(QStringLiteral("dateGroup"), QStringLiteral("DATA_ENTRADA"));
     date->setKeepTogether(true);
-    ReportGroup *order = report->addGroup(QStringLiteral("orderGroup"), QStringLiteral("OP"));
+    ReportEngine::ReportGroup *order = report->addGroup(QStringLiteral("orderGroup"), QStringLiteral("OP"));
 
-    ReportBand *orderHeader = order->headerBand();
+    ReportEngine::ReportBand *orderHeader = order->headerBand();
     orderHeader->setHeight(16.67);
     box(orderHeader, QStringLiteral("orderBar"), 0, 0, 197.12, 7.39, QColor(239, 239, 239))->setBorder(false);
     label(orderHeader, QStringLiteral("orderCaption"), QStringLiteral("OP:"), 1.59, 1.85, 6, 8, true);
-    auto *orderText = new ReportDataText(QStringLiteral("orderText"), orderHeader);
+    auto *orderText = new ReportEngine::ReportDataText(QStringLiteral("orderText"), orderHeader);
     orderText->setGeometry(7.41, 1.85, 104.51, 3.6);
     orderText->setFieldName(QStringLiteral("OP_DESCRICAO"));
     orderText->setFontSize(8, true);
@@ -125,16 +125,16 @@ inline std::unique_ptr<Report> makeSyntheticReport(ReportDataSource *data)
         {"Habilitação", "DESTINO", 128.32, 17.2, Qt::AlignHCenter}, {"Usuário", "USUARIO", 147.37, 20, Qt::AlignLeft},
         {"Data", "DATA_ENTRADA", 168, 14, Qt::AlignHCenter}};
     const double rules[] = {0, 13.76, 23.02, 32.01, 42.86, 76.2, 98.16, 106.63, 127.79, 146.31, 197.12};
-    ReportBand *detail = report->detailBand();
+    ReportEngine::ReportBand *detail = report->detailBand();
     detail->setHeight(3.17);
-    detail->setHeightMode(ReportBand::HeightMode::FollowContent);
+    detail->setHeightMode(ReportEngine::ReportBand::HeightMode::FollowContent);
     int i = 0;
     for (const Column &c : columns) {
         auto *title = label(orderHeader, QStringLiteral("title%1").arg(i), QString::fromUtf8(c.title), c.x, 10.05,
                             c.w, 9, true, c.align);
         Q_UNUSED(title);
         box(orderHeader, QStringLiteral("titleBox%1").arg(i), c.x - 0.5, 7.14, c.w + 1, 9.53, QColor());
-        auto *text = new ReportDataText(QStringLiteral("text%1").arg(i), detail);
+        auto *text = new ReportEngine::ReportDataText(QStringLiteral("text%1").arg(i), detail);
         text->setGeometry(c.x, 0, c.w, 3.17);
         text->setFieldName(QString::fromLatin1(c.field));
         text->setAlignment(c.align);
@@ -144,32 +144,33 @@ inline std::unique_ptr<Report> makeSyntheticReport(ReportDataSource *data)
             text->setDisplayFormat(QStringLiteral("dd/mm/yyyy hh:nn"));
         ++i;
     }
-    auto *memo = new ReportMemo(QStringLiteral("status"), detail);
+    auto *memo = new ReportEngine::ReportMemo(QStringLiteral("status"), detail);
     memo->setGeometry(183, 0, 14, 3.17);
     memo->setFieldName(QStringLiteral("STATUS"));
     memo->setFontSize(6);
     memo->setKeepEmptyLines(false);
     for (int r = 0; r < 11; ++r) {
-        auto *rule = new ReportLine(QStringLiteral("rule%1").arg(r), detail);
+        auto *rule = new ReportEngine::ReportLine(QStringLiteral("rule%1").arg(r), detail);
         rule->setGeometry(rules[r], 0, 0.27, 3.17);
-        rule->setPosition(ReportLine::Position::Left);
+        rule->setPosition(ReportEngine::ReportLine::Position::Left);
         rule->setLineWidth(0.5);
         rule->setStretchWithParent(true);
     }
 
-    auto totals = [&](ReportBand *band, const QString &prefix, const QString &caption, const ReportGroup *reset) {
+    auto totals = [&](ReportEngine::ReportBand *band, const QString &prefix, const QString &caption,
+                      const ReportEngine::ReportGroup *reset) {
         band->setHeight(5.29);
         box(band, prefix + QStringLiteral("Frame"), 0, 0, 197.12, 5.29, QColor());
         label(band, prefix + QStringLiteral("Caption"), caption, 8.2, 0.8, 15.35, 9, true, Qt::AlignRight);
-        auto *count = new ReportCalc(prefix + QStringLiteral("Count"), band);
+        auto *count = new ReportEngine::ReportCalc(prefix + QStringLiteral("Count"), band);
         count->setGeometry(24.34, 0.8, 16.14, 4);
         count->setAlignment(Qt::AlignRight);
         count->setFontSize(9, true);
         count->setResetGroup(reset);
         label(band, prefix + QStringLiteral("Pieces"), QStringLiteral("Peças"), 42.33, 0.8, 12, 9, true);
-        auto *sum = new ReportCalc(prefix + QStringLiteral("Sum"), band);
+        auto *sum = new ReportEngine::ReportCalc(prefix + QStringLiteral("Sum"), band);
         sum->setGeometry(74.88, 0.8, 20.9, 4);
-        sum->setType(ReportCalc::Type::Sum);
+        sum->setType(ReportEngine::ReportCalc::Type::Sum);
         sum->setFieldName(QStringLiteral("PESO"));
         sum->setDisplayFormat(weight);
         sum->setAlignment(Qt::AlignRight);
@@ -181,26 +182,27 @@ inline std::unique_ptr<Report> makeSyntheticReport(ReportDataSource *data)
     totals(date->footerBand(), QStringLiteral("date"), QStringLiteral("Total Data"), date);
     totals(report->summaryBand(), QStringLiteral("report"), QStringLiteral("Total Geral"), nullptr);
 
-    ReportBand *footer = report->pageFooterBand();
+    ReportEngine::ReportBand *footer = report->pageFooterBand();
     footer->setHeight(4.23);
-    auto *rule = new ReportLine(QStringLiteral("footerRule"), footer);
+    auto *rule = new ReportEngine::ReportLine(QStringLiteral("footerRule"), footer);
     rule->setGeometry(0, 0, 197.3, 0);
     label(footer, QStringLiteral("vendor"), QStringLiteral("Sistema de gestão"), 0, 0.5, 50, 8, false);
     label(footer, QStringLiteral("userCaption"), QStringLiteral("Usuário:"), 54.5, 0.5, 10.54, 8, false, Qt::AlignRight);
-    auto *user = new ReportDataText(QStringLiteral("user"), footer);
+    auto *user = new ReportEngine::ReportDataText(QStringLiteral("user"), footer);
     user->setGeometry(65.88, 0.5, 46.04, 3.6);
     user->setFieldName(QStringLiteral("USUARIO"));
     label(footer, QStringLiteral("printedCaption"), QStringLiteral("Emissão:"), 136.26, 0.5, 11.77, 8, false,
           Qt::AlignRight);
-    auto *printed = new ReportSystemVariable(QStringLiteral("printed"), footer);
+    auto *printed = new ReportEngine::ReportSystemVariable(QStringLiteral("printed"), footer);
     printed->setGeometry(148.7, 0.5, 24.34, 3.6);
-    printed->setType(ReportSystemVariable::Type::PrintDateTime);
+    printed->setType(ReportEngine::ReportSystemVariable::Type::PrintDateTime);
     // Like the plant's reports, the page header is filled in before every page.
-    auto *family = report->element<ReportLabel>(QStringLiteral("value1"));
-    QObject::connect(header, &ReportBand::beforePrint, header, [family] { family->setText(QStringLiteral("<Todas>")); });
-    auto *page = new ReportSystemVariable(QStringLiteral("page"), footer);
+    auto *family = report->element<ReportEngine::ReportLabel>(QStringLiteral("value1"));
+    QObject::connect(header, &ReportEngine::ReportBand::beforePrint, header,
+                     [family] { family->setText(QStringLiteral("<Todas>")); });
+    auto *page = new ReportEngine::ReportSystemVariable(QStringLiteral("page"), footer);
     page->setGeometry(176.48, 0.5, 20, 3.6);
-    page->setType(ReportSystemVariable::Type::PageNumberOfCount);
+    page->setType(ReportEngine::ReportSystemVariable::Type::PageNumberOfCount);
     page->setAlignment(Qt::AlignRight);
     return report;
 }

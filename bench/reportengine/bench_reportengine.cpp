@@ -9,7 +9,6 @@
 
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportOutput.h"
-#include "reportengine/ReportTextMetrics.h"
 #include "reportengine/ReportViewer.h"
 
 #include <QApplication>
@@ -27,6 +26,12 @@
 #include <cstdio>
 
 #include <sys/resource.h>
+
+using ReportEngine::PagePrimitive;
+using ReportEngine::PageStyle;
+using ReportEngine::ReportDocument;
+namespace ReportOutput = ReportEngine::ReportOutput;
+using ReportEngine::ReportViewer;
 
 namespace {
 

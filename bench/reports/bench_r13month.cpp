@@ -27,6 +27,9 @@
 #include <ctime>
 #include <exception>
 
+using ReportEngine::ReportDocument;
+namespace ReportOutput = ReportEngine::ReportOutput;
+
 namespace {
 
 double cpuSeconds()

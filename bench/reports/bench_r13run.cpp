@@ -24,6 +24,9 @@
 #include <algorithm>
 #include <cstdio>
 
+using ReportEngine::Report;
+using ReportEngine::ReportViewer;
+
 namespace {
 
 // The plant's last slaughter day, which the generator makes today unless told otherwise.

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+using namespace ReportEngine;
+
 namespace FormsTestSupport {
 
 // A report of `pages` pages: A4 with 6.35 mm margins leaves 284.3 mm, which holds 56 detail lines

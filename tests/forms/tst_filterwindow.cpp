@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+using namespace ReportEngine;
 using namespace FormsTestSupport;
 
 namespace {

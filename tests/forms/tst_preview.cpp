@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+using namespace ReportEngine;
 using namespace FormsTestSupport;
 
 namespace {

@@ -19,28 +19,29 @@
 // Small reports for the engine's tests. Paper A4 with 6.35 mm margins: 284.3 mm between the margins.
 namespace ReportTestSupport {
 
-inline ReportLabel *addLabel(QObject *band, const QString &name, const QString &text, double left, double top,
-                             double width = 30, double height = 4)
+inline ReportEngine::ReportLabel *addLabel(QObject *band, const QString &name, const QString &text, double left,
+                                          double top, double width = 30, double height = 4)
 {
-    auto *label = new ReportLabel(name, band);
+    auto *label = new ReportEngine::ReportLabel(name, band);
     label->setGeometry(left, top, width, height);
     label->setText(text);
     return label;
 }
 
-inline ReportDataText *addField(QObject *band, const QString &name, const QString &field, double left,
-                                double top, double width = 30, double height = 4)
+inline ReportEngine::ReportDataText *addField(QObject *band, const QString &name, const QString &field, double left,
+                                             double top, double width = 30, double height = 4)
 {
-    auto *text = new ReportDataText(name, band);
+    auto *text = new ReportEngine::ReportDataText(name, band);
     text->setGeometry(left, top, width, height);
     text->setFieldName(field);
     return text;
 }
 
-inline ReportCalc *addCalc(QObject *band, const QString &name, ReportCalc::Type type, const QString &field,
-                           const ReportGroup *reset, double left, double top = 0)
+inline ReportEngine::ReportCalc *addCalc(QObject *band, const QString &name, ReportEngine::ReportCalc::Type type,
+                                        const QString &field, const ReportEngine::ReportGroup *reset, double left,
+                                        double top = 0)
 {
-    auto *calc = new ReportCalc(name, band);
+    auto *calc = new ReportEngine::ReportCalc(name, band);
     calc->setGeometry(left, top, 30, 4);
     calc->setType(type);
     calc->setFieldName(field);
@@ -49,17 +50,17 @@ inline ReportCalc *addCalc(QObject *band, const QString &name, ReportCalc::Type 
 }
 
 // A text primitive of a page, by its printed text; null when absent.
-inline const PagePrimitive *findText(const QList<PagePrimitive> &page, const QString &text)
+inline const ReportEngine::PagePrimitive *findText(const QList<ReportEngine::PagePrimitive> &page, const QString &text)
 {
-    for (const PagePrimitive &p : page) {
-        if ((p.kind == PagePrimitive::Kind::Text) && p.text == text)
+    for (const ReportEngine::PagePrimitive &p : page) {
+        if ((p.kind == ReportEngine::PagePrimitive::Kind::Text) && p.text == text)
             return &p;
     }
     return nullptr;
 }
 
 // Page (from 0) whose texts include `text`, or -1.
-inline int pageOf(const ReportDocument &doc, const QString &text)
+inline int pageOf(const ReportEngine::ReportDocument &doc, const QString &text)
 {
     for (int i = 0; i < doc.pageCount(); ++i) {
         if (doc.pageTexts(i).contains(text))
@@ -69,7 +70,7 @@ inline int pageOf(const ReportDocument &doc, const QString &text)
 }
 
 // Every page's texts joined, pages separated by "|".
-inline QString allTexts(const ReportDocument &doc)
+inline QString allTexts(const ReportEngine::ReportDocument &doc)
 {
     QStringList pages;
     for (int i = 0; i < doc.pageCount(); ++i)
@@ -78,11 +79,11 @@ inline QString allTexts(const ReportDocument &doc)
 }
 
 // Every primitive of every page, for comparing two productions.
-inline QString dump(const ReportDocument &doc)
+inline QString dump(const ReportEngine::ReportDocument &doc)
 {
     QString out;
     for (int i = 0; i < doc.pageCount(); ++i) {
-        for (const PagePrimitive &p : doc.page(i)) {
+        for (const ReportEngine::PagePrimitive &p : doc.page(i)) {
             out += QStringLiteral("%1:%2 %3 %4 %5 %6 s%7 a%8 %9\n")
                        .arg(i).arg(int(p.kind)).arg(p.x, 0, 'f', 3).arg(p.y, 0, 'f', 3).arg(p.w, 0, 'f', 3)
                        .arg(p.h, 0, 'f', 3).arg(p.style).arg(int(p.alignment)).arg(doc.printedText(p, i));

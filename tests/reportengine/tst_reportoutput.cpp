@@ -9,168 +9,181 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace ReportEngine;
 using namespace ReportTestSupport;
 
 // The paper devices: PDF files and the printer (a printer writing PDF, so that the pages can be read
 // back). Text is read back with the poppler tools the project installs.
-class TestReportOutput : public QObject
+class tst_ReportOutput : public QObject
 {
     Q_OBJECT
 
-    static QString run(const QString &program, const QStringList &arguments)
-    {
-        QProcess process;
-        process.start(program, arguments);
-        if (!process.waitForFinished(30000) || process.exitCode() != 0)
-            return QString();
-        return QString::fromUtf8(process.readAllStandardOutput());
-    }
-
-    // Two pages of rows, accented captions, a page count in the footer.
-    static std::unique_ptr<Report> makeReport(TableDataSource &data)
-    {
-        for (int i = 1; i <= 70; ++i)
-            data.addRow({QStringLiteral("Peça %1").arg(i), 1000.5 * i});
-        auto report = std::make_unique<Report>();
-        ReportFormatSettings brazil;
-        brazil.decimalSeparator = u',';
-        brazil.thousandsSeparator = u'.';
-        report->setFormatSettings(brazil);
-        report->setDataSource(&data);
-        report->pageHeaderBand()->setHeight(10);
-        addLabel(report->pageHeaderBand(), QStringLiteral("title"), QStringLiteral("Mapeamento de Quartos Desossados"),
-                 0, 0, 120, 6)->setFontSize(14, true);
-        report->detailBand()->setHeight(5);
-        addField(report->detailBand(), QStringLiteral("name"), QStringLiteral("NAME"), 0, 0);
-        auto *weight = addField(report->detailBand(), QStringLiteral("weight"), QStringLiteral("PESO"), 40, 0);
-        weight->setDisplayFormat(QStringLiteral("#,0.000;-#,0.000"));
-        weight->setAlignment(Qt::AlignRight);
-        report->pageFooterBand()->setHeight(5);
-        auto *page = new ReportSystemVariable(QStringLiteral("page"), report->pageFooterBand());
-        page->setType(ReportSystemVariable::Type::PageNumberOfCount);
-        page->setGeometry(150, 0, 40, 4);
-        return report;
-    }
-
 private slots:
-    void initTestCase()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext (poppler-utils) is not installed");
-    }
+    void initTestCase();
+    void pdfTextIsSelectableAndFontsEmbedded();
+    void pdfTextBeyondLatin1();
+    void pdfToAnUnwritablePlaceFails();
+    void defaultPdfFileIsReportPdfInDocuments();
+    void printerPrintsTheChosenPages_data();
+    void printerPrintsTheChosenPages();
 
-    void pdfTextIsSelectableAndFontsEmbedded()
-    {
-        QTemporaryDir dir;
-        TableDataSource data({QStringLiteral("NAME"), QStringLiteral("PESO")});
-        const auto report = makeReport(data);
-        report->setDevice(Report::Device::PdfFile);
-        report->setPdfFileName(dir.filePath(QStringLiteral("out.pdf")));
-        QVERIFY(report->print());
-
-        const QString text = run(QStringLiteral("pdftotext"),
-                                 {QStringLiteral("-layout"), report->pdfFileName(), QStringLiteral("-")});
-        QVERIFY(text.contains(QStringLiteral("Mapeamento de Quartos Desossados")));
-        QVERIFY(text.contains(QStringLiteral("Peça 1 ")));
-        QVERIFY(text.contains(QStringLiteral("70.035,000")));
-        const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
-        QVERIFY(pages.size() >= 2);
-        QVERIFY(pages.at(0).contains(QStringLiteral("1 de 2")));
-        QVERIFY(pages.at(1).contains(QStringLiteral("2 de 2")));
-
-        const QString fonts = run(QStringLiteral("pdffonts"), {report->pdfFileName()});
-        if (!fonts.isEmpty()) {
-            const QStringList lines = fonts.split(u'\n', Qt::SkipEmptyParts).mid(2);
-            QVERIFY(!lines.isEmpty());
-            for (const QString &line : lines) // columns: name type encoding emb sub uni ...
-                QVERIFY2(line.simplified().split(u' ').at(line.simplified().split(u' ').size() - 5)
-                             == QStringLiteral("yes"), qPrintable(line));
-        }
-    }
-
-    // Characters are looked up one by one and remembered per style: texts beyond Latin-1, the same
-    // characters in a second style, and a text with a character outside the Basic Multilingual
-    // Plane (looked up as a whole) all come out as written.
-    void pdfTextBeyondLatin1()
-    {
-        QTemporaryDir dir;
-        TableDataSource data({QStringLiteral("NAME")});
-        data.addRow({QStringLiteral("Preço — 10 €")});
-        Report report;
-        report.setDataSource(&data);
-        report.detailBand()->setHeight(20);
-        addField(report.detailBand(), QStringLiteral("name"), QStringLiteral("NAME"), 0, 0, 80);
-        addLabel(report.detailBand(), QStringLiteral("bold"), QStringLiteral("Peça € — ç"), 0, 6, 80)
-            ->setFontSize(12, true);
-        addLabel(report.detailBand(), QStringLiteral("astral"), QStringLiteral("Lote 𝟏 fim"), 0, 12, 80);
-        report.setDevice(Report::Device::PdfFile);
-        report.setPdfFileName(dir.filePath(QStringLiteral("out.pdf")));
-        QVERIFY(report.print());
-
-        const QString text = run(QStringLiteral("pdftotext"), {report.pdfFileName(), QStringLiteral("-")});
-        QVERIFY2(text.contains(QStringLiteral("Preço — 10 €")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("Peça € — ç")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("Lote")) && text.contains(QStringLiteral("fim")), qPrintable(text));
-    }
-
-    void pdfToAnUnwritablePlaceFails()
-    {
-        TableDataSource data({QStringLiteral("NAME"), QStringLiteral("PESO")});
-        const auto report = makeReport(data);
-        report->setDevice(Report::Device::PdfFile);
-        report->setPdfFileName(QStringLiteral("/nonexistent-dir/out.pdf"));
-        QVERIFY_THROWS_EXCEPTION(ReportError, report->print());
-    }
-
-    void defaultPdfFileIsReportPdfInDocuments()
-    {
-        Report report;
-        QCOMPARE(report.pdfFileName(),
-                 QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                     .filePath(QStringLiteral("Report.pdf")));
-        QCOMPARE(report.device(), Report::Device::Screen);
-        QCOMPARE(report.pageLayout().pageSize().id(), QPageSize::A4);
-        QCOMPARE(report.pageLayout().orientation(), QPageLayout::Portrait);
-        QCOMPARE(report.pageLayout().margins(QPageLayout::Millimeter), QMarginsF(6.35, 6.35, 6.35, 6.35));
-    }
-
-    void printerPrintsTheChosenPages_data()
-    {
-        QTest::addColumn<int>("range");
-        QTest::addColumn<int>("currentPage");
-        QTest::addColumn<QStringList>("expectedFooters");
-        QTest::newRow("all pages") << int(QPrinter::AllPages) << 0 << QStringList{"1 de 2", "2 de 2"};
-        QTest::newRow("current page") << int(QPrinter::CurrentPage) << 2 << QStringList{"2 de 2"};
-        QTest::newRow("page range") << int(QPrinter::PageRange) << 0 << QStringList{"1 de 2"};
-        QTest::newRow("current page left over with no page shown prints all")
-            << int(QPrinter::CurrentPage) << 0 << QStringList{"1 de 2", "2 de 2"};
-    }
-
-    void printerPrintsTheChosenPages()
-    {
-        QFETCH(int, range);
-        QFETCH(int, currentPage);
-        QFETCH(QStringList, expectedFooters);
-        QTemporaryDir dir;
-        TableDataSource data({QStringLiteral("NAME"), QStringLiteral("PESO")});
-        const auto report = makeReport(data);
-        report->setShowPrintDialog(false);
-        report->setDevice(Report::Device::Printer);
-        QPrinter *printer = report->printer();
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
-        printer->setPrintRange(QPrinter::PrintRange(range));
-        printer->setFromTo(1, 1);
-        QVERIFY(report->print(currentPage));
-
-        const QString text = run(QStringLiteral("pdftotext"),
-                                 {QStringLiteral("-layout"), printer->outputFileName(), QStringLiteral("-")});
-        const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
-        QCOMPARE(pages.size(), expectedFooters.size());
-        for (qsizetype i = 0; i < pages.size(); ++i)
-            QVERIFY(pages.at(i).contains(expectedFooters.at(i)));
-    }
+private:
+    static QString run(const QString &program, const QStringList &arguments);
+    // Two pages of rows, accented captions, a page count in the footer.
+    static std::unique_ptr<Report> makeReport(TableDataSource &data);
 };
 
-QTEST_MAIN(TestReportOutput)
+QString tst_ReportOutput::run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+std::unique_ptr<Report> tst_ReportOutput::makeReport(TableDataSource &data)
+{
+    for (int i = 1; i <= 70; ++i)
+        data.addRow({QStringLiteral("Peça %1").arg(i), 1000.5 * i});
+    auto report = std::make_unique<Report>();
+    ReportFormatSettings brazil;
+    brazil.decimalSeparator = u',';
+    brazil.thousandsSeparator = u'.';
+    report->setFormatSettings(brazil);
+    report->setDataSource(&data);
+    report->pageHeaderBand()->setHeight(10);
+    addLabel(report->pageHeaderBand(), QStringLiteral("title"), QStringLiteral("Mapeamento de Quartos Desossados"),
+             0, 0, 120, 6)->setFontSize(14, true);
+    report->detailBand()->setHeight(5);
+    addField(report->detailBand(), QStringLiteral("name"), QStringLiteral("NAME"), 0, 0);
+    auto *weight = addField(report->detailBand(), QStringLiteral("weight"), QStringLiteral("PESO"), 40, 0);
+    weight->setDisplayFormat(QStringLiteral("#,0.000;-#,0.000"));
+    weight->setAlignment(Qt::AlignRight);
+    report->pageFooterBand()->setHeight(5);
+    auto *page = new ReportSystemVariable(QStringLiteral("page"), report->pageFooterBand());
+    page->setType(ReportSystemVariable::Type::PageNumberOfCount);
+    page->setGeometry(150, 0, 40, 4);
+    return report;
+}
+
+void tst_ReportOutput::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+}
+
+void tst_ReportOutput::pdfTextIsSelectableAndFontsEmbedded()
+{
+    QTemporaryDir dir;
+    TableDataSource data({QStringLiteral("NAME"), QStringLiteral("PESO")});
+    const auto report = makeReport(data);
+    report->setDevice(Report::Device::PdfFile);
+    report->setPdfFileName(dir.filePath(QStringLiteral("out.pdf")));
+    QVERIFY(report->print());
+
+    const QString text = run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-layout"), report->pdfFileName(), QStringLiteral("-")});
+    QVERIFY(text.contains(QStringLiteral("Mapeamento de Quartos Desossados")));
+    QVERIFY(text.contains(QStringLiteral("Peça 1 ")));
+    QVERIFY(text.contains(QStringLiteral("70.035,000")));
+    const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+    QVERIFY(pages.size() >= 2);
+    QVERIFY(pages.at(0).contains(QStringLiteral("1 de 2")));
+    QVERIFY(pages.at(1).contains(QStringLiteral("2 de 2")));
+
+    const QString fonts = run(QStringLiteral("pdffonts"), {report->pdfFileName()});
+    if (!fonts.isEmpty()) {
+        const QStringList lines = fonts.split(u'\n', Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!lines.isEmpty());
+        for (const QString &line : lines) // columns: name type encoding emb sub uni ...
+            QVERIFY2(line.simplified().split(u' ').at(line.simplified().split(u' ').size() - 5)
+                         == QStringLiteral("yes"), qPrintable(line));
+    }
+}
+
+// Characters are looked up one by one and remembered per style: texts beyond Latin-1, the same
+// characters in a second style, and a text with a character outside the Basic Multilingual
+// Plane (looked up as a whole) all come out as written.
+void tst_ReportOutput::pdfTextBeyondLatin1()
+{
+    QTemporaryDir dir;
+    TableDataSource data({QStringLiteral("NAME")});
+    data.addRow({QStringLiteral("Preço — 10 €")});
+    Report report;
+    report.setDataSource(&data);
+    report.detailBand()->setHeight(20);
+    addField(report.detailBand(), QStringLiteral("name"), QStringLiteral("NAME"), 0, 0, 80);
+    addLabel(report.detailBand(), QStringLiteral("bold"), QStringLiteral("Peça € — ç"), 0, 6, 80)
+        ->setFontSize(12, true);
+    addLabel(report.detailBand(), QStringLiteral("astral"), QStringLiteral("Lote 𝟏 fim"), 0, 12, 80);
+    report.setDevice(Report::Device::PdfFile);
+    report.setPdfFileName(dir.filePath(QStringLiteral("out.pdf")));
+    QVERIFY(report.print());
+
+    const QString text = run(QStringLiteral("pdftotext"), {report.pdfFileName(), QStringLiteral("-")});
+    QVERIFY2(text.contains(QStringLiteral("Preço — 10 €")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Peça € — ç")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Lote")) && text.contains(QStringLiteral("fim")), qPrintable(text));
+}
+
+void tst_ReportOutput::pdfToAnUnwritablePlaceFails()
+{
+    TableDataSource data({QStringLiteral("NAME"), QStringLiteral("PESO")});
+    const auto report = makeReport(data);
+    report->setDevice(Report::Device::PdfFile);
+    report->setPdfFileName(QStringLiteral("/nonexistent-dir/out.pdf"));
+    QVERIFY_THROWS_EXCEPTION(ReportError, report->print());
+}
+
+void tst_ReportOutput::defaultPdfFileIsReportPdfInDocuments()
+{
+    Report report;
+    QCOMPARE(report.pdfFileName(),
+             QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                 .filePath(QStringLiteral("Report.pdf")));
+    QCOMPARE(report.device(), Report::Device::Screen);
+    QCOMPARE(report.pageLayout().pageSize().id(), QPageSize::A4);
+    QCOMPARE(report.pageLayout().orientation(), QPageLayout::Portrait);
+    QCOMPARE(report.pageLayout().margins(QPageLayout::Millimeter), QMarginsF(6.35, 6.35, 6.35, 6.35));
+}
+
+void tst_ReportOutput::printerPrintsTheChosenPages_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::addColumn<int>("currentPage");
+    QTest::addColumn<QStringList>("expectedFooters");
+    QTest::newRow("all pages") << int(QPrinter::AllPages) << 0 << QStringList{"1 de 2", "2 de 2"};
+    QTest::newRow("current page") << int(QPrinter::CurrentPage) << 2 << QStringList{"2 de 2"};
+    QTest::newRow("page range") << int(QPrinter::PageRange) << 0 << QStringList{"1 de 2"};
+    QTest::newRow("current page left over with no page shown prints all")
+        << int(QPrinter::CurrentPage) << 0 << QStringList{"1 de 2", "2 de 2"};
+}
+
+void tst_ReportOutput::printerPrintsTheChosenPages()
+{
+    QFETCH(int, range);
+    QFETCH(int, currentPage);
+    QFETCH(QStringList, expectedFooters);
+    QTemporaryDir dir;
+    TableDataSource data({QStringLiteral("NAME"), QStringLiteral("PESO")});
+    const auto report = makeReport(data);
+    report->setShowPrintDialog(false);
+    report->setDevice(Report::Device::Printer);
+    QPrinter *printer = report->printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    printer->setPrintRange(QPrinter::PrintRange(range));
+    printer->setFromTo(1, 1);
+    QVERIFY(report->print(currentPage));
+
+    const QString text = run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-layout"), printer->outputFileName(), QStringLiteral("-")});
+    const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), expectedFooters.size());
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        QVERIFY(pages.at(i).contains(expectedFooters.at(i)));
+}
+
+QTEST_MAIN(tst_ReportOutput)
 #include "tst_reportoutput.moc"

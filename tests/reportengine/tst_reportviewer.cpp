@@ -8,285 +8,302 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace ReportEngine;
 using namespace ReportTestSupport;
 
 // The viewer as the preview window uses it: generation without blocking, paging, zoom, scrolling,
 // status and printing.
-class TestReportViewer : public QObject
+class tst_ReportViewer : public QObject
 {
     Q_OBJECT
 
-    // `rows` rows of 5 mm: 53 a page.
-    static std::unique_ptr<Report> makeReport(TableDataSource &data, int rows)
-    {
-        for (int i = 1; i <= rows; ++i)
-            data.addRow({QStringLiteral("row%1").arg(i)});
-        auto report = std::make_unique<Report>();
-        report->setDataSource(&data);
-        report->pageHeaderBand()->setHeight(10);
-        report->pageFooterBand()->setHeight(5);
-        auto *page = new ReportSystemVariable(QStringLiteral("page"), report->pageFooterBand());
-        page->setType(ReportSystemVariable::Type::PageNumberOfCount);
-        page->setGeometry(150, 0, 40, 4);
-        report->detailBand()->setHeight(5);
-        addField(report->detailBand(), QStringLiteral("name"), QStringLiteral("NAME"), 0, 0);
-        return report;
-    }
-
-    static void generate(ReportViewer &viewer)
-    {
-        viewer.report()->print();
-        QTRY_VERIFY_WITH_TIMEOUT(!viewer.isGenerating(), 60000);
-    }
-
 private slots:
-    void firstPageShowsAtOnceAndTheRestFollowsWithoutBlocking()
-    {
-        TableDataSource data({QStringLiteral("NAME")});
-        const auto report = makeReport(data, 30000); // 567 pages
-        ReportViewer viewer;
-        viewer.resize(800, 600);
-        viewer.setReport(report.get());
-        QCOMPARE(report->viewer(), &viewer);
-        QSignalSpy pages(&viewer, &ReportViewer::pageChanged);
-        QSignalSpy status(&viewer, &ReportViewer::statusChanged);
+    void firstPageShowsAtOnceAndTheRestFollowsWithoutBlocking();
+    void paging_data();
+    void paging();
+    void zoomPercentageIsKeptWithinLimits_data();
+    void zoomPercentageIsKeptWithinLimits();
+    void zoomSettingsAndScrolling();
+    void failureStopsGenerationWithItsMessage_data();
+    void failureStopsGenerationWithItsMessage();
+    void printingGoesToThePrinterAndBackToTheScreen();
+    void reportWithoutViewerCannotGoToTheScreen();
+    void reportDeletedWhileGenerating();
 
-        report->print();
-        QCOMPARE(viewer.absolutePageNo(), 1);
-        QCOMPARE(pages.count(), 1);
-        QVERIFY(viewer.isGenerating());
-        QVERIFY(viewer.pageCount() < 567);
-        QVERIFY(viewer.statusText().startsWith(QStringLiteral("Gerando página")));
-        // The count of the page shown is not known yet.
-        QVERIFY(viewer.document()->pageTexts(0).contains(QStringLiteral("1 de ?")));
-
-        QTRY_VERIFY_WITH_TIMEOUT(!viewer.isGenerating(), 60000);
-        QCOMPARE(viewer.pageCount(), 567);
-        QVERIFY(viewer.document()->pageTexts(0).contains(QStringLiteral("1 de 567")));
-        QCOMPARE(viewer.statusText(), QStringLiteral("Página 1 de 567"));
-        QVERIFY(status.count() >= 2);
-        QCOMPARE(pages.count(), 1);
-    }
-
-    void paging_data()
-    {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<int>("from");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("next") << "next" << 1 << 2;
-        QTest::newRow("prior") << "prior" << 3 << 2;
-        QTest::newRow("prior at the first page stays") << "prior" << 1 << 1;
-        QTest::newRow("next at the last page stays") << "next" << 4 << 4;
-        QTest::newRow("first") << "first" << 3 << 1;
-        QTest::newRow("last") << "last" << 1 << 4;
-        QTest::newRow("go to 3") << "goto3" << 1 << 3;
-        QTest::newRow("go to past the last shows the last") << "goto99" << 1 << 4;
-        QTest::newRow("go to below 1 shows the first") << "goto-5" << 3 << 1;
-    }
-
-    void paging()
-    {
-        QFETCH(QString, action);
-        QFETCH(int, from);
-        QFETCH(int, expected);
-        TableDataSource data({QStringLiteral("NAME")});
-        const auto report = makeReport(data, 200); // 4 pages
-        ReportViewer viewer;
-        viewer.setReport(report.get());
-        generate(viewer);
-        QCOMPARE(viewer.pageCount(), 4);
-        viewer.gotoPage(from);
-        QCOMPARE(viewer.absolutePageNo(), from);
-        QSignalSpy changed(&viewer, &ReportViewer::pageChanged);
-
-        if (action == u"next")
-            viewer.nextPage();
-        else if (action == u"prior")
-            viewer.priorPage();
-        else if (action == u"first")
-            viewer.firstPage();
-        else if (action == u"last")
-            viewer.lastPage();
-        else
-            viewer.gotoPage(action.mid(4).toInt());
-
-        QCOMPARE(viewer.absolutePageNo(), expected);
-        QCOMPARE(changed.count(), expected == from ? 0 : 1);
-        QCOMPARE(viewer.statusText(), QStringLiteral("Página %1 de 4").arg(expected));
-    }
-
-    void zoomPercentageIsKeptWithinLimits_data()
-    {
-        QTest::addColumn<int>("requested");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("10 goes to 25") << 10 << 25;
-        QTest::newRow("25") << 25 << 25;
-        QTest::newRow("100") << 100 << 100;
-        QTest::newRow("150") << 150 << 150;
-        QTest::newRow("250") << 250 << 250;
-        QTest::newRow("400 goes to 250") << 400 << 250;
-        QTest::newRow("negative goes to 25") << -3 << 25;
-    }
-
-    void zoomPercentageIsKeptWithinLimits()
-    {
-        QFETCH(int, requested);
-        QFETCH(int, expected);
-        ReportViewer viewer;
-        viewer.resize(800, 600);
-        QCOMPARE(viewer.zoomSetting(), ReportViewer::ZoomSetting::PageWidth);
-        viewer.setZoomPercentage(requested);
-        QCOMPARE(viewer.zoomPercentage(), expected);
-        QCOMPARE(viewer.zoomSetting(), ReportViewer::ZoomSetting::Percentage);
-
-        // The same percentage gives the same view.
-        ReportViewer reference;
-        reference.resize(800, 600);
-        reference.setZoomPercentage(expected);
-        QCOMPARE(viewer.verticalRange(), reference.verticalRange());
-        QCOMPARE(viewer.horizontalRange(), reference.horizontalRange());
-    }
-
-    void zoomSettingsAndScrolling()
-    {
-        TableDataSource data({QStringLiteral("NAME")});
-        const auto report = makeReport(data, 10);
-        ReportViewer viewer;
-        viewer.resize(800, 600);
-        viewer.setDeadSpace(30);
-        viewer.setReport(report.get());
-        viewer.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
-        generate(viewer);
-
-        // Whole page: nothing to scroll.
-        viewer.setZoomSetting(ReportViewer::ZoomSetting::WholePage);
-        QCOMPARE(viewer.verticalRange(), viewer.visibleHeight());
-        QCOMPARE(viewer.horizontalRange(), viewer.visibleWidth());
-
-        // Page width: the page and its dead space fill the width; the page is taller than the view.
-        viewer.setZoomSetting(ReportViewer::ZoomSetting::PageWidth);
-        QCOMPARE(viewer.horizontalRange(), viewer.visibleWidth());
-        QVERIFY(viewer.verticalRange() > viewer.visibleHeight());
-        QVERIFY(viewer.verticalLineStep() > 0);
-
-        // Positions are held within the range: the bottom is the range minus the visible height.
-        const int bottom = viewer.verticalRange() - viewer.visibleHeight();
-        viewer.setVerticalPosition(bottom + 1000);
-        QCOMPARE(viewer.verticalPosition(), bottom);
-        viewer.setVerticalPosition(-10);
-        QCOMPARE(viewer.verticalPosition(), 0);
-        viewer.setVerticalPosition(3 * viewer.verticalLineStep());
-        QCOMPARE(viewer.verticalPosition(), 3 * viewer.verticalLineStep());
-
-        viewer.setZoomPercentage(250);
-        QVERIFY(viewer.horizontalRange() > viewer.visibleWidth());
-        viewer.setHorizontalPosition(1 << 20);
-        QCOMPARE(viewer.horizontalPosition(), viewer.horizontalRange() - viewer.visibleWidth());
-
-        viewer.setZoomSetting(ReportViewer::ZoomSetting::WholePage);
-        viewer.setBackgroundColor(Qt::darkGray);
-        viewer.setPageColor(Qt::white);
-        const QImage shot = viewer.grab().toImage();
-        QCOMPARE(shot.pixelColor(5, 5), QColor(Qt::darkGray));
-        QCOMPARE(viewer.deadSpace(), 30);
-    }
-
-    void failureStopsGenerationWithItsMessage_data()
-    {
-        QTest::addColumn<bool>("atStart");
-        QTest::addColumn<int>("pagesShown");
-        QTest::newRow("before the report") << true << 0;
-        QTest::newRow("before the summary: the pages produced stay") << false << 1;
-    }
-
-    void failureStopsGenerationWithItsMessage()
-    {
-        QFETCH(bool, atStart);
-        QFETCH(int, pagesShown);
-        TableDataSource data({QStringLiteral("NAME")});
-        const auto report = makeReport(data, 200);
-        auto fail = [] { throw ReportError(QStringLiteral("Erro na consulta da legenda")); };
-        if (atStart)
-            connect(report.get(), &Report::beforePrint, this, fail);
-        else
-            connect(report->summaryBand(), &ReportBand::beforePrint, this, fail);
-        ReportViewer viewer;
-        viewer.setReport(report.get());
-        QSignalSpy failed(&viewer, &ReportViewer::generationFailed);
-        report->print(); // reports through the signal, does not throw
-        QTRY_VERIFY(!viewer.isGenerating());
-        QCOMPARE(failed.count(), 1);
-        QCOMPARE(failed.first().first().toString(), QStringLiteral("Erro na consulta da legenda"));
-        QCOMPARE(viewer.statusText(), QStringLiteral("Erro na consulta da legenda"));
-        QCOMPARE(viewer.absolutePageNo(), pagesShown);
-    }
-
-    void printingGoesToThePrinterAndBackToTheScreen()
-    {
-        QTemporaryDir dir;
-        TableDataSource data({QStringLiteral("NAME")});
-        const auto report = makeReport(data, 200);
-        int productions = 0;
-        connect(report.get(), &Report::beforePrint, this, [&] { ++productions; });
-        report->setShowPrintDialog(false);
-        report->printer()->setOutputFormat(QPrinter::PdfFormat);
-        report->printer()->setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
-        report->printer()->setPrintRange(QPrinter::CurrentPage);
-        ReportViewer viewer;
-        viewer.setReport(report.get());
-        QVERIFY(viewer.print()); // nothing shown yet: printing produces the report all the same
-        QCOMPARE(productions, 1);
-        QCOMPARE(report->device(), Report::Device::Screen);
-
-        generate(viewer);
-        viewer.gotoPage(3);
-        productions = 0;
-        QVERIFY(viewer.print());
-        QCOMPARE(productions, 1); // printing produces the report again, events included
-        QCOMPARE(report->device(), Report::Device::Screen);
-        QVERIFY(QFileInfo(report->printer()->outputFileName()).size() > 0);
-        QCOMPARE(viewer.absolutePageNo(), 3);
-
-        // While pages are being generated, printing waits.
-        report->print();
-        QVERIFY(viewer.isGenerating());
-        QVERIFY(!viewer.print());
-        QCOMPARE(viewer.statusText(), QStringLiteral("Aguarde o fim da geração das páginas para imprimir."));
-        QCOMPARE(report->device(), Report::Device::Screen);
-    }
-
-    void reportWithoutViewerCannotGoToTheScreen()
-    {
-        TableDataSource data({QStringLiteral("NAME")});
-        const auto report = makeReport(data, 3);
-        QVERIFY_THROWS_EXCEPTION(ReportError, report->print());
-        {
-            ReportViewer viewer;
-            viewer.setReport(report.get());
-        }
-        QCOMPARE(report->viewer(), nullptr);
-        QVERIFY_THROWS_EXCEPTION(ReportError, report->print());
-    }
-
-    void reportDeletedWhileGenerating()
-    {
-        TableDataSource data({QStringLiteral("NAME")});
-        auto report = makeReport(data, 30000);
-        ReportViewer viewer;
-        viewer.setReport(report.get());
-        viewer.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
-        report->print();
-        QVERIFY2(viewer.isGenerating(), qPrintable(QString::number(viewer.pageCount())));
-        report.reset();
-        QTRY_VERIFY(!viewer.isGenerating());
-        QCOMPARE(viewer.report(), nullptr);
-        QCOMPARE(viewer.absolutePageNo(), 0);
-        QCOMPARE(viewer.pageCount(), 0);
-        viewer.repaint(); // nothing left of the destroyed report is drawn
-    }
+private:
+    // `rows` rows of 5 mm: 53 a page.
+    static std::unique_ptr<Report> makeReport(TableDataSource &data, int rows);
+    static void generate(ReportViewer &viewer);
 };
 
-QTEST_MAIN(TestReportViewer)
+std::unique_ptr<Report> tst_ReportViewer::makeReport(TableDataSource &data, int rows)
+{
+    for (int i = 1; i <= rows; ++i)
+        data.addRow({QStringLiteral("row%1").arg(i)});
+    auto report = std::make_unique<Report>();
+    report->setDataSource(&data);
+    report->pageHeaderBand()->setHeight(10);
+    report->pageFooterBand()->setHeight(5);
+    auto *page = new ReportSystemVariable(QStringLiteral("page"), report->pageFooterBand());
+    page->setType(ReportSystemVariable::Type::PageNumberOfCount);
+    page->setGeometry(150, 0, 40, 4);
+    report->detailBand()->setHeight(5);
+    addField(report->detailBand(), QStringLiteral("name"), QStringLiteral("NAME"), 0, 0);
+    return report;
+}
+
+void tst_ReportViewer::generate(ReportViewer &viewer)
+{
+    viewer.report()->print();
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer.isGenerating(), 60000);
+}
+
+void tst_ReportViewer::firstPageShowsAtOnceAndTheRestFollowsWithoutBlocking()
+{
+    TableDataSource data({QStringLiteral("NAME")});
+    const auto report = makeReport(data, 30000); // 567 pages
+    ReportViewer viewer;
+    viewer.resize(800, 600);
+    viewer.setReport(report.get());
+    QCOMPARE(report->viewer(), &viewer);
+    QSignalSpy pages(&viewer, &ReportViewer::pageChanged);
+    QSignalSpy status(&viewer, &ReportViewer::statusChanged);
+
+    report->print();
+    QCOMPARE(viewer.absolutePageNo(), 1);
+    QCOMPARE(pages.count(), 1);
+    QVERIFY(viewer.isGenerating());
+    QVERIFY(viewer.pageCount() < 567);
+    QVERIFY(viewer.statusText().startsWith(QStringLiteral("Gerando página")));
+    // The count of the page shown is not known yet.
+    QVERIFY(viewer.document()->pageTexts(0).contains(QStringLiteral("1 de ?")));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer.isGenerating(), 60000);
+    QCOMPARE(viewer.pageCount(), 567);
+    QVERIFY(viewer.document()->pageTexts(0).contains(QStringLiteral("1 de 567")));
+    QCOMPARE(viewer.statusText(), QStringLiteral("Página 1 de 567"));
+    QVERIFY(status.count() >= 2);
+    QCOMPARE(pages.count(), 1);
+}
+
+void tst_ReportViewer::paging_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("next") << "next" << 1 << 2;
+    QTest::newRow("prior") << "prior" << 3 << 2;
+    QTest::newRow("prior at the first page stays") << "prior" << 1 << 1;
+    QTest::newRow("next at the last page stays") << "next" << 4 << 4;
+    QTest::newRow("first") << "first" << 3 << 1;
+    QTest::newRow("last") << "last" << 1 << 4;
+    QTest::newRow("go to 3") << "goto3" << 1 << 3;
+    QTest::newRow("go to past the last shows the last") << "goto99" << 1 << 4;
+    QTest::newRow("go to below 1 shows the first") << "goto-5" << 3 << 1;
+}
+
+void tst_ReportViewer::paging()
+{
+    QFETCH(QString, action);
+    QFETCH(int, from);
+    QFETCH(int, expected);
+    TableDataSource data({QStringLiteral("NAME")});
+    const auto report = makeReport(data, 200); // 4 pages
+    ReportViewer viewer;
+    viewer.setReport(report.get());
+    generate(viewer);
+    QCOMPARE(viewer.pageCount(), 4);
+    viewer.gotoPage(from);
+    QCOMPARE(viewer.absolutePageNo(), from);
+    QSignalSpy changed(&viewer, &ReportViewer::pageChanged);
+
+    if (action == u"next")
+        viewer.nextPage();
+    else if (action == u"prior")
+        viewer.priorPage();
+    else if (action == u"first")
+        viewer.firstPage();
+    else if (action == u"last")
+        viewer.lastPage();
+    else
+        viewer.gotoPage(action.mid(4).toInt());
+
+    QCOMPARE(viewer.absolutePageNo(), expected);
+    QCOMPARE(changed.count(), expected == from ? 0 : 1);
+    QCOMPARE(viewer.statusText(), QStringLiteral("Página %1 de 4").arg(expected));
+}
+
+void tst_ReportViewer::zoomPercentageIsKeptWithinLimits_data()
+{
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("10 goes to 25") << 10 << 25;
+    QTest::newRow("25") << 25 << 25;
+    QTest::newRow("100") << 100 << 100;
+    QTest::newRow("150") << 150 << 150;
+    QTest::newRow("250") << 250 << 250;
+    QTest::newRow("400 goes to 250") << 400 << 250;
+    QTest::newRow("negative goes to 25") << -3 << 25;
+}
+
+void tst_ReportViewer::zoomPercentageIsKeptWithinLimits()
+{
+    QFETCH(int, requested);
+    QFETCH(int, expected);
+    ReportViewer viewer;
+    viewer.resize(800, 600);
+    QCOMPARE(viewer.zoomSetting(), ReportViewer::ZoomSetting::PageWidth);
+    viewer.setZoomPercentage(requested);
+    QCOMPARE(viewer.zoomPercentage(), expected);
+    QCOMPARE(viewer.zoomSetting(), ReportViewer::ZoomSetting::Percentage);
+
+    // The same percentage gives the same view.
+    ReportViewer reference;
+    reference.resize(800, 600);
+    reference.setZoomPercentage(expected);
+    QCOMPARE(viewer.verticalRange(), reference.verticalRange());
+    QCOMPARE(viewer.horizontalRange(), reference.horizontalRange());
+}
+
+void tst_ReportViewer::zoomSettingsAndScrolling()
+{
+    TableDataSource data({QStringLiteral("NAME")});
+    const auto report = makeReport(data, 10);
+    ReportViewer viewer;
+    viewer.resize(800, 600);
+    viewer.setDeadSpace(30);
+    viewer.setReport(report.get());
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    generate(viewer);
+
+    // Whole page: nothing to scroll.
+    viewer.setZoomSetting(ReportViewer::ZoomSetting::WholePage);
+    QCOMPARE(viewer.verticalRange(), viewer.visibleHeight());
+    QCOMPARE(viewer.horizontalRange(), viewer.visibleWidth());
+
+    // Page width: the page and its dead space fill the width; the page is taller than the view.
+    viewer.setZoomSetting(ReportViewer::ZoomSetting::PageWidth);
+    QCOMPARE(viewer.horizontalRange(), viewer.visibleWidth());
+    QVERIFY(viewer.verticalRange() > viewer.visibleHeight());
+    QVERIFY(viewer.verticalLineStep() > 0);
+
+    // Positions are held within the range: the bottom is the range minus the visible height.
+    const int bottom = viewer.verticalRange() - viewer.visibleHeight();
+    viewer.setVerticalPosition(bottom + 1000);
+    QCOMPARE(viewer.verticalPosition(), bottom);
+    viewer.setVerticalPosition(-10);
+    QCOMPARE(viewer.verticalPosition(), 0);
+    viewer.setVerticalPosition(3 * viewer.verticalLineStep());
+    QCOMPARE(viewer.verticalPosition(), 3 * viewer.verticalLineStep());
+
+    viewer.setZoomPercentage(250);
+    QVERIFY(viewer.horizontalRange() > viewer.visibleWidth());
+    viewer.setHorizontalPosition(1 << 20);
+    QCOMPARE(viewer.horizontalPosition(), viewer.horizontalRange() - viewer.visibleWidth());
+
+    viewer.setZoomSetting(ReportViewer::ZoomSetting::WholePage);
+    viewer.setBackgroundColor(Qt::darkGray);
+    viewer.setPageColor(Qt::white);
+    const QImage shot = viewer.grab().toImage();
+    QCOMPARE(shot.pixelColor(5, 5), QColor(Qt::darkGray));
+    QCOMPARE(viewer.deadSpace(), 30);
+}
+
+void tst_ReportViewer::failureStopsGenerationWithItsMessage_data()
+{
+    QTest::addColumn<bool>("atStart");
+    QTest::addColumn<int>("pagesShown");
+    QTest::newRow("before the report") << true << 0;
+    QTest::newRow("before the summary: the pages produced stay") << false << 1;
+}
+
+void tst_ReportViewer::failureStopsGenerationWithItsMessage()
+{
+    QFETCH(bool, atStart);
+    QFETCH(int, pagesShown);
+    TableDataSource data({QStringLiteral("NAME")});
+    const auto report = makeReport(data, 200);
+    auto fail = [] { throw ReportError(QStringLiteral("Erro na consulta da legenda")); };
+    if (atStart)
+        connect(report.get(), &Report::beforePrint, this, fail);
+    else
+        connect(report->summaryBand(), &ReportBand::beforePrint, this, fail);
+    ReportViewer viewer;
+    viewer.setReport(report.get());
+    QSignalSpy failed(&viewer, &ReportViewer::generationFailed);
+    report->print(); // reports through the signal, does not throw
+    QTRY_VERIFY(!viewer.isGenerating());
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().first().toString(), QStringLiteral("Erro na consulta da legenda"));
+    QCOMPARE(viewer.statusText(), QStringLiteral("Erro na consulta da legenda"));
+    QCOMPARE(viewer.absolutePageNo(), pagesShown);
+}
+
+void tst_ReportViewer::printingGoesToThePrinterAndBackToTheScreen()
+{
+    QTemporaryDir dir;
+    TableDataSource data({QStringLiteral("NAME")});
+    const auto report = makeReport(data, 200);
+    int productions = 0;
+    connect(report.get(), &Report::beforePrint, this, [&] { ++productions; });
+    report->setShowPrintDialog(false);
+    report->printer()->setOutputFormat(QPrinter::PdfFormat);
+    report->printer()->setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    report->printer()->setPrintRange(QPrinter::CurrentPage);
+    ReportViewer viewer;
+    viewer.setReport(report.get());
+    QVERIFY(viewer.print()); // nothing shown yet: printing produces the report all the same
+    QCOMPARE(productions, 1);
+    QCOMPARE(report->device(), Report::Device::Screen);
+
+    generate(viewer);
+    viewer.gotoPage(3);
+    productions = 0;
+    QVERIFY(viewer.print());
+    QCOMPARE(productions, 1); // printing produces the report again, events included
+    QCOMPARE(report->device(), Report::Device::Screen);
+    QVERIFY(QFileInfo(report->printer()->outputFileName()).size() > 0);
+    QCOMPARE(viewer.absolutePageNo(), 3);
+
+    // While pages are being generated, printing waits.
+    report->print();
+    QVERIFY(viewer.isGenerating());
+    QVERIFY(!viewer.print());
+    QCOMPARE(viewer.statusText(), QStringLiteral("Aguarde o fim da geração das páginas para imprimir."));
+    QCOMPARE(report->device(), Report::Device::Screen);
+}
+
+void tst_ReportViewer::reportWithoutViewerCannotGoToTheScreen()
+{
+    TableDataSource data({QStringLiteral("NAME")});
+    const auto report = makeReport(data, 3);
+    QVERIFY_THROWS_EXCEPTION(ReportError, report->print());
+    {
+        ReportViewer viewer;
+        viewer.setReport(report.get());
+    }
+    QCOMPARE(report->viewer(), nullptr);
+    QVERIFY_THROWS_EXCEPTION(ReportError, report->print());
+}
+
+void tst_ReportViewer::reportDeletedWhileGenerating()
+{
+    TableDataSource data({QStringLiteral("NAME")});
+    auto report = makeReport(data, 30000);
+    ReportViewer viewer;
+    viewer.setReport(report.get());
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    report->print();
+    QVERIFY2(viewer.isGenerating(), qPrintable(QString::number(viewer.pageCount())));
+    report.reset();
+    QTRY_VERIFY(!viewer.isGenerating());
+    QCOMPARE(viewer.report(), nullptr);
+    QCOMPARE(viewer.absolutePageNo(), 0);
+    QCOMPARE(viewer.pageCount(), 0);
+    viewer.repaint(); // nothing left of the destroyed report is drawn
+}
+
+QTEST_MAIN(tst_ReportViewer)
 #include "tst_reportviewer.moc"

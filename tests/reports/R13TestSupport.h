@@ -24,6 +24,8 @@
 #include <functional>
 #include <memory>
 
+using namespace ReportEngine;
+
 // The small plant of r13_report_fixture.sql on the library's main connection.
 namespace R13TestSupport {
 

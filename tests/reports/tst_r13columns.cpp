@@ -11,6 +11,8 @@
 
 #include <optional>
 
+using namespace ReportEngine;
+
 namespace {
 
 constexpr double Tolerance = 0.05;

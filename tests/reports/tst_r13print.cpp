@@ -17,6 +17,7 @@
 
 #include <memory>
 
+using namespace ReportEngine;
 using namespace R13TestSupport;
 
 namespace {

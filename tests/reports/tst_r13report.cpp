@@ -8,8 +8,8 @@
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportGraphicElements.h"
 #include "reportengine/ReportTextElements.h"
-#include "reportengine/ReportTextMetrics.h"
-#include "reportengine/ReportTextShaper.h"
+#include "reportengine/ReportTextMetrics_p.h"
+#include "reportengine/ReportTextShaper_p.h"
 #include "reports/R13Report.h"
 #include "reports/R13ReportLayout.h"
 
@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace ReportEngine;
 using namespace R13TestSupport;
 
 class tst_R13Report : public QObject

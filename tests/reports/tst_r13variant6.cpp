@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+using namespace ReportEngine;
 using namespace R13TestSupport;
 
 Q_DECLARE_METATYPE(R13Variant)

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "reportengine/ReportElementData.h"
+#include "reportengine/ReportElementData_p.h"
 
 #include <QList>
 #include <QSizeF>
 
 #include <memory>
+
+namespace ReportEngine {
 
 class Report;
 class ReportBand;
@@ -103,3 +105,5 @@ private:
     ReportDocument &m_document;
     QList<CalcSlot> &m_calcs;
 };
+
+} // namespace ReportEngine

@@ -6,6 +6,8 @@
 #include <QRawFont>
 #include <QString>
 
+namespace ReportEngine {
+
 // One font face as the PDF writer embeds it: a CID-keyed TrueType font whose character codes are
 // the face's own glyph numbers (Identity-H), the glyphs the document uses kept and every other glyph
 // emptied, with the widths of the used glyphs and a map from glyphs back to the characters they
@@ -46,3 +48,5 @@ private:
     // Used glyphs and the characters each shows.
     QMap<quint32, QString> m_used;
 };
+
+} // namespace ReportEngine

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reportengine/ReportTextShaper.h"
+#include "reportengine/ReportTextShaper_p.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -13,6 +13,9 @@
 
 class QImage;
 class QIODevice;
+
+namespace ReportEngine {
+
 class ReportDocument;
 class ReportPdfFont;
 struct PagePrimitive;
@@ -69,3 +72,5 @@ private:
     double m_textSize = 0;
     double m_lineX = 0, m_lineY = 0; // points
 };
+
+} // namespace ReportEngine

@@ -5,6 +5,8 @@
 #include <QRawFont>
 #include <QStringList>
 
+namespace ReportEngine {
+
 // Text measures in millimetres from the fonts' design metrics, the same on every device, so that a
 // report breaks its lines and pages alike on screen, on paper and in PDF. Wrapped texts are cached.
 class ReportTextMetrics
@@ -45,3 +47,5 @@ private:
     QHash<QFont, QRawFont> m_fonts;
     QHash<WrapKey, QStringList> m_wrapped;
 };
+
+} // namespace ReportEngine

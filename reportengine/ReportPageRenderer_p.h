@@ -1,12 +1,15 @@
 #pragma once
 
-#include "reportengine/ReportTextShaper.h"
+#include "reportengine/ReportTextShaper_p.h"
 
 #include <QList>
 
 #include <optional>
 
 class QPainter;
+
+namespace ReportEngine {
+
 class ReportDocument;
 struct PagePrimitive;
 
@@ -39,3 +42,5 @@ private:
     QList<quint32> m_glyphs;
     QList<QPointF> m_positions;
 };
+
+} // namespace ReportEngine

@@ -1,21 +1,25 @@
 #pragma once
 
+#include "reportengine/ReportGraphicElements.h"
+#include "reportengine/ReportTextElements.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QString>
 
-class ReportElement;
+namespace ReportEngine {
+
 class ReportGroup;
 
 // Every property an element may carry, in one plain value. Elements keep theirs here so that a
 // production can copy the whole state of the report at its start (see ReportSnapshot).
 struct ElementData
 {
-    enum class Kind { Label, DataText, Memo, Calc, SystemVariable, Shape, Line, Image, Region, SubReport };
-    enum class CalcType { Count, Sum };
-    enum class SystemVariable { PrintDateTime, PrintDate, PrintTime, PageNumber, PageNumberOfCount };
-    enum class LinePosition { Left, Top, Right, Bottom };
+    using Kind = ReportElement::Kind;
+    using CalcType = ReportCalc::Type;
+    using SystemVariable = ReportSystemVariable::Type;
+    using LinePosition = ReportLine::Position;
 
     Kind kind = Kind::Label;
     QString name;
@@ -69,3 +73,5 @@ struct ElementData
         return f;
     }
 };
+
+} // namespace ReportEngine

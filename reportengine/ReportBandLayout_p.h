@@ -2,10 +2,12 @@
 
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportFormat.h"
-#include "reportengine/ReportSnapshot.h"
+#include "reportengine/ReportSnapshot_p.h"
 
 #include <QDateTime>
 #include <QList>
+
+namespace ReportEngine {
 
 class ReportDataSource;
 class ReportTextMetrics;
@@ -86,3 +88,5 @@ private:
     // While a band split before its parts printed whole is laid out: where those parts stand.
     QList<BandContent::WholePart> *m_wholeParts = nullptr;
 };
+
+} // namespace ReportEngine

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "reportengine/ReportBandLayout.h"
-#include "reportengine/ReportSnapshot.h"
-#include "reportengine/ReportTextMetrics.h"
+#include "reportengine/ReportBandLayout_p.h"
+#include "reportengine/ReportSnapshot_p.h"
+#include "reportengine/ReportTextMetrics_p.h"
 
 #include <QPageLayout>
 #include <QPointer>
@@ -10,6 +10,8 @@
 #include <deque>
 #include <memory>
 #include <optional>
+
+namespace ReportEngine {
 
 class Report;
 class ReportBand;
@@ -85,3 +87,5 @@ private:
     double m_bodyBottom = 0;
     double m_cursor = 0;
 };
+
+} // namespace ReportEngine

@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace ReportEngine {
+
 class ReportDocument;
 struct PagePrimitive;
 
@@ -79,3 +81,5 @@ private:
     const double m_scale;
     QHash<int, StyleFont> m_fonts;
 };
+
+} // namespace ReportEngine
