@@ -7,6 +7,7 @@
 
 using ReportEngine::ReportTextHit;
 using ReportEngine::ReportTextSearch;
+using ReportEngine::ReportViewer;
 
 namespace {
 

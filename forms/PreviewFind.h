@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QString>
 
+namespace ReportEngine {
 class ReportViewer;
+}
 
 // Finding a text in the pages of a preview: every occurrence on the page shown is marked, one of
 // them is the current one, and stepping goes from occurrence to occurrence across pages (after the
@@ -17,7 +19,7 @@ class PreviewFind : public QObject
 public:
     enum class Direction { Forward, Backward };
 
-    explicit PreviewFind(ReportViewer *viewer, QObject *parent = nullptr);
+    explicit PreviewFind(ReportEngine::ReportViewer *viewer, QObject *parent = nullptr);
 
     // Shows the occurrence of `text` after (before) the current one. A text other than the last
     // one is searched anew; its first step goes to the first occurrence on or after (the last one
@@ -40,7 +42,7 @@ private:
     void showCurrent();
     void markPageShown();
 
-    ReportViewer *m_viewer;
+    ReportEngine::ReportViewer *m_viewer;
     ReportEngine::ReportTextSearch m_search;
     int m_current = -1; // index into m_search.hits()
 };

@@ -18,7 +18,9 @@
 #include <array>
 
 using ReportEngine::Report;
+using ReportEngine::ReportDocument;
 using ReportEngine::ReportViewer;
+namespace ReportOutput = ReportEngine::ReportOutput;
 
 namespace {
 

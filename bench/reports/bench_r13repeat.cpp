@@ -120,7 +120,7 @@ public:
             auto *preview = qobject_cast<TCF_Preview7 *>(QApplication::activeModalWidget());
             if (!preview)
                 return;
-            const ReportViewer *viewer = preview->findChild<ReportViewer *>();
+            const ReportEngine::ReportViewer *viewer = preview->findChild<ReportEngine::ReportViewer *>();
             if (viewer->isGenerating() || viewer->pageCount() == 0)
                 return;
             pages = viewer->pageCount();

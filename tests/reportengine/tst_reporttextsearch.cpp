@@ -3,8 +3,7 @@
 
 #include <QtTest>
 
-using ReportEngine::ReportTextHit;
-using ReportEngine::ReportTextSearch;
+using namespace ReportEngine;
 
 // Positions are kept to a thousandth of a millimetre.
 #define QVERIFY_NEAR(actual, expected) \
