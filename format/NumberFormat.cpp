@@ -1,8 +1,8 @@
 #include "format/FormatSettings.h"
 
-#include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -84,15 +84,8 @@ NumberSection parseSection(const QString &text)
     return s;
 }
 
-// Formats are parsed once: a report formats the same few formats for every row.
-const NumberFormat &numberFormat(const QString &format)
+NumberFormat parseFormat(const QString &format)
 {
-    thread_local QHash<QString, NumberFormat> cache;
-    const auto found = cache.constFind(format);
-    if (found != cache.constEnd())
-        return found.value();
-    if (cache.size() > 256)
-        cache.clear();
     const QStringList texts = splitSections(format);
     NumberFormat parsed;
     for (qsizetype i = 0; i < std::min<qsizetype>(3, texts.size()); ++i)
@@ -100,7 +93,7 @@ const NumberFormat &numberFormat(const QString &format)
     parsed.hasPositiveSection = !texts.at(0).isEmpty();
     parsed.hasNegativeSection = texts.size() > 1 && !texts.at(1).isEmpty();
     parsed.hasZeroSection = texts.size() > 2 && !texts.at(2).isEmpty();
-    return cache.insert(format, parsed).value();
+    return parsed;
 }
 
 // The decimal digits of a magnitude rounded half away from zero to `decimals` places.
@@ -169,7 +162,7 @@ QString applySection(const NumberSection &s, RoundedDigits digits, const FormatS
 
 QString FormatSettings::formatFloat(const QString &format, double value) const
 {
-    const NumberFormat &parsed = numberFormat(format);
+    const NumberFormat parsed = parseFormat(format);
     if (!parsed.hasPositiveSection || !std::isfinite(value))
         return floatToStr(value);
     const bool negative = value < 0;
