@@ -1,9 +1,9 @@
 #include "data/MemoryTable.h"
 
-#include "data/FormatSettings.h"
 #include "data/MemoryTable_p.h"
 #include "data/R13Error.h"
 #include "data/SqlStatement.h"
+#include "format/FormatSettings.h"
 
 #include <cmath>
 #include <limits>

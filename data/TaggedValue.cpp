@@ -1,6 +1,6 @@
 #include "data/TaggedValue.h"
 
-#include "data/FormatSettings.h"
+#include "format/FormatSettings.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 #include "data/U_Global_Library.h"
 
 #include "data/DatabaseConnection.h"
-#include "data/FormatSettings.h"
 #include "data/LibraryConfig.h"
 #include "data/R13Error.h"
 #include "data/SqlDialect.h"
 #include "data/SqlStatement.h"
+#include "format/FormatSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "forms/NumEdit.h"
 
-#include "data/FormatSettings.h"
+#include "format/FormatSettings.h"
 #include "forms/DefaultBeep.h"
 
 #include <QKeyEvent>

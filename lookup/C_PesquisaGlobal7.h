@@ -31,7 +31,7 @@ public:
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
                   const QString &OrderField);
 
-    void DBGrid1DblClick();
+    void DBGrid1DblClick(); // DBGrid1: the grid of found rows
     // Orders the rows by the clicked column, ascending; the WHERE line of the last search stays.
     void DBGrid1TitleClick(int column);
     void FormShow();

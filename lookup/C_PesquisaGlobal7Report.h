@@ -59,9 +59,9 @@ public:
 
     void FormShow();
     void FormCloseQuery(int result);
-    void chkAtivosClick();
-    void chkInativosClick();
-    void cxGrid1DBTableView1DblClick();
+    void chkAtivosClick();              // chkAtivos: show active records ("Ativos")
+    void chkInativosClick();            // chkInativos: show inactive records ("Inativos")
+    void cxGrid1DBTableView1DblClick(); // cxGrid1DBTableView1: the grid of found rows
 
 protected:
     QStringList searchStatement() override;

@@ -43,15 +43,15 @@ public:
         return LookupSql::Predicado(operador, valor);
     }
 
-    void B_OKClick();
-    void B_CancelaClick();
-    void B_LocalizaClick();
-    void OK1Click();
-    void Cancela1Click();
-    void Pesquisar1Click();
+    void B_OKClick();       // B_OK: confirm the chosen row
+    void B_CancelaClick();  // B_Cancela: close without a choice
+    void B_LocalizaClick(); // B_Localiza: search ("Localizar")
+    void OK1Click();        // menu items: OK1 confirm (Enter),
+    void Cancela1Click();   // Cancela1 cancel (Esc),
+    void Pesquisar1Click(); // Pesquisar1 to the search box (F3)
     // Searches, then puts the focus in the grid.
     void Localizar1Click();
-    // The search button is enabled while the search box holds a character.
+    // The search button is enabled while the search box (Word_Search) holds a character.
     void Word_SearchChange();
 
 protected:

@@ -11,9 +11,9 @@ class SelectionLookupDialog : public LookupDialog
     Q_OBJECT
 
 public:
-    void b_SelecionarTodosClick();
-    void b_DesmarcarTodosClick();
-    void b_InverterSelecaoClick();
+    void b_SelecionarTodosClick(); // b_SelecionarTodos: mark every row
+    void b_DesmarcarTodosClick();  // b_DesmarcarTodos: unmark every row
+    void b_InverterSelecaoClick(); // b_InverterSelecao: invert the marks
 
 protected:
     using LookupDialog::LookupDialog;

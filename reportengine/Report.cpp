@@ -22,7 +22,7 @@ Report::Report(QObject *parent)
     : QObject(parent),
       m_pageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(6.35, 6.35, 6.35, 6.35),
                    QPageLayout::Millimeter),
-      m_formatSettings(ReportFormatSettings::fromSystemLocale()),
+      m_formatSettings(FormatSettings::fromLocale(QLocale())),
       m_pageHeader(new ReportBand(ReportBand::Type::PageHeader, QStringLiteral("pageHeader"), this)),
       m_detail(new ReportBand(ReportBand::Type::Detail, QStringLiteral("detail"), this)),
       m_pageFooter(new ReportBand(ReportBand::Type::PageFooter, QStringLiteral("pageFooter"), this)),

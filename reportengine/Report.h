@@ -45,8 +45,8 @@ public:
     ReportDataSource *dataSource() const { return m_dataSource; }
     void setDataSource(ReportDataSource *source) { m_dataSource = source; } // not owned
 
-    ReportFormatSettings formatSettings() const { return m_formatSettings; }
-    void setFormatSettings(const ReportFormatSettings &settings) { m_formatSettings = settings; }
+    FormatSettings formatSettings() const { return m_formatSettings; }
+    void setFormatSettings(const FormatSettings &settings) { m_formatSettings = settings; }
 
     ReportBand *pageHeaderBand() const { return m_pageHeader; }
     ReportBand *detailBand() const { return m_detail; }
@@ -100,7 +100,7 @@ private:
 
     QPageLayout m_pageLayout;
     ReportDataSource *m_dataSource = nullptr;
-    ReportFormatSettings m_formatSettings;
+    FormatSettings m_formatSettings;
     ReportBand *m_pageHeader;
     ReportBand *m_detail;
     ReportBand *m_pageFooter;

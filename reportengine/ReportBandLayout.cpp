@@ -96,7 +96,7 @@ double BandContent::cutBeforeWholeParts(double cut, double pageHeight) const
 }
 
 ReportBandLayout::ReportBandLayout(ReportTextMetrics &metrics, ReportDocument &document,
-                                   const ReportFormatSettings &format, const QDateTime &printTime)
+                                   const FormatSettings &format, const QDateTime &printTime)
     : m_metrics(metrics), m_document(document), m_format(format), m_printTime(printTime)
 {
 }
@@ -394,31 +394,31 @@ QString ReportBandLayout::text(const ElementSnapshot &e, const Row &row) const
         return e.d.fieldName.isEmpty() ? e.d.text : fieldValue().toString();
     case Kind::DataText: {
         const QVariant v = fieldValue();
-        if (e.d.blankWhenZero && ReportFormat::isNumeric(v) && v.toDouble() == 0)
+        if (e.d.blankWhenZero && ReportEngine::ReportFormat::isNumeric(v) && v.toDouble() == 0)
             return {};
-        return ReportFormat::formatValue(v, e.d.displayFormat, m_format);
+        return ReportEngine::ReportFormat::formatValue(v, e.d.displayFormat, m_format);
     }
     case Kind::Calc: {
         const CalcSlot &slot = row.calcs->at(e.calc);
         if (e.d.blankWhenZero && slot.value == 0)
             return {};
         if (!e.d.displayFormat.isEmpty())
-            return ReportFormat::formatNumber(slot.value, e.d.displayFormat, m_format);
+            return m_format.formatFloat(e.d.displayFormat, slot.value);
         if (slot.type == ElementData::CalcType::Count)
             return QString::number(qint64(slot.value));
-        return ReportFormat::formatValue(slot.value, QString(), m_format);
+        return m_format.floatToStr(slot.value);
     }
     case Kind::SystemVariable:
         switch (e.d.systemVariable) {
         case ElementData::SystemVariable::PrintDateTime:
-            return ReportFormat::formatDateTime(m_printTime, e.d.displayFormat.isEmpty()
-                ? m_format.shortDateFormat + QStringLiteral(" hh:nn:ss") : e.d.displayFormat);
+            return e.d.displayFormat.isEmpty() ? m_format.dateTimeStamp(m_printTime)
+                                               : m_format.formatDateTime(e.d.displayFormat, m_printTime);
         case ElementData::SystemVariable::PrintDate:
-            return ReportFormat::formatDateTime(m_printTime, e.d.displayFormat.isEmpty()
-                ? m_format.shortDateFormat : e.d.displayFormat);
+            return e.d.displayFormat.isEmpty() ? m_format.dateToStr(m_printTime.date())
+                                               : m_format.formatDateTime(e.d.displayFormat, m_printTime);
         case ElementData::SystemVariable::PrintTime:
-            return ReportFormat::formatDateTime(m_printTime, e.d.displayFormat.isEmpty()
-                ? QStringLiteral("hh:nn:ss") : e.d.displayFormat);
+            return e.d.displayFormat.isEmpty() ? m_format.timeToStr(m_printTime.time())
+                                               : m_format.formatDateTime(e.d.displayFormat, m_printTime);
         case ElementData::SystemVariable::PageNumber:
             return e.d.displayFormat.isEmpty() ? QStringLiteral("%1") : e.d.displayFormat;
         case ElementData::SystemVariable::PageNumberOfCount:

@@ -56,7 +56,7 @@ public:
     };
 
     // Texts shrunk to fit their box take their styles from `document`.
-    ReportBandLayout(ReportTextMetrics &metrics, ReportDocument &document, const ReportFormatSettings &format,
+    ReportBandLayout(ReportTextMetrics &metrics, ReportDocument &document, const FormatSettings &format,
                      const QDateTime &printTime);
 
     BandContent layout(const BandSnapshot &band, const Row &row);
@@ -83,7 +83,7 @@ private:
 
     ReportTextMetrics &m_metrics;
     ReportDocument &m_document;
-    ReportFormatSettings m_format;
+    FormatSettings m_format;
     QDateTime m_printTime;
     // While a band split before its parts printed whole is laid out: where those parts stand.
     QList<BandContent::WholePart> *m_wholeParts = nullptr;

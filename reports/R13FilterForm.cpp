@@ -1,9 +1,9 @@
 #include "reports/R13FilterForm.h"
 
 #include "data/DatabaseHelpers.h"
-#include "data/FormatSettings.h"
 #include "data/MemoryTableModel.h"
 #include "data/R13Error.h"
+#include "format/FormatSettings.h"
 #include "forms/ErrorReport.h"
 #include "forms/NumEdit.h"
 #include "forms/U_Preview7.h"

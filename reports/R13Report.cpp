@@ -2,9 +2,9 @@
 
 #include "data/DatabaseConnection.h"
 #include "data/DatabaseHelpers.h"
-#include "data/FormatSettings.h"
 #include "data/SqlStatement.h"
 #include "data/U_Global_Library.h"
+#include "format/FormatSettings.h"
 #include "reportengine/Report.h"
 #include "reportengine/ReportBand.h"
 #include "reportengine/ReportDocument.h"
@@ -34,16 +34,6 @@ DatabaseConnection &mainConnection()
     return *Global_Library->DBXConnection;
 }
 
-ReportFormatSettings reportFormat()
-{
-    const FormatSettings &settings = FormatSettings::instance();
-    ReportFormatSettings format;
-    format.decimalSeparator = settings.decimalSeparator;
-    format.thousandsSeparator = settings.thousandSeparator;
-    format.shortDateFormat = settings.shortDateFormat;
-    return format;
-}
-
 } // namespace
 
 R13DeboningRangeError::R13DeboningRangeError()
@@ -71,7 +61,7 @@ R13Report::R13Report(R13Variant variant, FilterProvider filter, QObject *parent)
     for (const char *weight : {"PESO_TRASEIRO", "PESO_DIANTEIRO", "PESO_PA", "PESO_CLASSIFICACAO"})
         m_legenda->setFieldType(QString::fromLatin1(weight), FieldType::Float);
 
-    m_report->setFormatSettings(reportFormat());
+    m_report->setFormatSettings(FormatSettings::instance());
     R13ReportLayout::build(*m_report, variant, m_relatorioSource.get(), m_legendaSource.get());
     connect(m_report.get(), &Report::beforePrint, this, &R13Report::ppRelatorioBeforePrint);
     connect(m_report->pageHeaderBand(), &ReportBand::beforePrint, this, &R13Report::ppHeaderBand1BeforePrint);

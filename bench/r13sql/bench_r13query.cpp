@@ -3,11 +3,11 @@
 // Without DAY every weighing of the line is listed; with DAY, the deboning range is that whole day.
 
 #include "data/DatabaseConnection.h"
-#include "data/FormatSettings.h"
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"
 #include "data/SqlStatement.h"
 #include "data/U_Global_Library.h"
+#include "format/FormatSettings.h"
 #include "plantdb/PlantDb.h"
 #include "reports/R13Sql.h"
 

@@ -65,10 +65,7 @@ inline std::unique_ptr<ReportEngine::Report> makeSyntheticReport(ReportEngine::R
 {
     auto report = std::make_unique<ReportEngine::Report>();
     report->setDataSource(data);
-    ReportFormatSettings brazil;
-    brazil.decimalSeparator = u',';
-    brazil.thousandsSeparator = u'.';
-    report->setFormatSettings(brazil);
+    report->setFormatSettings(FormatSettings::brazilian());
     const QString weight = QStringLiteral("#,0.000;-#,0.000");
 
     auto label = [](QObject *band, const QString &name, const QString &text, double x, double y, double w,

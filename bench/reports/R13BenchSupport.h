@@ -3,8 +3,8 @@
 // What the R13 benchmarks share: the median of their runs and the plant they run on.
 
 #include "data/DatabaseConnection.h"
-#include "data/FormatSettings.h"
 #include "data/U_Global_Library.h"
+#include "format/FormatSettings.h"
 #include "plantdb/PlantDb.h"
 
 #include <QList>

@@ -6,9 +6,9 @@
 
 #include "bench/reports/R13BenchSupport.h"
 #include "data/DatabaseConnection.h"
-#include "data/FormatSettings.h"
 #include "data/R13Error.h"
 #include "data/U_Global_Library.h"
+#include "format/FormatSettings.h"
 #include "plantdb/PlantDb.h"
 #include "reportengine/Report.h"
 #include "reportengine/ReportDocument.h"

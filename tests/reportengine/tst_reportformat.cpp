@@ -2,69 +2,17 @@
 
 #include <QtTest>
 
-// Display formats with the Brazilian separators the plant prints with.
+using namespace ReportEngine;
+
+// A field value as a data text shows it, with the Brazilian settings the plant prints with. The
+// display formats themselves are the shared formatter's (tests/format).
 class TestReportFormat : public QObject
 {
     Q_OBJECT
 
-    static ReportFormatSettings brazil()
-    {
-        ReportFormatSettings s;
-        s.decimalSeparator = u',';
-        s.thousandsSeparator = u'.';
-        return s;
-    }
+    static FormatSettings brazil() { return FormatSettings::brazilian(); }
 
 private slots:
-    void numbers_data()
-    {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("pattern");
-        QTest::addColumn<QString>("expected");
-        const QString weight = QStringLiteral("#,0.000;-#,0.000");
-        QTest::newRow("thousands grouped, three decimals") << 1234567.891 << weight << "1.234.567,891";
-        QTest::newRow("rounded half away from zero") << 2.0005 << weight << "2,001";
-        QTest::newRow("below one keeps the 0") << 0.5 << weight << "0,500";
-        QTest::newRow("zero") << 0.0 << weight << "0,000";
-        QTest::newRow("negative uses the second section") << -1500.25 << weight << "-1.500,250";
-        QTest::newRow("negative rounding to zero prints no minus") << -0.0001 << weight << "0,000";
-        QTest::newRow("one section adds the minus itself") << -3.5 << "0.0" << "-3,5";
-        QTest::newRow("optional decimals dropped") << 12.5 << "#,##0.##" << "12,5";
-        QTest::newRow("optional decimals all dropped") << 12.0 << "#,##0.##" << "12";
-        QTest::newRow("zero section") << 0.0 << "0.00;-0.00;zero" << "zero";
-        QTest::newRow("literal text") << 42.0 << "0 'kg'" << "42 kg";
-        QTest::newRow("no grouping without comma") << 1234.5 << "0.0" << "1234,5";
-        QTest::newRow("leading zeros") << 7.0 << "000" << "007";
-    }
-
-    void numbers()
-    {
-        QFETCH(double, value);
-        QFETCH(QString, pattern);
-        QFETCH(QString, expected);
-        QCOMPARE(ReportFormat::formatNumber(value, pattern, brazil()), expected);
-    }
-
-    void dates_data()
-    {
-        QTest::addColumn<QString>("pattern");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("short date") << "dd/mm/yyyy" << "05/03/2024";
-        QTest::newRow("m after h is minutes") << "dd/mm/yyyy hh:mm:ss" << "05/03/2024 07:08:09";
-        QTest::newRow("n is minutes") << "hh:nn" << "07:08";
-        QTest::newRow("m before s is minutes") << "m:ss" << "8:09";
-        QTest::newRow("short forms") << "d/m/yy" << "5/3/24";
-        QTest::newRow("quoted literal") << "dd 'de' mm" << "05 de 03";
-    }
-
-    void dates()
-    {
-        QFETCH(QString, pattern);
-        QFETCH(QString, expected);
-        const QDateTime value(QDate(2024, 3, 5), QTime(7, 8, 9));
-        QCOMPARE(ReportFormat::formatDateTime(value, pattern), expected);
-    }
-
     void values_data()
     {
         QTest::addColumn<QVariant>("value");
@@ -81,6 +29,12 @@ private slots:
             << QVariant(QDateTime(QDate(2024, 12, 31), QTime(23, 5, 1))) << "" << "31/12/2024 23:05:01";
         QTest::newRow("date-time with format")
             << QVariant(QDateTime(QDate(2024, 12, 31), QTime(23, 5, 1))) << "hh:nn" << "23:05";
+        QTest::newRow("double in exponent form") << QVariant(1.5e20) << "" << "1,5E20";
+        QTest::newRow("integer with format") << QVariant(1234) << "#,0" << "1.234";
+        QTest::newRow("date with format") << QVariant(QDate(2024, 12, 31)) << "d/m/yy" << "31/12/24";
+        QTest::newRow("invalid date is empty") << QVariant(QDate()) << "" << "";
+        QTest::newRow("time") << QVariant(QTime(7, 8, 9)) << "" << "07:08:09";
+        QTest::newRow("time with format") << QVariant(QTime(7, 8, 9)) << "hh:nn" << "07:08";
         QTest::newRow("text unchanged") << QVariant(QStringLiteral("Câmara")) << "" << "Câmara";
     }
 
