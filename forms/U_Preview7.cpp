@@ -1,6 +1,6 @@
 #include "forms/U_Preview7.h"
 
-#include "data/FormatSettings.h"
+#include "format/FormatSettings.h"
 #include "data/R13Error.h"
 #include "forms/ErrorReport.h"
 #include "forms/PreviewFind.h"

@@ -2,7 +2,7 @@
 
 #include "data/ConnectionText.h"
 #include "data/DatabaseConnection.h"
-#include "data/FormatSettings.h"
+#include "format/FormatSettings.h"
 #include "data/R13Error.h"
 #include "data/U_Global_Library.h"
 #include "lookup/SharedLookups.h"

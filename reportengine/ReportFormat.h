@@ -5,11 +5,6 @@
 #include <QString>
 #include <QVariant>
 
-// The settings a report prints its numbers and dates with (Report::setFormatSettings); the owner
-// passes its own, the default takes the separators from the process locale. The older name of the
-// shared type, still spelt by report tests.
-using ReportFormatSettings = FormatSettings;
-
 namespace ReportEngine {
 
 namespace ReportFormat {

@@ -47,10 +47,7 @@ std::unique_ptr<Report> tst_ReportOutput::makeReport(TableDataSource &data)
     for (int i = 1; i <= 70; ++i)
         data.addRow({QStringLiteral("Peça %1").arg(i), 1000.5 * i});
     auto report = std::make_unique<Report>();
-    ReportFormatSettings brazil;
-    brazil.decimalSeparator = u',';
-    brazil.thousandsSeparator = u'.';
-    report->setFormatSettings(brazil);
+    report->setFormatSettings(FormatSettings::brazilian());
     report->setDataSource(&data);
     report->pageHeaderBand()->setHeight(10);
     addLabel(report->pageHeaderBand(), QStringLiteral("title"), QStringLiteral("Mapeamento de Quartos Desossados"),

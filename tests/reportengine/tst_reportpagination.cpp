@@ -278,10 +278,7 @@ void tst_ReportPagination::totalsResetAtTheirGroupOrAtTheEnd()
     data.addRow({QStringLiteral("B"), QStringLiteral("b2"), -2});
     data.addRow({QStringLiteral("B"), QStringLiteral("b3"), QStringLiteral("x")}); // not a number
     const auto report = makeReport(data);
-    ReportFormatSettings brazil;
-    brazil.decimalSeparator = u',';
-    brazil.thousandsSeparator = u'.';
-    report->setFormatSettings(brazil);
+    report->setFormatSettings(FormatSettings::brazilian());
     ReportGroup *group = report->addGroup(QStringLiteral("group"), QStringLiteral("G"));
     group->footerBand()->setHeight(5);
     addCalc(group->footerBand(), QStringLiteral("groupCount"), ReportCalc::Type::Count,
