@@ -59,38 +59,36 @@ class SaveDialogAnswers
 {
 public:
     explicit SaveDialogAnswers(const QString &target)
-        : m_watch([](QWidget *window) { return qobject_cast<QFileDialog *>(window) || qobject_cast<QMessageBox *>(window); },
-                  [this, target](QWidget *window) { answer(window, target); })
     {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, target] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                if (dialog == m_answered)
+                    return;
+                m_answered = dialog;
+                proposed = dialog->selectedFiles().value(0);
+                dialog->selectFile(target);
+                // Queued: the question whether to replace the file runs a loop of its own.
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
+                    ++replaceQuestions;
+                    yes->click();
+                } else {
+                    messages << box->text();
+                    box->close();
+                }
+            }
+        });
+        m_timer.start(5);
     }
     QString proposed;
     int replaceQuestions = 0;
     QStringList messages;
 
 private:
-    void answer(QWidget *window, const QString &target)
-    {
-        if (auto *dialog = qobject_cast<QFileDialog *>(window)) {
-            if (dialog == m_answered)
-                return;
-            m_answered = dialog;
-            proposed = dialog->selectedFiles().value(0);
-            dialog->selectFile(target);
-            // Queued: the question whether to replace the file runs a loop of its own.
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-        } else if (auto *box = qobject_cast<QMessageBox *>(window)) {
-            if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
-                ++replaceQuestions;
-                yes->click();
-            } else {
-                messages << box->text();
-                box->close();
-            }
-        }
-    }
-
+    QTimer m_timer;
     QPointer<QFileDialog> m_answered;
-    ModalWatch m_watch;
 };
 
 // The text of each page of a PDF file, read back with pdftotext; empty when it cannot be read.
