@@ -2,7 +2,8 @@
 
 #include <QRegularExpression>
 
-ConnectionText::ConnectionText(const QString &text) : m_text(text) {}
+ConnectionText::ConnectionText(const QString &text) : m_text(text)
+{}
 
 std::optional<QString> ConnectionText::find(const QString &key) const
 {

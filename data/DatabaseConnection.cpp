@@ -37,17 +37,22 @@ QString serverConnectionMessage(const QString &driverText, const ServerAddress &
         return QStringLiteral("Servidor de banco de dados desconhecido: %1.").arg(address.host);
     if (says("timeout expired"))
         return QStringLiteral("O servidor de banco de dados %1 não respondeu em %2 segundos.")
-            .arg(server).arg(DatabaseConnection::serverConnectTimeoutSeconds);
+            .arg(server)
+            .arg(DatabaseConnection::serverConnectTimeoutSeconds);
     if (says("Connection refused"))
         return QStringLiteral("O servidor de banco de dados %1 recusou a conexão: nenhum servidor atende nessa "
-                              "porta, ou ele está parado.").arg(server);
+                              "porta, ou ele está parado.")
+            .arg(server);
     if (says("database \"") && says("does not exist"))
         return QStringLiteral("O banco de dados %1 não existe no servidor %2:%3.")
-            .arg(address.database, address.host).arg(address.port);
+            .arg(address.database, address.host)
+            .arg(address.port);
     if (says("starting up") || says("shutting down") || says("recovery mode"))
         return QStringLiteral("O servidor de banco de dados %1 está sendo iniciado ou desligado; tente de novo "
-                              "em instantes.").arg(server);
-    return QStringLiteral("Não foi possível conectar ao servidor de banco de dados %1: %2").arg(server, driverText.trimmed());
+                              "em instantes.")
+            .arg(server);
+    return QStringLiteral("Não foi possível conectar ao servidor de banco de dados %1: %2")
+        .arg(server, driverText.trimmed());
 }
 
 } // namespace

@@ -102,8 +102,8 @@ void InsertClausulaIn(qint32 chave, const TaggedValue &valor)
     }
     DatabaseConnection &connection = mainConnection();
     SqlStatement query(connection);
-    query.setSql({QStringLiteral("INSERT INTO ") + connection.dialect().keyListTable() + QStringLiteral(" ( CHAVE , "), column,
-                  QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
+    query.setSql({QStringLiteral("INSERT INTO ") + connection.dialect().keyListTable() + QStringLiteral(" ( CHAVE , "),
+                  column, QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
     query.setParam(QStringLiteral("CHAVE"), chave);
     query.setParam(QStringLiteral("DADOS"), valor);
     query.exec();

@@ -13,8 +13,7 @@ QVariant commonBindValue(const TaggedValue &value)
     switch (value.kind()) {
     case TaggedValue::Kind::Array:
     case TaggedValue::Kind::Reference:
-        throw R13Error(QStringLiteral("Tipo de parâmetro não suportado: %1.")
-                           .arg(TaggedValue::kindName(value.kind())));
+        throw R13Error(QStringLiteral("Tipo de parâmetro não suportado: %1.").arg(TaggedValue::kindName(value.kind())));
     case TaggedValue::Kind::Empty:
     case TaggedValue::Kind::Null:
         return QVariant();

@@ -144,7 +144,8 @@ void checkRequiredTables(QSqlDatabase &db, const QString &plantPath, const QStri
             throw R13Error(QStringLiteral("Tabela da planta mal indicada: %1").arg(qualified));
         QSqlQuery query(db);
         query.prepare(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type IN ('table', 'view') "
-                                     "AND upper(name) = upper(?)").arg(schema));
+                                     "AND upper(name) = upper(?)")
+                          .arg(schema));
         query.addBindValue(table);
         if (!query.exec())
             throw DatabaseError(query.lastError().text());
@@ -174,15 +175,14 @@ void registerOracleFunctions(QSqlDatabase &db)
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     if (sqlite3_create_function_v2(native, "NVL", 2, flags, nullptr, nvlFunction, nullptr, nullptr, nullptr) !=
             SQLITE_OK ||
-        sqlite3_create_function_v2(native, "DECODE", -1, flags, nullptr, decodeFunction, nullptr, nullptr,
-                                   nullptr) != SQLITE_OK ||
-        sqlite3_create_function_v2(native, "RAISE_ERROR", 1, SQLITE_UTF8, nullptr, raiseErrorFunction, nullptr,
-                                   nullptr, nullptr) != SQLITE_OK)
+        sqlite3_create_function_v2(native, "DECODE", -1, flags, nullptr, decodeFunction, nullptr, nullptr, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_create_function_v2(native, "RAISE_ERROR", 1, SQLITE_UTF8, nullptr, raiseErrorFunction, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK)
         throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(native)));
 }
 
-void setUpEmbeddedDatabase(QSqlDatabase &db, const QString &plantPath, const QString &user,
-                           const QString &password)
+void setUpEmbeddedDatabase(QSqlDatabase &db, const QString &plantPath, const QString &user, const QString &password)
 {
     const EmbeddedPlantObjects &plant = SqliteDialect::plantObjects();
     run(db, QStringLiteral("PRAGMA case_sensitive_like = ON"));

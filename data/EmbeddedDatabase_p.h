@@ -12,8 +12,7 @@ extern const char *const plantSchemas[5];
 // schemas, checks that it is an SQLite database holding the tables the library needs, attaches the
 // private NORTA session schema, registers NVL and DECODE and the plant objects' functions, makes
 // LIKE case-sensitive and checks the login. Throws R13Error / DatabaseError; the caller closes the connection on failure.
-void setUpEmbeddedDatabase(QSqlDatabase &db, const QString &plantPath, const QString &user,
-                           const QString &password);
+void setUpEmbeddedDatabase(QSqlDatabase &db, const QString &plantPath, const QString &user, const QString &password);
 
 // Registers NVL and DECODE with Oracle's meaning on the connection's sqlite3 handle.
 void registerOracleFunctions(QSqlDatabase &db);

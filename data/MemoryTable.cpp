@@ -133,8 +133,8 @@ bool locateMatches(const MemoryTable &table, int row, int column, FieldType type
     case FieldType::Blob:
         return value.toByteArray() == wanted.toByteArray();
     case FieldType::Text: {
-        const Qt::CaseSensitivity cs = options.testFlag(MemoryTable::CaseInsensitive) ? Qt::CaseInsensitive
-                                                                                      : Qt::CaseSensitive;
+        const Qt::CaseSensitivity cs =
+            options.testFlag(MemoryTable::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
         const QString text = value.toString();
         return options.testFlag(MemoryTable::PartialKey) ? text.startsWith(wanted.toString(), cs)
                                                          : text.compare(wanted.toString(), cs) == 0;
@@ -206,8 +206,7 @@ quint32 ColumnData::addText(const QString &text)
 
 MemoryField::MemoryField(MemoryTable &table, int index, const QString &name, FieldType type)
     : m_table(table), m_index(index), m_name(name), m_type(type), m_data(std::make_unique<ColumnData>())
-{
-}
+{}
 
 MemoryField::~MemoryField() = default;
 
@@ -245,9 +244,8 @@ qint64 MemoryField::asInteger() const
     const QVariant current = value();
     if (current.isNull())
         return 0;
-    return normaliseFieldValue(FieldType::Integer, m_type == FieldType::Float ? QVariant(std::round(current.toDouble()))
-                                                                    : current,
-                     m_name)
+    return normaliseFieldValue(FieldType::Integer,
+                               m_type == FieldType::Float ? QVariant(std::round(current.toDouble())) : current, m_name)
         .toLongLong();
 }
 
@@ -310,7 +308,8 @@ void MemoryField::setValue(const QVariant &value)
 
 // --- MemoryTable ---
 
-MemoryTable::MemoryTable(QObject *parent) : QObject(parent) {}
+MemoryTable::MemoryTable(QObject *parent) : QObject(parent)
+{}
 
 MemoryTable::~MemoryTable() = default;
 
@@ -551,6 +550,7 @@ void MemoryTable::setValue(int row, int column, const QVariant &value)
     const MemoryField &cellField = field(column);
     if (m_state == State::Edit)
         post();
-    storeFieldValue(*cellField.m_data, cellField.m_type, size_t(row), normaliseFieldValue(cellField.m_type, value, cellField.m_name));
+    storeFieldValue(*cellField.m_data, cellField.m_type, size_t(row),
+                    normaliseFieldValue(cellField.m_type, value, cellField.m_name));
     emit rowChanged(row);
 }

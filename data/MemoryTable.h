@@ -57,7 +57,7 @@ public:
     QDateTime asDateTime() const;
     QByteArray asBytes() const;
     TaggedValue asTaggedValue() const; // Int32 (Int64 beyond), Float64, Date, UnicodeText or Null
-    QString displayText() const;       // asString(), or the display format applied to a number
+    QString displayText() const; // asString(), or the display format applied to a number
 
     // Local edit of the current row; the table must be in edit state (MemoryTable::edit()).
     // A null QVariant clears the value. Throws R13Error when the value does not fit the type.

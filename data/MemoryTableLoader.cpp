@@ -14,9 +14,17 @@ namespace {
 bool isNumericType(QMetaType::Type type)
 {
     switch (type) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::SChar:
-    case QMetaType::UChar: case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Double:
+    case QMetaType::Float:
         return true;
     default:
         return false;
@@ -58,12 +66,11 @@ MemoryTableLoader::MemoryTableLoader(MemoryTable &table, const QSqlRecord &recor
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField field = record.field(i);
         const auto type = QMetaType::Type(field.metaType().id());
-        m_builders[size_t(i)].declared =
-            m_typesFromValues ? (isWholeType(type) ? FieldType::Integer
-                                 : isNumericType(type) ? FieldType::Float
-                                 : type == QMetaType::QByteArray ? FieldType::Blob
-                                                                 : FieldType::Text)
-                              : declaredFieldType(type, field.length(), field.precision());
+        m_builders[size_t(i)].declared = m_typesFromValues ? (isWholeType(type)               ? FieldType::Integer
+                                                              : isNumericType(type)           ? FieldType::Float
+                                                              : type == QMetaType::QByteArray ? FieldType::Blob
+                                                                                              : FieldType::Text)
+                                                           : declaredFieldType(type, field.length(), field.precision());
     }
 }
 
@@ -78,12 +85,18 @@ void MemoryTableLoader::addRow(const QSqlQuery &query)
             continue;
         }
         switch (value.typeId()) {
-        case QMetaType::LongLong: case QMetaType::Int: case QMetaType::UInt: case QMetaType::Bool:
-        case QMetaType::Short: case QMetaType::UShort: case QMetaType::ULongLong:
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Bool:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::ULongLong:
             builder.kinds.push_back(RawInteger);
             builder.cells.push_back(value.toLongLong());
             break;
-        case QMetaType::Double: case QMetaType::Float:
+        case QMetaType::Double:
+        case QMetaType::Float:
             builder.kinds.push_back(RawReal);
             builder.cells.push_back(std::bit_cast<qint64>(value.toDouble()));
             break;
@@ -92,7 +105,8 @@ void MemoryTableLoader::addRow(const QSqlQuery &query)
             builder.cells.push_back(qint64(builder.blobs.size()));
             builder.blobs.push_back(value.toByteArray());
             break;
-        case QMetaType::QDateTime: case QMetaType::QDate:
+        case QMetaType::QDateTime:
+        case QMetaType::QDate:
             builder.kinds.push_back(RawDateTime);
             builder.cells.push_back(encodeDateTime(value.toDateTime()));
             break;

@@ -3,17 +3,15 @@
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"
 
-MemoryTableModel::MemoryTableModel(MemoryTable *table, QObject *parent)
-    : QAbstractTableModel(parent), m_table(table)
+MemoryTableModel::MemoryTableModel(MemoryTable *table, QObject *parent) : QAbstractTableModel(parent), m_table(table)
 {
     connect(table, &MemoryTable::aboutToReset, this, [this] { beginResetModel(); });
     connect(table, &MemoryTable::reset, this, [this] {
         resolveCheckColumn();
         endResetModel();
     });
-    connect(table, &MemoryTable::rowChanged, this, [this](int row) {
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    });
+    connect(table, &MemoryTable::rowChanged, this,
+            [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
 }
 
 void MemoryTableModel::setCheckField(const QString &fieldName)

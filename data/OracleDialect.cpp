@@ -37,10 +37,22 @@ QString OracleDialect::setEmpresaStatement() const
     return QStringLiteral("BEGIN NORTA.PKG_NORTA.SET_EMPRESA(:empresa); END;");
 }
 
-QString OracleDialect::getEmpresa() const { return QStringLiteral("NORTA.PKG_NORTA.GET_EMPRESA"); }
-QString OracleDialect::databaseUser() const { return QStringLiteral("USER"); }
-QString OracleDialect::sysdate() const { return QStringLiteral("SYSDATE"); }
-QString OracleDialect::dual() const { return QStringLiteral("DUAL"); }
+QString OracleDialect::getEmpresa() const
+{
+    return QStringLiteral("NORTA.PKG_NORTA.GET_EMPRESA");
+}
+QString OracleDialect::databaseUser() const
+{
+    return QStringLiteral("USER");
+}
+QString OracleDialect::sysdate() const
+{
+    return QStringLiteral("SYSDATE");
+}
+QString OracleDialect::dual() const
+{
+    return QStringLiteral("DUAL");
+}
 
 QString OracleDialect::addDays(const QString &dateExpr, const QString &days) const
 {

@@ -57,10 +57,22 @@ QString PostgresDialect::setEmpresaStatement() const
     return QStringLiteral("SELECT norta.set_empresa(:empresa)");
 }
 
-QString PostgresDialect::getEmpresa() const { return QStringLiteral("norta.get_empresa()"); }
-QString PostgresDialect::databaseUser() const { return QStringLiteral("UPPER(SESSION_USER)"); }
-QString PostgresDialect::sysdate() const { return QStringLiteral("oracle.sysdate()"); }
-QString PostgresDialect::dual() const { return QStringLiteral("DUAL"); }
+QString PostgresDialect::getEmpresa() const
+{
+    return QStringLiteral("norta.get_empresa()");
+}
+QString PostgresDialect::databaseUser() const
+{
+    return QStringLiteral("UPPER(SESSION_USER)");
+}
+QString PostgresDialect::sysdate() const
+{
+    return QStringLiteral("oracle.sysdate()");
+}
+QString PostgresDialect::dual() const
+{
+    return QStringLiteral("DUAL");
+}
 
 QString PostgresDialect::addDays(const QString &dateExpr, const QString &days) const
 {
@@ -145,6 +157,7 @@ QString PostgresDialect::errorMessage(const QSqlError &error) const
         return QStringLiteral("A conexão com o servidor de banco de dados foi perdida. Tente de novo quando o "
                               "servidor estiver disponível.");
     if (code == QLatin1String("42501"))
-        return QStringLiteral("O usuário do banco de dados não tem permissão para esta consulta: %1").arg(error.databaseText());
+        return QStringLiteral("O usuário do banco de dados não tem permissão para esta consulta: %1")
+            .arg(error.databaseText());
     return error.text();
 }

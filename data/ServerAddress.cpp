@@ -11,7 +11,8 @@ const QString schemes[] = {QStringLiteral("postgresql://"), QStringLiteral("post
 
 [[noreturn]] void refuse(const QString &why)
 {
-    throw R13Error(QStringLiteral("Endereço do servidor inválido: %1 Use postgresql://servidor[:porta]/banco.").arg(why));
+    throw R13Error(
+        QStringLiteral("Endereço do servidor inválido: %1 Use postgresql://servidor[:porta]/banco.").arg(why));
 }
 
 } // namespace

@@ -27,10 +27,10 @@ public:
     virtual QString setEmpresaStatement() const = 0;
 
     // Expressions.
-    virtual QString getEmpresa() const = 0;    // the company in force
-    virtual QString databaseUser() const = 0;  // the database user of the session
-    virtual QString sysdate() const = 0;       // the server's local date and time, whole seconds
-    virtual QString dual() const = 0;          // the one-row table
+    virtual QString getEmpresa() const = 0; // the company in force
+    virtual QString databaseUser() const = 0; // the database user of the session
+    virtual QString sysdate() const = 0; // the server's local date and time, whole seconds
+    virtual QString dual() const = 0; // the one-row table
     // dateExpr plus a number of days given as an SQL number literal or expression ("0.99999").
     virtual QString addDays(const QString &dateExpr, const QString &days) const = 0;
     // A date formatted with an Oracle mask made of DD, MM, YYYY, HH24, MI, SS and separators.

@@ -54,7 +54,8 @@ QList<Mark> findMarks(const QString &text)
 
 } // namespace
 
-SqlStatement::SqlStatement(DatabaseConnection &connection) : m_connection(connection) {}
+SqlStatement::SqlStatement(DatabaseConnection &connection) : m_connection(connection)
+{}
 
 SqlStatement::~SqlStatement() = default;
 

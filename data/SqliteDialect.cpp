@@ -86,15 +86,24 @@ QString SqliteDialect::setEmpresaStatement() const
     return QStringLiteral("UPDATE NORTA.SESSAO SET EMPRESA = :empresa");
 }
 
-QString SqliteDialect::getEmpresa() const { return QStringLiteral("(SELECT EMPRESA FROM NORTA.SESSAO)"); }
-QString SqliteDialect::databaseUser() const { return QStringLiteral("(SELECT USUARIO FROM NORTA.SESSAO)"); }
+QString SqliteDialect::getEmpresa() const
+{
+    return QStringLiteral("(SELECT EMPRESA FROM NORTA.SESSAO)");
+}
+QString SqliteDialect::databaseUser() const
+{
+    return QStringLiteral("(SELECT USUARIO FROM NORTA.SESSAO)");
+}
 
 QString SqliteDialect::sysdate() const
 {
     return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now','localtime')");
 }
 
-QString SqliteDialect::dual() const { return QStringLiteral("(SELECT 'X' AS DUMMY)"); }
+QString SqliteDialect::dual() const
+{
+    return QStringLiteral("(SELECT 'X' AS DUMMY)");
+}
 
 QString SqliteDialect::addDays(const QString &dateExpr, const QString &days) const
 {

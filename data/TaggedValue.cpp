@@ -4,21 +4,39 @@
 
 #include <cmath>
 
-TaggedValue::TaggedValue(qint8 value) : TaggedValue(Kind::Int8, qlonglong(value)) {}
-TaggedValue::TaggedValue(qint16 value) : TaggedValue(Kind::Int16, qlonglong(value)) {}
-TaggedValue::TaggedValue(qint32 value) : TaggedValue(Kind::Int32, qlonglong(value)) {}
-TaggedValue::TaggedValue(qint64 value) : TaggedValue(Kind::Int64, qlonglong(value)) {}
-TaggedValue::TaggedValue(quint8 value) : TaggedValue(Kind::UInt8, qulonglong(value)) {}
-TaggedValue::TaggedValue(quint16 value) : TaggedValue(Kind::UInt16, qulonglong(value)) {}
-TaggedValue::TaggedValue(quint32 value) : TaggedValue(Kind::UInt32, qulonglong(value)) {}
-TaggedValue::TaggedValue(quint64 value) : TaggedValue(Kind::UInt64, qulonglong(value)) {}
-TaggedValue::TaggedValue(float value) : TaggedValue(Kind::Float32, double(value)) {}
-TaggedValue::TaggedValue(double value) : TaggedValue(Kind::Float64, value) {}
-TaggedValue::TaggedValue(const QDateTime &value) : TaggedValue(Kind::Date, value) {}
-TaggedValue::TaggedValue(const QString &value) : TaggedValue(Kind::UnicodeText, value) {}
+TaggedValue::TaggedValue(qint8 value) : TaggedValue(Kind::Int8, qlonglong(value))
+{}
+TaggedValue::TaggedValue(qint16 value) : TaggedValue(Kind::Int16, qlonglong(value))
+{}
+TaggedValue::TaggedValue(qint32 value) : TaggedValue(Kind::Int32, qlonglong(value))
+{}
+TaggedValue::TaggedValue(qint64 value) : TaggedValue(Kind::Int64, qlonglong(value))
+{}
+TaggedValue::TaggedValue(quint8 value) : TaggedValue(Kind::UInt8, qulonglong(value))
+{}
+TaggedValue::TaggedValue(quint16 value) : TaggedValue(Kind::UInt16, qulonglong(value))
+{}
+TaggedValue::TaggedValue(quint32 value) : TaggedValue(Kind::UInt32, qulonglong(value))
+{}
+TaggedValue::TaggedValue(quint64 value) : TaggedValue(Kind::UInt64, qulonglong(value))
+{}
+TaggedValue::TaggedValue(float value) : TaggedValue(Kind::Float32, double(value))
+{}
+TaggedValue::TaggedValue(double value) : TaggedValue(Kind::Float64, value)
+{}
+TaggedValue::TaggedValue(const QDateTime &value) : TaggedValue(Kind::Date, value)
+{}
+TaggedValue::TaggedValue(const QString &value) : TaggedValue(Kind::UnicodeText, value)
+{}
 
-TaggedValue TaggedValue::null() { return TaggedValue(Kind::Null, QVariant()); }
-TaggedValue TaggedValue::boolean(bool value) { return TaggedValue(Kind::Boolean, value); }
+TaggedValue TaggedValue::null()
+{
+    return TaggedValue(Kind::Null, QVariant());
+}
+TaggedValue TaggedValue::boolean(bool value)
+{
+    return TaggedValue(Kind::Boolean, value);
+}
 TaggedValue TaggedValue::currency(double value)
 {
     return TaggedValue(Kind::Currency, std::round(value * 10000.0) / 10000.0);
@@ -27,15 +45,30 @@ TaggedValue TaggedValue::ansiText(const QByteArray &value)
 {
     return TaggedValue(Kind::AnsiText, QString::fromLocal8Bit(value));
 }
-TaggedValue TaggedValue::oleText(const QString &value) { return TaggedValue(Kind::OleText, value); }
-TaggedValue TaggedValue::array(const QVariantList &values) { return TaggedValue(Kind::Array, values); }
-TaggedValue TaggedValue::reference(const QVariant &target) { return TaggedValue(Kind::Reference, target); }
+TaggedValue TaggedValue::oleText(const QString &value)
+{
+    return TaggedValue(Kind::OleText, value);
+}
+TaggedValue TaggedValue::array(const QVariantList &values)
+{
+    return TaggedValue(Kind::Array, values);
+}
+TaggedValue TaggedValue::reference(const QVariant &target)
+{
+    return TaggedValue(Kind::Reference, target);
+}
 
 bool TaggedValue::isInteger() const
 {
     switch (m_kind) {
-    case Kind::Int8: case Kind::Int16: case Kind::Int32: case Kind::Int64:
-    case Kind::UInt8: case Kind::UInt16: case Kind::UInt32: case Kind::UInt64:
+    case Kind::Int8:
+    case Kind::Int16:
+    case Kind::Int32:
+    case Kind::Int64:
+    case Kind::UInt8:
+    case Kind::UInt16:
+    case Kind::UInt32:
+    case Kind::UInt64:
         return true;
     default:
         return false;
@@ -98,10 +131,10 @@ QString TaggedValue::toString() const
 
 QString TaggedValue::kindName(Kind kind)
 {
-    static const char *const names[] = {"Empty", "Null", "Boolean", "Int8", "Int16", "Int32", "Int64",
-                                        "UInt8", "UInt16", "UInt32", "UInt64", "Float32", "Float64",
-                                        "Currency", "Date", "AnsiText", "UnicodeText", "OleText",
-                                        "Array", "Reference"};
+    static const char *const names[] = {"Empty",    "Null",        "Boolean", "Int8",     "Int16",
+                                        "Int32",    "Int64",       "UInt8",   "UInt16",   "UInt32",
+                                        "UInt64",   "Float32",     "Float64", "Currency", "Date",
+                                        "AnsiText", "UnicodeText", "OleText", "Array",    "Reference"};
     return QString::fromLatin1(names[int(kind)]);
 }
 

@@ -59,9 +59,9 @@ public:
     Kind kind() const { return m_kind; }
     bool isNull() const { return m_kind == Kind::Null; }
     bool isEmpty() const { return m_kind == Kind::Empty; }
-    bool isInteger() const;  // any of the integer kinds
+    bool isInteger() const; // any of the integer kinds
     bool isFloating() const; // Float32, Float64, Currency
-    bool isText() const;     // AnsiText, UnicodeText, OleText
+    bool isText() const; // AnsiText, UnicodeText, OleText
 
     // The value in its natural Qt type: qlonglong / qulonglong for integers, double for the floating
     // kinds, QDateTime, QString (8-bit text decoded from the local code page), bool, QVariantList;

@@ -55,8 +55,8 @@ void TGlobal_Library::DBXConnectionAfterConnect()
     query.exec();
 
     query.setSql(dialect.setEmpresaStatement());
-    query.setParam(QStringLiteral("empresa"),
-                   FormatSettings::instance().strToFloatDef(DBXConnection->param(DatabaseConnection::DefaultCompany), 0.0));
+    query.setParam(QStringLiteral("empresa"), FormatSettings::instance().strToFloatDef(
+                                                  DBXConnection->param(DatabaseConnection::DefaultCompany), 0.0));
     query.exec();
 }
 
@@ -91,7 +91,8 @@ void TGlobal_Library::SaveLog(const QString &msg, const QString &Nome)
     if (!QDir().mkpath(folder))
         return;
     const QString prefix = Nome.isEmpty() ? QStringLiteral("Notificacoes_") : Nome;
-    const QString path = QDir(folder).filePath(prefix + now.toString(QStringLiteral("yyMMdd")) + QStringLiteral(".txt"));
+    const QString path =
+        QDir(folder).filePath(prefix + now.toString(QStringLiteral("yyMMdd")) + QStringLiteral(".txt"));
 
     QString entry;
     if (msg.contains(QLatin1String("INICIO")))

@@ -44,9 +44,7 @@ QString FormatSettings::formatDateTime(const QString &format, QDate date, QTime 
         qsizetype run = 1;
         while (i + run < n && lowerLetter(format.at(i + run)) == letter)
             ++run;
-        const auto number = [&out](int value, int width) {
-            out += QString::number(value).rightJustified(width, u'0');
-        };
+        const auto number = [&out](int value, int width) { out += QString::number(value).rightJustified(width, u'0'); };
         const int width = run >= 2 ? 2 : 1;
         bool isHour = false;
         if (letter == u'd') {

@@ -48,8 +48,8 @@ public:
     // Letters in either case. An invalid date or time gives an empty text.
     QString formatDateTime(const QString &format, const QDateTime &value) const;
     QString formatDateTime(const QString &format, QDate date, QTime time = QTime(0, 0)) const;
-    QString dateToStr(const QDate &date) const;          // short date format
-    QString timeToStr(const QTime &time) const;          // hh:nn:ss
+    QString dateToStr(const QDate &date) const; // short date format
+    QString timeToStr(const QTime &time) const; // hh:nn:ss
     QString dateTimeToStr(const QDateTime &value) const; // date, then the time when not midnight
     QString dateTimeStamp(const QDateTime &value) const; // date and time always
 

@@ -99,7 +99,7 @@ NumberFormat parseFormat(const QString &format)
 // The decimal digits of a magnitude rounded half away from zero to `decimals` places.
 struct RoundedDigits
 {
-    QString integer;  // no leading zeros; empty for a magnitude below one
+    QString integer; // no leading zeros; empty for a magnitude below one
     QString fraction; // exactly `decimals` digits
 
     bool isZero() const { return integer.isEmpty() && fraction.count(u'0') == fraction.size(); }

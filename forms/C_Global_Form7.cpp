@@ -9,9 +9,7 @@
 #include <QTableView>
 #include <QTextEdit>
 
-TCF_Global_Form7::TCF_Global_Form7(QWidget *parent)
-    : QDialog(parent)
-    , ui(std::make_unique<Ui::CF_Global_Form7>())
+TCF_Global_Form7::TCF_Global_Form7(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::CF_Global_Form7>())
 {
     ui->setupUi(this);
     // Key preview: the window sees every key of its controls before they do.

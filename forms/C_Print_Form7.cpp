@@ -8,9 +8,7 @@
 #include <QPointer>
 #include <QWindow>
 
-TCF_Print_Form7::TCF_Print_Form7(QWidget *parent)
-    : TCF_Global_Form7(parent)
-    , ui(std::make_unique<Ui::CF_Print_Form7>())
+TCF_Print_Form7::TCF_Print_Form7(QWidget *parent) : TCF_Global_Form7(parent), ui(std::make_unique<Ui::CF_Print_Form7>())
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("CF_Print_Form7"));
@@ -56,12 +54,10 @@ void TCF_Print_Form7::FormCreate()
 }
 
 void TCF_Print_Form7::B_VisualizaClick(QObject *)
-{
-}
+{}
 
 void TCF_Print_Form7::B_ImprimeClick(QObject *)
-{
-}
+{}
 
 void TCF_Print_Form7::B_SairClick()
 {

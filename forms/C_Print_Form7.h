@@ -35,9 +35,9 @@ public:
     ~TCF_Print_Form7() override;
 
     QToolButton *B_Visualiza() const; // preview on screen
-    QToolButton *B_Imprime() const;   // print
-    QToolButton *B_Sair() const;      // close the window
-    QMenu *Print_PopupMenu() const;   // the menu that repeats the three buttons
+    QToolButton *B_Imprime() const; // print
+    QToolButton *B_Sair() const; // close the window
+    QMenu *Print_PopupMenu() const; // the menu that repeats the three buttons
 
 protected:
     // Creation: binds the guarded runs to the buttons and the menu; the constructor calls it, and
@@ -51,8 +51,8 @@ protected:
     void B_SairClick();
     // The menu items press their buttons, so the same guarded path runs.
     void Visualiza1Click(); // menu item Visualiza1: preview (Ctrl+I)
-    void Imprime1Click();   // menu item Imprime1: print (Ctrl+P)
-    void Sair1Click();      // menu item Sair1: close (Ctrl+F4)
+    void Imprime1Click(); // menu item Imprime1: print (Ctrl+P)
+    void Sair1Click(); // menu item Sair1: close (Ctrl+F4)
 
     // Moves the focus to `control` (one that can take it), or takes it off every control when null,
     // so that the control losing it runs its exit handling now. False when that handling refused

@@ -75,8 +75,7 @@ Qt::Alignment qtAlignment(TNumEdit::TAlignment alignment)
 
 } // namespace
 
-TNumEdit::TNumEdit(QWidget *parent)
-    : QLineEdit(parent)
+TNumEdit::TNumEdit(QWidget *parent) : QLineEdit(parent)
 {
     QLineEdit::setAlignment(qtAlignment(FAlignment));
 }
@@ -205,9 +204,8 @@ QChar TNumEdit::filterKey(QChar key) const
 {
     if (key == QLatin1Char(',') || key == QLatin1Char('.'))
         key = decimalSeparator();
-    const bool allowed = (key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QLatin1Char(',')
-                         || key == QLatin1Char('.') || key == QLatin1Char('-') || key == kBackspace
-                         || isClipboardKey(key);
+    const bool allowed = (key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QLatin1Char(',') ||
+                         key == QLatin1Char('.') || key == QLatin1Char('-') || key == kBackspace || isClipboardKey(key);
     const bool inFrontOfMinus = Value() < 0 && caret() == 0 && !hasSelectedText() && key != QLatin1Char('-');
     const bool separatorWithoutDecimals = key == decimalSeparator() && FDecimals == 0;
     if (!allowed || inFrontOfMinus || separatorWithoutDecimals) {

@@ -23,9 +23,7 @@ bool pageAfter(int pageIndex, const ReportTextHit &hit)
 
 } // namespace
 
-PreviewFind::PreviewFind(ReportViewer *viewer, QObject *parent)
-    : QObject(parent)
-    , m_viewer(viewer)
+PreviewFind::PreviewFind(ReportViewer *viewer, QObject *parent) : QObject(parent), m_viewer(viewer)
 {
     connect(viewer, &ReportViewer::pagesAdded, this, &PreviewFind::searchNewPages);
     connect(viewer, &ReportViewer::pageChanged, this, &PreviewFind::markPageShown);

@@ -47,9 +47,7 @@ constexpr int kPageSteps = 10; // line steps of Page Up and Page Down
 
 } // namespace
 
-TCF_Preview7::TCF_Preview7(QWidget *parent)
-    : QDialog(parent)
-    , ui(std::make_unique<Ui::CF_Preview7>())
+TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::CF_Preview7>())
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowMinMaxButtonsHint);

@@ -36,25 +36,25 @@ public:
 
 protected:
     void FormShow();
-    void NumEdit1Enter();   // NumEdit1: the page-number box ("Ir para a página ...")
+    void NumEdit1Enter(); // NumEdit1: the page-number box ("Ir para a página ...")
     void NumEdit1Exit();
     void NumEdit1KeyDown(int Key, Qt::KeyboardModifiers Shift);
-    void ppViewer1PageChange();   // ppViewer1: the page viewer
+    void ppViewer1PageChange(); // ppViewer1: the page viewer
     void ppViewer1StatusChange();
     void AdrockComboBox1Change(); // AdrockComboBox1: the zoom list
-    void SpeedButton3Click();     // SpeedButton3: first page
-    void SpeedButton4Click();     // SpeedButton4: previous page
-    void SpeedButton5Click();     // SpeedButton5: next page
-    void SpeedButton6Click();     // SpeedButton6: last page
-    void B_ImprimeClick();        // B_Imprime: print
-    void B_SairClick();           // B_Sair: close the window
-    void Imprime1Click();         // pop-up menu items: Imprime1 print (Ctrl+P),
-    void Irparapgina1Click();     // Irparapgina1 go to page (Ctrl+G),
-    void Zoom1Click();            // Zoom1 the zoom list (Ctrl+Z),
-    void Sair1Click();            // Sair1 close (Esc)
-    void B_SalvaPDFClick();       // B_SalvaPDF: save the report as a PDF file
-    void B_LocalizaClick();       // B_Localiza: open the find box
-    void btnLocalizaProximaClick();  // btnLocalizaProxima: next hit
+    void SpeedButton3Click(); // SpeedButton3: first page
+    void SpeedButton4Click(); // SpeedButton4: previous page
+    void SpeedButton5Click(); // SpeedButton5: next page
+    void SpeedButton6Click(); // SpeedButton6: last page
+    void B_ImprimeClick(); // B_Imprime: print
+    void B_SairClick(); // B_Sair: close the window
+    void Imprime1Click(); // pop-up menu items: Imprime1 print (Ctrl+P),
+    void Irparapgina1Click(); // Irparapgina1 go to page (Ctrl+G),
+    void Zoom1Click(); // Zoom1 the zoom list (Ctrl+Z),
+    void Sair1Click(); // Sair1 close (Esc)
+    void B_SalvaPDFClick(); // B_SalvaPDF: save the report as a PDF file
+    void B_LocalizaClick(); // B_Localiza: open the find box
+    void btnLocalizaProximaClick(); // btnLocalizaProxima: next hit
     void btnLocalizaAnteriorClick(); // btnLocalizaAnterior: previous hit
 
     // True once the pages were asked for during the current showing.

@@ -5,12 +5,11 @@
 
 QString hostUsage()
 {
-    return QStringLiteral(
-        "uso: r13host [--library CAMINHO] (--connection ARQUIVO | --server S --user U --password P "
-        "[--company N])\n"
-        "             [--set-company N] [--variant 7|6] [--modeless] [--connect-only]\n"
-        "  --connection ARQUIVO  texto de conexão (linhas CHAVE=valor); '-' lê da entrada padrão\n"
-        "  --password -          lê a senha da entrada padrão\n");
+    return QStringLiteral("uso: r13host [--library CAMINHO] (--connection ARQUIVO | --server S --user U --password P "
+                          "[--company N])\n"
+                          "             [--set-company N] [--variant 7|6] [--modeless] [--connect-only]\n"
+                          "  --connection ARQUIVO  texto de conexão (linhas CHAVE=valor); '-' lê da entrada padrão\n"
+                          "  --password -          lê a senha da entrada padrão\n");
 }
 
 namespace {
@@ -74,8 +73,8 @@ std::optional<HostOptions> parseHostOptions(const QStringList &arguments, const 
         return fail(QStringLiteral("Opção desconhecida: %1").arg(parser.positionalArguments().constFirst()));
 
     HostOptions options;
-    options.libraryPath = parser.isSet(QStringLiteral("library")) ? parser.value(QStringLiteral("library"))
-                                                                  : defaultLibrary;
+    options.libraryPath =
+        parser.isSet(QStringLiteral("library")) ? parser.value(QStringLiteral("library")) : defaultLibrary;
     if (parser.isSet(QStringLiteral("set-company"))) {
         const QString value = parser.value(QStringLiteral("set-company"));
         bool ok = false;
@@ -119,8 +118,8 @@ std::optional<HostOptions> parseHostOptions(const QStringList &arguments, const 
         if (!isSingleLine(value))
             return fail(QStringLiteral("Os valores de conexão não podem conter quebras de linha."));
     }
-    options.connectionText = QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nPASSWORD=%3\r\n")
-                                 .arg(server, user, password);
+    options.connectionText =
+        QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nPASSWORD=%3\r\n").arg(server, user, password);
     if (!company.isEmpty())
         options.connectionText += QStringLiteral("DEFAULT COMPANY=%1\r\n").arg(company);
     return options;

@@ -8,7 +8,7 @@
 struct HostOptions
 {
     QString libraryPath;
-    QString connectionText;           // the key=value lines handed to DBSyncXE
+    QString connectionText; // the key=value lines handed to DBSyncXE
     std::optional<double> setCompany; // SetEmpresa after connecting
     int variant = 7;
     bool modal = true;

@@ -139,11 +139,9 @@ int main(int argc, char *argv[])
     const QString defaultLibrary =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/libr13.so"));
     QString error;
-    const std::optional<HostOptions> options =
-        parseHostOptions(app.arguments().mid(1), defaultLibrary, &error);
+    const std::optional<HostOptions> options = parseHostOptions(app.arguments().mid(1), defaultLibrary, &error);
     if (!options) {
-        std::fprintf(stderr, "r13host: %s\n%s", error.toLocal8Bit().constData(),
-                     hostUsage().toLocal8Bit().constData());
+        std::fprintf(stderr, "r13host: %s\n%s", error.toLocal8Bit().constData(), hostUsage().toLocal8Bit().constData());
         return 2;
     }
     // Off screen nobody could see the report window nor close it, and the host would wait for ever.

@@ -159,8 +159,8 @@ void LibraryRuntime::showReport(int variant, bool modal)
         throw R13Error(m_startError);
     // The library owns every report window until unload; a modal showing destroys its window when
     // it ends (also when the server-clock check refused it), a modeless one stays until unload.
-    R13FilterForm *window = variant == 6 ? static_cast<R13FilterForm *>(new TF_RMapeamentoDesossaV6)
-                                         : new TF_RMapeamentoDesossaV7;
+    R13FilterForm *window =
+        variant == 6 ? static_cast<R13FilterForm *>(new TF_RMapeamentoDesossaV6) : new TF_RMapeamentoDesossaV7;
     adoptWindow(window);
     ShowReportForm(window, modal);
 }

@@ -11,8 +11,7 @@ namespace {
 
 std::string lastError;
 
-template <typename Work>
-void guarded(Work &&work) noexcept
+template<typename Work> void guarded(Work &&work) noexcept
 {
     lastError.clear();
     try {
@@ -30,8 +29,14 @@ void guarded(Work &&work) noexcept
 // Library start and unload run when the host loads and unloads the shared library.
 struct LibraryLifetime
 {
-    LibraryLifetime() { guarded([] { exportTarget().start(); }); }
-    ~LibraryLifetime() { guarded([] { exportTarget().unload(); }); }
+    LibraryLifetime()
+    {
+        guarded([] { exportTarget().start(); });
+    }
+    ~LibraryLifetime()
+    {
+        guarded([] { exportTarget().unload(); });
+    }
 };
 const LibraryLifetime lifetime;
 

@@ -14,12 +14,12 @@ class F_PesquisaGlobal7Report;
 // The parameters of the report lookup, set by the caller before each Open and consumed by it.
 struct TParametrosPesquisa
 {
-    QString Sql;                          // the caller's statement
-    QVariant ResultField;                 // not read by the dialog
-    QVariant DefaultField;                // 1-based among the searchable columns
-    QVariant DefaultOperator;             // 1-based; 3 is "Contendo"
-    QString nomeCampoAtivo;               // status column (upper case); empty: found from the statement
-    pgStyle Style = pgWordSearch;         // not read by the dialog, which always offers the word search
+    QString Sql; // the caller's statement
+    QVariant ResultField; // not read by the dialog
+    QVariant DefaultField; // 1-based among the searchable columns
+    QVariant DefaultOperator; // 1-based; 3 is "Contendo"
+    QString nomeCampoAtivo; // status column (upper case); empty: found from the statement
+    pgStyle Style = pgWordSearch; // not read by the dialog, which always offers the word search
     bool utilizaMultiplasSelecao = false; // multi-selection mode (SEL column with check boxes)
 };
 
@@ -59,8 +59,8 @@ public:
 
     void FormShow();
     void FormCloseQuery(int result);
-    void chkAtivosClick();              // chkAtivos: show active records ("Ativos")
-    void chkInativosClick();            // chkInativos: show inactive records ("Inativos")
+    void chkAtivosClick(); // chkAtivos: show active records ("Ativos")
+    void chkInativosClick(); // chkInativos: show inactive records ("Inativos")
     void cxGrid1DBTableView1DblClick(); // cxGrid1DBTableView1: the grid of found rows
 
 protected:

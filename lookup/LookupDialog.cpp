@@ -22,7 +22,8 @@ namespace {
 DatabaseConnection &mainConnection()
 {
     if (!Global_Library || !Global_Library->DBXConnection)
-        throw R13Error(QStringLiteral("O módulo de dados da biblioteca não foi criado: a pesquisa não pode ser aberta."));
+        throw R13Error(
+            QStringLiteral("O módulo de dados da biblioteca não foi criado: a pesquisa não pode ser aberta."));
     return *Global_Library->DBXConnection;
 }
 
@@ -228,8 +229,8 @@ QStringList LookupDialog::searchStatement()
 void LookupDialog::search()
 {
     QStringList lines = searchStatement();
-    LookupSql::spliceWhere(lines, LookupSql::whereLine(caseOption(), ComboBox1->currentText(),
-                                                       ComboBox2->currentText(), Word_Search->text()));
+    LookupSql::spliceWhere(lines, LookupSql::whereLine(caseOption(), ComboBox1->currentText(), ComboBox2->currentText(),
+                                                       Word_Search->text()));
     reopen(lines);
     applySingleHitRule();
 }
@@ -269,8 +270,8 @@ void LookupDialog::showCurrentRow()
 {
     const QModelIndex current = currentGridIndex();
     if (current.isValid() && current.row() != grid->currentIndex().row())
-        grid->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect |
-                                                             QItemSelectionModel::Rows);
+        grid->selectionModel()->setCurrentIndex(current,
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void LookupDialog::tableCursorFollowsGrid(const QModelIndex &current)

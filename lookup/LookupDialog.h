@@ -43,11 +43,11 @@ public:
         return LookupSql::Predicado(operador, valor);
     }
 
-    void B_OKClick();       // B_OK: confirm the chosen row
-    void B_CancelaClick();  // B_Cancela: close without a choice
+    void B_OKClick(); // B_OK: confirm the chosen row
+    void B_CancelaClick(); // B_Cancela: close without a choice
     void B_LocalizaClick(); // B_Localiza: search ("Localizar")
-    void OK1Click();        // menu items: OK1 confirm (Enter),
-    void Cancela1Click();   // Cancela1 cancel (Esc),
+    void OK1Click(); // menu items: OK1 confirm (Enter),
+    void Cancela1Click(); // Cancela1 cancel (Esc),
     void Pesquisar1Click(); // Pesquisar1 to the search box (F3)
     // Searches, then puts the focus in the grid.
     void Localizar1Click();
@@ -63,8 +63,7 @@ protected:
     void setUpLookup(const LookupSql::Wrapping &wrapping, QTableView *grid, const QList<MenuOwner> &menus);
 
     // A component of the form, by name.
-    template<class T>
-    T *component(const char *name) const
+    template<class T> T *component(const char *name) const
     {
         T *found = findChild<T *>(QLatin1String(name));
         if (!found)

@@ -10,7 +10,7 @@ enum pgStyle { pgSingle, pgWordSearch };
 enum class CaseOption {
     Maiusculas, // both upper-cased (only a to z change)
     Minusculas, // both lower-cased (only A to Z change)
-    Identico    // as typed, against the column as stored
+    Identico // as typed, against the column as stored
 };
 
 // The lookup statement shared by the three lookup dialogs, without widgets.

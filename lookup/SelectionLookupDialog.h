@@ -12,7 +12,7 @@ class SelectionLookupDialog : public LookupDialog
 
 public:
     void b_SelecionarTodosClick(); // b_SelecionarTodos: mark every row
-    void b_DesmarcarTodosClick();  // b_DesmarcarTodos: unmark every row
+    void b_DesmarcarTodosClick(); // b_DesmarcarTodos: unmark every row
     void b_InverterSelecaoClick(); // b_InverterSelecao: invert the marks
 
 protected:

@@ -74,12 +74,8 @@ struct ChamberRow
 
 // Per company; the chamber of index i has id company * 10 + i + 1.
 const ChamberRow chambers[] = {
-    {1, "CÂMARA DE RESFRIAMENTO 01", "R"},
-    {2, "CÂMARA DE RESFRIAMENTO 02", "R"},
-    {3, "CÂMARA DE RESFRIAMENTO 03", "R"},
-    {4, "CÂMARA DE RESFRIAMENTO 04", "R"},
-    {9, "CÂMARA DE SEQUESTRO", "S"},
-    {10, "CÂMARA DE ESTOCAGEM", "E"},
+    {1, "CÂMARA DE RESFRIAMENTO 01", "R"}, {2, "CÂMARA DE RESFRIAMENTO 02", "R"}, {3, "CÂMARA DE RESFRIAMENTO 03", "R"},
+    {4, "CÂMARA DE RESFRIAMENTO 04", "R"}, {9, "CÂMARA DE SEQUESTRO", "S"},       {10, "CÂMARA DE ESTOCAGEM", "E"},
 };
 constexpr int sequestrationChamberIndex = 4;
 constexpr int storageChamberIndex = 5;
@@ -107,12 +103,9 @@ struct ProductRow
 };
 
 const ProductRow products[] = {
-    {50101, "TRASEIRO ESPECIAL RESFRIADO", 1},
-    {50201, "PONTA DE AGULHA RESFRIADA", 2},
-    {50301, "DIANTEIRO COM PALETA RESFRIADO", 3},
-    {50401, "TRASEIRO SERROTE RESFRIADO", 4},
-    {50501, "RECORTES BOVINOS RESFRIADOS", 5},
-    {50601, "MÚSCULO BOVINO RESFRIADO", 0},
+    {50101, "TRASEIRO ESPECIAL RESFRIADO", 1},    {50201, "PONTA DE AGULHA RESFRIADA", 2},
+    {50301, "DIANTEIRO COM PALETA RESFRIADO", 3}, {50401, "TRASEIRO SERROTE RESFRIADO", 4},
+    {50501, "RECORTES BOVINOS RESFRIADOS", 5},    {50601, "MÚSCULO BOVINO RESFRIADO", 0},
 };
 
 int chamberId(int company, int index)
@@ -130,8 +123,8 @@ void writeCompanies(QSqlDatabase &db)
         const QVariant logo = c.hasLogo ? QVariant(DemoLogo::bmp(c.code)) : QVariant(QMetaType::fromType<QByteArray>());
         empresa.insert({c.code, text(c.name), c.sif, text(c.city), text(c.state), logo});
         if (c.hasParameters)
-            parametros.insert({c.code, c.keepsSidesApart ? 1 : 0,
-                               integerOrNull(c.printsEmissionDate, c.printsEmissionDate < 0)});
+            parametros.insert(
+                {c.code, c.keepsSidesApart ? 1 : 0, integerOrNull(c.printsEmissionDate, c.printsEmissionDate < 0)});
     }
 }
 
@@ -145,12 +138,13 @@ void writeStorage(QSqlDatabase &db)
     for (const Company &c : companies) {
         int index = 0;
         for (const ChamberRow &chamber : chambers)
-            camara.insert({chamberId(c.code, index++), c.code, chamber.number, text(chamber.description),
-                           text(chamber.kind)});
+            camara.insert(
+                {chamberId(c.code, index++), c.code, chamber.number, text(chamber.description), text(chamber.kind)});
         for (int i = 0; i < coolingAddressCount; ++i)
-            endereco.insert({coolingAddress(c.code, i), c.code,
-                             QStringLiteral("CÂMARA %1 - TRILHO %2").arg(i / 2 + 1, 2, 10, QLatin1Char('0')).arg(i % 2 + 1),
-                             chamberId(c.code, i / 2)});
+            endereco.insert(
+                {coolingAddress(c.code, i), c.code,
+                 QStringLiteral("CÂMARA %1 - TRILHO %2").arg(i / 2 + 1, 2, 10, QLatin1Char('0')).arg(i % 2 + 1),
+                 chamberId(c.code, i / 2)});
         endereco.insert({storageAddress(c.code), c.code, QStringLiteral("CÂMARA DE ESTOCAGEM - POSIÇÃO 01"),
                          chamberId(c.code, storageChamberIndex)});
         endereco.insert({sequestrationAddress(c.code), c.code, QStringLiteral("CÂMARA DE SEQUESTRO - TRILHO 01"),
@@ -162,9 +156,9 @@ void writeStorage(QSqlDatabase &db)
 
 void writeLinesAndFamilies(QSqlDatabase &db)
 {
-    TableWriter linha(db, QStringLiteral("LINHA_PRODUCAO"),
-                      {"ID_LINHA_PRODUCAO", "DESCRICAO", "CODIGO_EMPRESA", "ATIVA", "TIPO_PROCESSO", "SIF",
-                       "LOCAL_PRODUCAO"});
+    TableWriter linha(
+        db, QStringLiteral("LINHA_PRODUCAO"),
+        {"ID_LINHA_PRODUCAO", "DESCRICAO", "CODIGO_EMPRESA", "ATIVA", "TIPO_PROCESSO", "SIF", "LOCAL_PRODUCAO"});
     for (const Line &l : lines)
         linha.insert({l.id, text(l.description), l.company, l.active ? 1 : 0, text(l.process),
                       integerOrNull(l.sif, l.sif == 0), text(l.place)});
@@ -172,8 +166,8 @@ void writeLinesAndFamilies(QSqlDatabase &db)
     TableWriter familia(db, QStringLiteral("FAMILIA"),
                         {"ID_FAMILIA", "CODIGO_FAMILIA", "DESCRICAO", "ATIVO", "REFERENCIA_RASTREABILIDADE"});
     for (const FamilyRow &f : families)
-        familia.insert({f.id, f.code, text(f.description), f.active ? 1 : 0,
-                        integerOrNull(f.quarterType, f.quarterType == 0)});
+        familia.insert(
+            {f.id, f.code, text(f.description), f.active ? 1 : 0, integerOrNull(f.quarterType, f.quarterType == 0)});
 }
 
 void writeHabilitations(QSqlDatabase &db)

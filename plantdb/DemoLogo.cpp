@@ -24,8 +24,8 @@ Rgb pixel(int x, int y, Rgb accent)
     const int dx = x - 40, dy = y - 40;
     if (dx * dx + dy * dy <= 30 * 30)
         return (dx * dx + dy * dy <= 12 * 12) ? white : accent;
-    const bool bar = x >= 82 && x < 228
-                     && ((y >= 18 && y < 30) || (y >= 36 && y < 44 && x < 200) || (y >= 50 && y < 58 && x < 170));
+    const bool bar =
+        x >= 82 && x < 228 && ((y >= 18 && y < 30) || (y >= 36 && y < 44 && x < 200) || (y >= 50 && y < 58 && x < 170));
     return bar ? Rgb{40, 40, 40} : white;
 }
 
@@ -56,16 +56,16 @@ QByteArray bmp(int company)
     out.reserve(54 + int(imageBytes));
     out.append("BM", 2);
     put32(out, 54 + imageBytes); // file size
-    put32(out, 0);               // reserved
-    put32(out, 54);              // offset of the pixels
-    put32(out, 40);              // BITMAPINFOHEADER
+    put32(out, 0); // reserved
+    put32(out, 54); // offset of the pixels
+    put32(out, 40); // BITMAPINFOHEADER
     put32(out, width);
-    put32(out, height);          // positive: rows bottom-up
-    put16(out, 1);               // planes
-    put16(out, 24);              // bits per pixel
-    put32(out, 0);               // no compression
+    put32(out, height); // positive: rows bottom-up
+    put16(out, 1); // planes
+    put16(out, 24); // bits per pixel
+    put32(out, 0); // no compression
     put32(out, imageBytes);
-    put32(out, 2835);            // 72 dpi
+    put32(out, 2835); // 72 dpi
     put32(out, 2835);
     put32(out, 0);
     put32(out, 0);

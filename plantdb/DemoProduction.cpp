@@ -9,8 +9,20 @@ using namespace DemoCatalog;
 
 namespace {
 
-enum Counter { LoteAbate, Dia, Carcaca, Registro, LoteEntrada, Quarteio, TabelaPcp, Ordem, Pesagem, Recepcao,
-               ItemRecepcao, ItemRastreado };
+enum Counter {
+    LoteAbate,
+    Dia,
+    Carcaca,
+    Registro,
+    LoteEntrada,
+    Quarteio,
+    TabelaPcp,
+    Ordem,
+    Pesagem,
+    Recepcao,
+    ItemRecepcao,
+    ItemRastreado
+};
 
 enum Piece { Hindquarter, Forequarter, Ponta };
 
@@ -84,15 +96,14 @@ int pieceWeight(DemoRandom &random, int pieceType)
     case 3:
         return random.between(450, 850); // forequarter
     default:
-        return random.between(80, 300);  // trimmings and other cuts
+        return random.between(80, 300); // trimmings and other cuts
     }
 }
 
 } // namespace
 
 DemoProduction::DemoProduction(QSqlDatabase &db, const Options &options)
-    : m_options(options),
-      m_random(options.seed),
+    : m_options(options), m_random(options.seed),
       m_loteAbate(db, QStringLiteral("LOTE_ABATE"),
                   {"ID_LOTE_ABATE", "CODIGO_EMPRESA", "DATA_ABATE", "SEQUENCIA", "ID_DESTINO_ABATE"}),
       m_dia(db, QStringLiteral("DIA"), {"ID_DIA", "NUMERO_DIA"}),
@@ -126,8 +137,7 @@ DemoProduction::DemoProduction(QSqlDatabase &db, const Options &options)
                       "SEQUENCIAL_PRODUTO", "PESO"}),
       m_itemRastreado(db, QStringLiteral("RECEPCAO_ITEM_RASTREADO"),
                       {"ID_RECEPCAO_ITEM_RASTREADO", "SEQUENCIA_ABATE", "SEQUENCIA_LOTE_TRANSFERENCIA", "DIA", "SIF"})
-{
-}
+{}
 
 void DemoProduction::write()
 {
@@ -275,8 +285,8 @@ void DemoProduction::writeCarcass(int day, const Carcass &c, int slaughterLot, i
         sideWeight[side] = sideWeight[side] * 102 / 100; // hot weight, before chilling
     }
     const int carcassWeighing = nextId(Carcaca);
-    m_carcacaPesagem.insert({carcassWeighing, stamp(day, slaughterSeconds + 1200), kilograms(sideWeight[0]),
-                             kilograms(sideWeight[1])});
+    m_carcacaPesagem.insert(
+        {carcassWeighing, stamp(day, slaughterSeconds + 1200), kilograms(sideWeight[0]), kilograms(sideWeight[1])});
 
     const auto address = [](int id) { return id ? QVariant(id) : nullInteger; };
     m_registroAbate.insert({c.record, c.company, stamp(day, 0), c.sequence,
@@ -306,7 +316,8 @@ void DemoProduction::debone(int day, int line, const QList<Carcass> &carcasses)
         const int batch = i / carcassesPerEntryBatch;
         if (i % carcassesPerEntryBatch == 0) {
             // One batch in five was assigned a habilitation when it entered deboning.
-            const QVariant provenance = (dayNumber(day) + line + batch) % 5 == 2 ? QVariant(int(MercadoInterno)) : nullInteger;
+            const QVariant provenance =
+                (dayNumber(day) + line + batch) % 5 == 2 ? QVariant(int(MercadoInterno)) : nullInteger;
             lots[0] = entryLot(date(day), provenance, nullInteger, nullInteger, nullInteger);
             lots[1] = entryLot(date(day), nullInteger, nullInteger, nullInteger, nullInteger);
         }
@@ -315,8 +326,8 @@ void DemoProduction::debone(int day, int line, const QList<Carcass> &carcasses)
         for (int side = 0; side < 2; ++side) {
             const int lot = (side == 1 && c.sidesInOneLot) ? lots[0] : lots[side];
             if (!c.quartered) {
-                const int tenths = c.pieceWeights[side][Hindquarter] + c.pieceWeights[side][Forequarter]
-                                   + c.pieceWeights[side][Ponta];
+                const int tenths =
+                    c.pieceWeights[side][Hindquarter] + c.pieceWeights[side][Forequarter] + c.pieceWeights[side][Ponta];
                 weigh(dailyOrder(day, line, MeiaCarcaca), lot, c.record, side + 1, tenths, stamp(day, when), room);
                 when += m_random.between(60, 150);
                 continue;
@@ -369,8 +380,8 @@ void DemoProduction::receiveProducts(int day, int line, int company)
     const int supplierIndex = (dayNumber(day) + line) % supplierCount;
     const int habilitation = receptionHabilitations[(dayNumber(day) + line) % 3];
     const int reception = nextId(Recepcao);
-    m_recepcaoProduto.insert({reception, company, supplier(supplierIndex), habilitation,
-                              stamp(day, 7 * hour + 1800), m_random.between(10000, 999999)});
+    m_recepcaoProduto.insert({reception, company, supplier(supplierIndex), habilitation, stamp(day, 7 * hour + 1800),
+                              m_random.between(10000, 999999)});
 
     const QVariant addresses[3] = {storageAddress(company), sequestrationAddress(company), nullInteger};
     const QVariant sides[3] = {1, 2, nullInteger};
@@ -414,8 +425,8 @@ int DemoProduction::dailyOrder(int day, int line, int family)
     int &order = m_orders[key(line, family, week)];
     if (order == 0) {
         order = nextId(TabelaPcp);
-        m_tabelaPcp.insert({order, QStringLiteral("DESOSSA %1").arg(familyDescription(family)), line, family,
-                            stamp(day, 6 * hour)});
+        m_tabelaPcp.insert(
+            {order, QStringLiteral("DESOSSA %1").arg(familyDescription(family)), line, family, stamp(day, 6 * hour)});
     }
     int &daily = m_dailyOrders[key(order, day)];
     if (daily == 0) {

@@ -36,8 +36,8 @@ private:
         bool quartered = true;
         bool sidesInOneLot = false;
         bool industrialForequarter = false;
-        int sideAddress[2] = {0, 0};  // where each side hung before deboning, 0 for none
-        int pieceWeights[2][3] = {};  // tenths of kg per side: hindquarter, forequarter, ponta de agulha
+        int sideAddress[2] = {0, 0}; // where each side hung before deboning, 0 for none
+        int pieceWeights[2][3] = {}; // tenths of kg per side: hindquarter, forequarter, ponta de agulha
     };
 
     void writeDay(int day);
@@ -67,7 +67,7 @@ private:
     TableWriter m_loteAbate, m_dia, m_carcacaPesagem, m_registroAbate, m_registroAbateDestino;
     TableWriter m_loteEntrada, m_loteEntradaDestino, m_quarteio, m_tabelaPcp, m_ordemProducao, m_pesagemDesossa;
     TableWriter m_recepcaoProduto, m_itemRecepcao, m_itemRastreado;
-    QHash<quint64, int> m_orders;      // (line, family, week) -> ID_TABELA_PCP
+    QHash<quint64, int> m_orders; // (line, family, week) -> ID_TABELA_PCP
     QHash<quint64, int> m_dailyOrders; // (ID_TABELA_PCP, day) -> ID_ORDEM_PRODUCAO
     int m_lastId[12] = {};
 };

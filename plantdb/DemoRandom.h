@@ -38,10 +38,7 @@ public:
     }
 
     // Uniform in [low, high].
-    int between(int low, int high)
-    {
-        return low + static_cast<int>(below(static_cast<std::uint64_t>(high - low) + 1));
-    }
+    int between(int low, int high) { return low + static_cast<int>(below(static_cast<std::uint64_t>(high - low) + 1)); }
 
     // True with probability percent / 100.
     bool percent(int percent) { return below(100) < static_cast<std::uint64_t>(percent); }

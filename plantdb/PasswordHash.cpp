@@ -16,8 +16,8 @@ QByteArray newSalt()
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
     QByteArray utf8 = password.toUtf8();
-    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, utf8, salt,
-                                                              iterations, hashLength);
+    const QByteArray key =
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, utf8, salt, iterations, hashLength);
     utf8.fill('\0');
     return key;
 }

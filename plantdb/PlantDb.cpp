@@ -26,8 +26,8 @@ void checkOptions(const PlantDb::Options &options)
     if (options.days < 1 || options.days > PlantDb::maxDays)
         throw R13Error(QStringLiteral("O número de dias deve estar entre 1 e %1.").arg(PlantDb::maxDays));
     if (options.carcassesPerDay < 1 || options.carcassesPerDay > PlantDb::maxCarcassesPerDay)
-        throw R13Error(QStringLiteral("O número de carcaças por dia deve estar entre 1 e %1.")
-                           .arg(PlantDb::maxCarcassesPerDay));
+        throw R13Error(
+            QStringLiteral("O número de carcaças por dia deve estar entre 1 e %1.").arg(PlantDb::maxCarcassesPerDay));
     if (options.dbUser.isEmpty() && !options.dbPassword.isEmpty())
         throw R13Error(QStringLiteral("Informe o usuário de banco junto com a senha."));
     if (!options.dbUser.isEmpty()) {
@@ -104,9 +104,8 @@ void moveIntoPlace(const QString &from, const QString &to, bool overwrite)
 {
     if (!overwrite) {
         if (!QFile::rename(from, to))
-            throw R13Error(QFileInfo::exists(to)
-                               ? QStringLiteral("O arquivo \"%1\" já existe.").arg(to)
-                               : QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(to));
+            throw R13Error(QFileInfo::exists(to) ? QStringLiteral("O arquivo \"%1\" já existe.").arg(to)
+                                                 : QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(to));
         return;
     }
     std::error_code error;

@@ -13,8 +13,8 @@ public:
         int days = 30;
         int carcassesPerDay = 200;
         quint64 seed = 1;
-        QDate start;            // null: the period ends today
-        QString dbUser;         // database user to create (empty: none)
+        QDate start; // null: the period ends today
+        QString dbUser; // database user to create (empty: none)
         QString dbPassword;
         bool overwrite = false; // replace an existing file
     };

@@ -33,11 +33,12 @@ class AdminConnection
 public:
     AdminConnection(const ServerAddress &address, const QString &database)
     {
-        const QByteArray host = address.host.toUtf8(), port = QByteArray::number(address.port),
-                         db = database.toUtf8(), user = address.user.toUtf8();
+        const QByteArray host = address.host.toUtf8(), port = QByteArray::number(address.port), db = database.toUtf8(),
+                         user = address.user.toUtf8();
         const char *keys[] = {"host", "port", "dbname", "user", "connect_timeout", "application_name", nullptr};
-        const char *values[] = {host.constData(), port.constData(), db.constData(),
-                                user.isEmpty() ? nullptr : user.constData(), "5", "r13 plantdb", nullptr};
+        const char *values[] = {
+            host.constData(), port.constData(), db.constData(), user.isEmpty() ? nullptr : user.constData(), "5",
+            "r13 plantdb",    nullptr};
         m_conn = PQconnectdbParams(keys, values, 0);
         if (PQstatus(m_conn) != CONNECTION_OK) {
             const QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
@@ -47,7 +48,8 @@ public:
         }
         PQsetClientEncoding(m_conn, "UTF8");
         // The server's notices ("schema ... does not exist, skipping") are no news to the user.
-        PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+        PQsetNoticeProcessor(
+            m_conn, [](void *, const char *) {}, nullptr);
     }
     ~AdminConnection() { PQfinish(m_conn); }
     AdminConnection(const AdminConnection &) = delete;
@@ -59,10 +61,10 @@ public:
         std::vector<const char *> params;
         for (const QByteArray &value : values)
             params.push_back(value.constData());
-        std::unique_ptr<PGresult, decltype(&PQclear)> result(
-            PQexecParams(m_conn, sql.toUtf8().constData(), int(params.size()), nullptr, params.data(), nullptr,
-                         nullptr, 0),
-            &PQclear);
+        std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexecParams(m_conn, sql.toUtf8().constData(),
+                                                                          int(params.size()), nullptr, params.data(),
+                                                                          nullptr, nullptr, 0),
+                                                             &PQclear);
         const ExecStatusType status = PQresultStatus(result.get());
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
             throw DatabaseError(QString::fromUtf8(PQresultErrorMessage(result.get())).trimmed());
@@ -86,8 +88,8 @@ public:
     // The SCRAM verifier of a password, made here: the password itself never reaches the server.
     QString passwordVerifier(const QString &user, const QString &password) const
     {
-        char *verifier = PQencryptPasswordConn(m_conn, password.toUtf8().constData(), user.toUtf8().constData(),
-                                               "scram-sha-256");
+        char *verifier =
+            PQencryptPasswordConn(m_conn, password.toUtf8().constData(), user.toUtf8().constData(), "scram-sha-256");
         if (!verifier)
             throw DatabaseError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
         const QString text = QString::fromUtf8(verifier);
@@ -99,7 +101,10 @@ public:
     {
         {
             std::unique_ptr<PGresult, decltype(&PQclear)> start(
-                PQexec(m_conn, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", "))).toUtf8().constData()),
+                PQexec(m_conn, QStringLiteral("COPY %1 (%2) FROM STDIN")
+                                   .arg(table, columns.join(QStringLiteral(", ")))
+                                   .toUtf8()
+                                   .constData()),
                 &PQclear);
             if (PQresultStatus(start.get()) != PGRES_COPY_IN)
                 throw DatabaseError(QString::fromUtf8(PQresultErrorMessage(start.get())).trimmed());
@@ -113,7 +118,8 @@ public:
             throw DatabaseError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
         std::unique_ptr<PGresult, decltype(&PQclear)> result(PQgetResult(m_conn), &PQclear);
         if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
-            throw DatabaseError(QStringLiteral("%1: %2").arg(table, QString::fromUtf8(PQresultErrorMessage(result.get())).trimmed()));
+            throw DatabaseError(
+                QStringLiteral("%1: %2").arg(table, QString::fromUtf8(PQresultErrorMessage(result.get())).trimmed()));
         while (PGresult *rest = PQgetResult(m_conn))
             PQclear(rest);
     }
@@ -138,8 +144,9 @@ QString serverType(const QString &column, const QString &sqliteType)
 {
     const QString type = sqliteType.toUpper();
     if (type == QLatin1String("TEXT"))
-        return column == QLatin1String("DATA") || column.startsWith(QLatin1String("DATA_")) ? QStringLiteral("timestamp(0)")
-                                                                                            : QStringLiteral("text");
+        return column == QLatin1String("DATA") || column.startsWith(QLatin1String("DATA_"))
+                   ? QStringLiteral("timestamp(0)")
+                   : QStringLiteral("text");
     // Weights are decimals on the server, as on the plant's own: sums are exact and Oracle's
     // functions of orafce take them.
     if (type == QLatin1String("REAL"))
@@ -167,7 +174,8 @@ QString serverColumns(const QString &columns, const QHash<QString, QString> &nam
     QString text = columns;
     for (auto match = column.match(text); match.hasMatch(); match = column.match(text, match.capturedStart() + 1))
         text.replace(match.capturedStart(), match.capturedLength(),
-                     match.captured(1) + match.captured(2) + QLatin1Char(' ') + serverType(match.captured(2), match.captured(3)));
+                     match.captured(1) + match.captured(2) + QLatin1Char(' ') +
+                         serverType(match.captured(2), match.captured(3)));
     for (auto match = reference.match(text); match.hasMatch();
          match = reference.match(text, match.capturedStart() + 11))
         text.replace(match.capturedStart(1), match.capturedLength(1), names.value(match.captured(1)));
@@ -205,11 +213,20 @@ void appendCopyValue(QByteArray &out, const QVariant &value)
     default:
         for (const char c : value.toString().toUtf8()) {
             switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
             }
         }
     }
@@ -287,10 +304,12 @@ void createRoleAndUser(AdminConnection &server, const ServerPlant::Target &targe
     // in upper case, as the module reads them back.
     const QString login = target.dbUser.toLower();
     const QString verifier = server.literal(server.passwordVerifier(login, target.dbPassword));
-    const bool exists = !server.run(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = $1"), {login.toUtf8()}).isEmpty();
+    const bool exists =
+        !server.run(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = $1"), {login.toUtf8()}).isEmpty();
     // NOINHERIT: the user reads nothing of the plant until the session takes on the role.
-    server.run(QStringLiteral("%1 ROLE %2 LOGIN NOINHERIT PASSWORD %3")
-                   .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), server.identifier(login), verifier));
+    server.run(
+        QStringLiteral("%1 ROLE %2 LOGIN NOINHERIT PASSWORD %3")
+            .arg(exists ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), server.identifier(login), verifier));
     server.run(QStringLiteral("GRANT norta_user TO %1").arg(server.identifier(login)));
 }
 
@@ -311,7 +330,8 @@ void load(const QString &plantFile, const Target &target)
         QSqlDatabase db = file.database();
 
         server.run(QStringLiteral("BEGIN"));
-        const bool present = !server.run(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = 'norta_pec'")).isEmpty();
+        const bool present =
+            !server.run(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = 'norta_pec'")).isEmpty();
         if (present && !target.overwrite)
             throw R13Error(QStringLiteral("O banco %1 já tem uma planta. Use --force para substituí-la.")
                                .arg(address.displayName()));
@@ -339,7 +359,8 @@ void load(const QString &plantFile, const Target &target)
         server.run(QStringLiteral("COMMIT"));
         server.run(QStringLiteral("ANALYZE"));
     } catch (const DatabaseError &error) {
-        throw R13Error(QStringLiteral("O servidor %1 recusou a criação da planta: %2").arg(address.displayName(), error.message()));
+        throw R13Error(QStringLiteral("O servidor %1 recusou a criação da planta: %2")
+                           .arg(address.displayName(), error.message()));
     }
 }
 

@@ -15,7 +15,7 @@ struct Target
     // The server and database, and the administrator the work is done as (user in the URL; the
     // password from PGPASSWORD, as PostgreSQL's own tools take it).
     const ServerAddress *admin = nullptr;
-    QString dbUser;     // the plant's database user to create or update (empty: none)
+    QString dbUser; // the plant's database user to create or update (empty: none)
     QString dbPassword; // that user's password; it reaches the server only as a SCRAM verifier
     bool overwrite = false; // replace a plant already in the database
 };

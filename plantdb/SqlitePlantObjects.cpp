@@ -38,21 +38,20 @@ namespace {
 QString conformityText(const QString &recordIdExpr, const QString &sideExpr, const QString &entryLotExpr,
                        const QString &separatorExpr)
 {
-    return QStringLiteral(
-               "(SELECT GROUP_CONCAT(PX_C.TEXTO, %4) FROM ("
-               "SELECT PX_D.ID_DESTINO_ABATE AS ID, PX_D.SIGLA || ' - ' || PX_D.DESCRICAO AS TEXTO"
-               " FROM NORTA_PEC.REGISTRO_ABATE_DESTINO PX_R"
-               " JOIN NORTA_PEC.DESTINO_ABATE PX_D ON PX_D.ID_DESTINO_ABATE = PX_R.ID_DESTINO_ABATE"
-               " WHERE PX_R.ID_REGISTRO_ABATE = (%1)"
-               " AND INSTR((%2), CASE PX_R.BANDA WHEN 1 THEN 'A' ELSE 'B' END) > 0"
-               " GROUP BY PX_D.ID_DESTINO_ABATE"
-               " HAVING COUNT(*) = LENGTH((%2))"
-               " UNION ALL "
-               "SELECT PX_D.ID_DESTINO_ABATE, PX_D.SIGLA || ' - ' || PX_D.DESCRICAO"
-               " FROM NORTA_PCP.LOTE_ENTRADA_DESTINO PX_L"
-               " JOIN NORTA_PEC.DESTINO_ABATE PX_D ON PX_D.ID_DESTINO_ABATE = PX_L.ID_DESTINO_ABATE"
-               " WHERE (%1) IS NULL AND PX_L.ID_LOTE_ENTRADA = (%3)"
-               " ORDER BY 1) PX_C)")
+    return QStringLiteral("(SELECT GROUP_CONCAT(PX_C.TEXTO, %4) FROM ("
+                          "SELECT PX_D.ID_DESTINO_ABATE AS ID, PX_D.SIGLA || ' - ' || PX_D.DESCRICAO AS TEXTO"
+                          " FROM NORTA_PEC.REGISTRO_ABATE_DESTINO PX_R"
+                          " JOIN NORTA_PEC.DESTINO_ABATE PX_D ON PX_D.ID_DESTINO_ABATE = PX_R.ID_DESTINO_ABATE"
+                          " WHERE PX_R.ID_REGISTRO_ABATE = (%1)"
+                          " AND INSTR((%2), CASE PX_R.BANDA WHEN 1 THEN 'A' ELSE 'B' END) > 0"
+                          " GROUP BY PX_D.ID_DESTINO_ABATE"
+                          " HAVING COUNT(*) = LENGTH((%2))"
+                          " UNION ALL "
+                          "SELECT PX_D.ID_DESTINO_ABATE, PX_D.SIGLA || ' - ' || PX_D.DESCRICAO"
+                          " FROM NORTA_PCP.LOTE_ENTRADA_DESTINO PX_L"
+                          " JOIN NORTA_PEC.DESTINO_ABATE PX_D ON PX_D.ID_DESTINO_ABATE = PX_L.ID_DESTINO_ABATE"
+                          " WHERE (%1) IS NULL AND PX_L.ID_LOTE_ENTRADA = (%3)"
+                          " ORDER BY 1) PX_C)")
         .arg(recordIdExpr, sideExpr, entryLotExpr, separatorExpr);
 }
 
@@ -139,10 +138,9 @@ void concatenaDestinoFunction(sqlite3_context *context, int, sqlite3_value **arg
     auto *texts = static_cast<ConformityTexts *>(sqlite3_get_auxdata(context, separatorArgument));
     const bool fresh = texts == nullptr;
     if (fresh) {
-        const QByteArray sql =
-            (QStringLiteral("SELECT ") + conformityText(QStringLiteral("?1"), QStringLiteral("?2"),
-                                                        QStringLiteral("?3"), QStringLiteral("?4")))
-                .toUtf8();
+        const QByteArray sql = (QStringLiteral("SELECT ") + conformityText(QStringLiteral("?1"), QStringLiteral("?2"),
+                                                                           QStringLiteral("?3"), QStringLiteral("?4")))
+                                   .toUtf8();
         sqlite3 *db = sqlite3_context_db_handle(context);
         sqlite3_stmt *definition = nullptr;
         if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &definition, nullptr) != SQLITE_OK) {

@@ -19,9 +19,8 @@
 namespace ReportEngine {
 
 Report::Report(QObject *parent)
-    : QObject(parent),
-      m_pageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(6.35, 6.35, 6.35, 6.35),
-                   QPageLayout::Millimeter),
+    : QObject(parent), m_pageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(6.35, 6.35, 6.35, 6.35),
+                                    QPageLayout::Millimeter),
       m_formatSettings(FormatSettings::fromLocale(QLocale())),
       m_pageHeader(new ReportBand(ReportBand::Type::PageHeader, QStringLiteral("pageHeader"), this)),
       m_detail(new ReportBand(ReportBand::Type::Detail, QStringLiteral("detail"), this)),
@@ -53,8 +52,7 @@ std::unique_ptr<ReportDocument> Report::produce()
 {
     ReportProducer producer(*this);
     producer.start();
-    while (producer.producePage()) {
-    }
+    while (producer.producePage()) {}
     return producer.takeDocument();
 }
 

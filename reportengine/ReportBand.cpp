@@ -4,8 +4,7 @@
 
 namespace ReportEngine {
 
-ReportBand::ReportBand(Type type, const QString &name, QObject *parent)
-    : QObject(parent), m_type(type)
+ReportBand::ReportBand(Type type, const QString &name, QObject *parent) : QObject(parent), m_type(type)
 {
     setObjectName(name);
 }

@@ -15,8 +15,8 @@ class ReportBand : public QObject
 public:
     enum class Type { PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, Summary, Title };
     enum class HeightMode {
-        Fixed,         // the band keeps its height; memos show the lines that fit their box
-        FollowContent  // the band grows (or shrinks) with memos, regions and sub-reports
+        Fixed, // the band keeps its height; memos show the lines that fit their box
+        FollowContent // the band grows (or shrinks) with memos, regions and sub-reports
     };
 
     ReportBand(Type type, const QString &name, QObject *parent);

@@ -14,14 +14,14 @@ namespace {
 using Kind = ElementData::Kind;
 using Primitive = PagePrimitive;
 constexpr double Epsilon = 0.001;
-constexpr double ShrinkStep = 0.1;    // points
-constexpr double SmallestShrunk = 1;  // points
+constexpr double ShrinkStep = 0.1; // points
+constexpr double SmallestShrunk = 1; // points
 
 // Texts, images and horizontal lines are never cut: each belongs to one side of a page break.
 bool isAtomic(const Primitive &p)
 {
-    return p.kind == Primitive::Kind::Text || p.kind == Primitive::Kind::PageNumber
-        || p.kind == Primitive::Kind::Image || p.h == 0;
+    return p.kind == Primitive::Kind::Text || p.kind == Primitive::Kind::PageNumber ||
+           p.kind == Primitive::Kind::Image || p.h == 0;
 }
 
 // Clips a frame or vertical line to the strip [from, to) of the band; false when nothing is left.
@@ -95,11 +95,10 @@ double BandContent::cutBeforeWholeParts(double cut, double pageHeight) const
     return cut;
 }
 
-ReportBandLayout::ReportBandLayout(ReportTextMetrics &metrics, ReportDocument &document,
-                                   const FormatSettings &format, const QDateTime &printTime)
+ReportBandLayout::ReportBandLayout(ReportTextMetrics &metrics, ReportDocument &document, const FormatSettings &format,
+                                   const QDateTime &printTime)
     : m_metrics(metrics), m_document(document), m_format(format), m_printTime(printTime)
-{
-}
+{}
 
 BandContent ReportBandLayout::layout(const BandSnapshot &band, const Row &row)
 {
@@ -136,9 +135,8 @@ double ReportBandLayout::measure(const BandSnapshot &band, const Row &row)
     return place(band.elements, band.height, band.followContent, row, 0, 0, nullptr);
 }
 
-double ReportBandLayout::place(const QList<ElementSnapshot> &elements, double declaredHeight,
-                               bool followContent, const Row &row, double x, double y,
-                               QList<PagePrimitive> *out)
+double ReportBandLayout::place(const QList<ElementSnapshot> &elements, double declaredHeight, bool followContent,
+                               const Row &row, double x, double y, QList<PagePrimitive> *out)
 {
     const qsizetype n = elements.size();
     QList<Placed> placed(n);
@@ -189,8 +187,7 @@ double ReportBandLayout::place(const QList<ElementSnapshot> &elements, double de
     return height;
 }
 
-double ReportBandLayout::naturalHeight(const ElementSnapshot &e, bool followContent, const Row &row,
-                                       Placed &placed)
+double ReportBandLayout::naturalHeight(const ElementSnapshot &e, bool followContent, const Row &row, Placed &placed)
 {
     switch (e.d.kind) {
     case Kind::Memo: {
@@ -214,8 +211,7 @@ double ReportBandLayout::naturalHeight(const ElementSnapshot &e, bool followCont
     }
 }
 
-double ReportBandLayout::subReportHeight(const SubReportSnapshot &sub, double x, double y,
-                                         QList<PagePrimitive> *out)
+double ReportBandLayout::subReportHeight(const SubReportSnapshot &sub, double x, double y, QList<PagePrimitive> *out)
 {
     QList<CalcSlot> calcs = sub.calcs;
     const int rows = sub.data ? sub.data->rowCount() : 0;
@@ -240,9 +236,8 @@ double ReportBandLayout::subReportHeight(const SubReportSnapshot &sub, double x,
     return height;
 }
 
-void ReportBandLayout::draw(const ElementSnapshot &e, const Placed &placed, double containerHeight,
-                            bool followContent, const Row &row, double x, double y,
-                            QList<PagePrimitive> *out)
+void ReportBandLayout::draw(const ElementSnapshot &e, const Placed &placed, double containerHeight, bool followContent,
+                            const Row &row, double x, double y, QList<PagePrimitive> *out)
 {
     const double left = x + e.d.left;
     const double top = y + placed.top;
@@ -257,9 +252,9 @@ void ReportBandLayout::draw(const ElementSnapshot &e, const Placed &placed, doub
         const QString t = text(e, row);
         if (t.isEmpty())
             return;
-        const bool pageNumber = e.d.kind == Kind::SystemVariable
-            && (e.d.systemVariable == ElementData::SystemVariable::PageNumber
-                || e.d.systemVariable == ElementData::SystemVariable::PageNumberOfCount);
+        const bool pageNumber =
+            e.d.kind == Kind::SystemVariable && (e.d.systemVariable == ElementData::SystemVariable::PageNumber ||
+                                                 e.d.systemVariable == ElementData::SystemVariable::PageNumberOfCount);
         p.kind = pageNumber ? Primitive::Kind::PageNumber : Primitive::Kind::Text;
         p.alignment = e.d.alignment;
         p.text = t;

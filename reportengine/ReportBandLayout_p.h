@@ -28,7 +28,7 @@ struct BandContent
     // before its parts printed whole, at most what stands above the first of them.
     double minimumHeight = 0;
     bool keepWhole = false;
-    int row = -1;             // row the band printed for
+    int row = -1; // row the band printed for
     QList<PagePrimitive> primitives;
     QList<WholePart> wholeParts;
 
@@ -68,12 +68,12 @@ private:
     {
         double top = 0;
         double height = 0;
-        QStringList lines;   // memo
+        QStringList lines; // memo
         bool resolved = false;
     };
 
-    double place(const QList<ElementSnapshot> &elements, double declaredHeight, bool followContent,
-                 const Row &row, double x, double y, QList<PagePrimitive> *out);
+    double place(const QList<ElementSnapshot> &elements, double declaredHeight, bool followContent, const Row &row,
+                 double x, double y, QList<PagePrimitive> *out);
     double naturalHeight(const ElementSnapshot &e, bool followContent, const Row &row, Placed &placed);
     double subReportHeight(const SubReportSnapshot &sub, double x, double y, QList<PagePrimitive> *out);
     void draw(const ElementSnapshot &e, const Placed &placed, double containerHeight, bool followContent,

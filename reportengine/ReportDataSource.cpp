@@ -12,10 +12,8 @@ int ReportDataSource::fieldIndex(const QString &name) const
     return -1;
 }
 
-TableDataSource::TableDataSource(const QStringList &fieldNames)
-    : m_fields(fieldNames)
-{
-}
+TableDataSource::TableDataSource(const QStringList &fieldNames) : m_fields(fieldNames)
+{}
 
 QVariant TableDataSource::value(int row, int field) const
 {

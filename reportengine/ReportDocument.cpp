@@ -34,10 +34,8 @@ bool hasText(PagePrimitive::Kind kind)
 
 } // namespace
 
-ReportDocument::ReportDocument(const QSizeF &pageSizeMm)
-    : m_pageSize(pageSizeMm)
-{
-}
+ReportDocument::ReportDocument(const QSizeF &pageSizeMm) : m_pageSize(pageSizeMm)
+{}
 
 int ReportDocument::addStyle(const PageStyle &style)
 {
@@ -62,8 +60,9 @@ int ReportDocument::addImage(const QImage &image)
 
 void ReportDocument::encode(QByteArray &page, const PagePrimitive &p, double dx, double dy)
 {
-    const Head head{quint8(p.kind), encodeAlignment(p.alignment), quint16(p.style),
-                    float(p.x + dx), float(p.y + dy), float(p.w), float(p.h)};
+    const Head head{
+        quint8(p.kind), encodeAlignment(p.alignment), quint16(p.style), float(p.x + dx), float(p.y + dy), float(p.w),
+        float(p.h)};
     page.append(reinterpret_cast<const char *>(&head), sizeof head);
     if (hasText(p.kind)) {
         const quint32 length = quint32(p.text.size());
@@ -133,7 +132,8 @@ QString ReportDocument::printedText(const PagePrimitive &primitive, int pageInde
     if (primitive.kind != PagePrimitive::Kind::PageNumber)
         return primitive.text;
     const QString count = m_complete ? QString::number(pageCount()) : QStringLiteral("?");
-    return QString(primitive.text).replace(QStringLiteral("%1"), QString::number(pageIndex + 1))
+    return QString(primitive.text)
+        .replace(QStringLiteral("%1"), QString::number(pageIndex + 1))
         .replace(QStringLiteral("%2"), count);
 }
 
@@ -155,8 +155,8 @@ qsizetype ReportDocument::drawnAlikeUntil(const QList<PagePrimitive> &primitives
     const PagePrimitive &first = primitives.at(from);
     const bool text = hasText(first.kind);
     qsizetype end = from + 1;
-    while (end < primitives.size() && primitives.at(end).style == first.style
-           && (text ? hasText(primitives.at(end).kind) : primitives.at(end).kind == first.kind))
+    while (end < primitives.size() && primitives.at(end).style == first.style &&
+           (text ? hasText(primitives.at(end).kind) : primitives.at(end).kind == first.kind))
         ++end;
     return end;
 }

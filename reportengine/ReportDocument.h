@@ -15,11 +15,11 @@ namespace ReportEngine {
 struct PagePrimitive
 {
     enum class Kind : quint8 {
-        Text,       // `text` in the box x, y, w, h, top-aligned, with `alignment`
+        Text, // `text` in the box x, y, w, h, top-aligned, with `alignment`
         PageNumber, // like Text; `text` is a pattern with %1 (page) and %2 (page count)
-        Rect,       // the box, filled and/or framed by its style
-        Line,       // from (x, y) to (x + w, y + h)
-        Image       // image number `image` drawn into the box
+        Rect, // the box, filled and/or framed by its style
+        Line, // from (x, y) to (x + w, y + h)
+        Image // image number `image` drawn into the box
     };
 
     Kind kind = Kind::Text;

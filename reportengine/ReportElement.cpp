@@ -87,12 +87,12 @@ void ReportElement::setShiftRelativeTo(const ReportElement *anchor)
     m_d->shiftRelativeTo = anchor;
 }
 
-const ReportElement * ReportElement::shiftRelativeTo() const
+const ReportElement *ReportElement::shiftRelativeTo() const
 {
     return m_d->shiftRelativeTo;
 }
 
-const ElementData & ReportElement::data() const
+const ElementData &ReportElement::data() const
 {
     return *m_d;
 }

@@ -21,7 +21,6 @@ public:
 
     ~ReportElement() override;
 
-
     Kind kind() const;
     QString name() const { return objectName(); }
 

@@ -39,8 +39,8 @@ struct ElementData
     bool autoSize = false;
     bool shrinkToFit = false;
     bool blankWhenZero = false;
-    QString text;          // label caption, memo text, page-number pattern
-    QString fieldName;     // data text, memo bound to a field, calculated field
+    QString text; // label caption, memo text, page-number pattern
+    QString fieldName; // data text, memo bound to a field, calculated field
     QString displayFormat;
 
     // Memos.
@@ -53,9 +53,9 @@ struct ElementData
     SystemVariable systemVariable = SystemVariable::PageNumber;
 
     // Shapes, lines, regions.
-    QColor fillColor;          // invalid: no fill
+    QColor fillColor; // invalid: no fill
     QColor lineColor = Qt::black;
-    double lineWidth = 0.75;   // points
+    double lineWidth = 0.75; // points
     bool border = true;
     bool stretchWithParent = false;
     LinePosition linePosition = LinePosition::Top;

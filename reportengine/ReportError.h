@@ -10,8 +10,7 @@ namespace ReportEngine {
 class ReportError : public std::runtime_error
 {
 public:
-    explicit ReportError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit ReportError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
     QString message() const { return m_message; }
 
 private:

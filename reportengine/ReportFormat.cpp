@@ -7,9 +7,16 @@ namespace ReportFormat {
 bool isNumeric(const QVariant &value)
 {
     switch (value.metaType().id()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
         return true;
     default:
         return false;
@@ -30,7 +37,8 @@ QString formatValue(const QVariant &value, const QString &pattern, const FormatS
     }
     switch (type) {
     case QMetaType::QDate:
-        return pattern.isEmpty() ? settings.dateToStr(value.toDate()) : settings.formatDateTime(pattern, value.toDate());
+        return pattern.isEmpty() ? settings.dateToStr(value.toDate())
+                                 : settings.formatDateTime(pattern, value.toDate());
     case QMetaType::QDateTime: {
         const QDateTime dateTime = value.toDateTime();
         return pattern.isEmpty() ? settings.dateTimeToStr(dateTime)

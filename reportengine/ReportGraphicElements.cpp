@@ -4,10 +4,8 @@
 
 namespace ReportEngine {
 
-ReportShape::ReportShape(const QString &name, QObject *parent)
-    : ReportElement(Kind::Shape, name, parent)
-{
-}
+ReportShape::ReportShape(const QString &name, QObject *parent) : ReportElement(Kind::Shape, name, parent)
+{}
 
 QColor ReportShape::fillColor() const
 {
@@ -49,10 +47,8 @@ void ReportShape::setStretchWithParent(bool on)
     m_d->stretchWithParent = on;
 }
 
-ReportLine::ReportLine(const QString &name, QObject *parent)
-    : ReportElement(Kind::Line, name, parent)
-{
-}
+ReportLine::ReportLine(const QString &name, QObject *parent) : ReportElement(Kind::Line, name, parent)
+{}
 
 ReportLine::Position ReportLine::position() const
 {
@@ -94,10 +90,8 @@ void ReportLine::setStretchWithParent(bool on)
     m_d->stretchWithParent = on;
 }
 
-ReportImage::ReportImage(const QString &name, QObject *parent)
-    : ReportElement(Kind::Image, name, parent)
-{
-}
+ReportImage::ReportImage(const QString &name, QObject *parent) : ReportElement(Kind::Image, name, parent)
+{}
 
 QImage ReportImage::image() const
 {

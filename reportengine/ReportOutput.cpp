@@ -23,8 +23,8 @@ QPageLayout paperLayout(const ReportDocument &document)
                        QMarginsF(), QPageLayout::Millimeter);
 }
 
-void renderPages(const ReportDocument &document, QPainter &painter, QPagedPaintDevice &device,
-                 int fromPage, int toPage, double pixelsPerMm)
+void renderPages(const ReportDocument &document, QPainter &painter, QPagedPaintDevice &device, int fromPage, int toPage,
+                 double pixelsPerMm)
 {
     ReportPageRenderer renderer(document);
     for (int page = fromPage; page <= toPage; ++page) {

@@ -11,13 +11,10 @@ namespace {
 constexpr double MmPerPoint = 25.4 / 72.0;
 }
 
-ReportPageRenderer::ReportPageRenderer(const ReportDocument &document)
-    : m_document(document)
-{
-}
+ReportPageRenderer::ReportPageRenderer(const ReportDocument &document) : m_document(document)
+{}
 
-void ReportPageRenderer::drawFallbackText(QPainter &painter, const PagePrimitive &p, const QString &text,
-                                          double scale)
+void ReportPageRenderer::drawFallbackText(QPainter &painter, const PagePrimitive &p, const QString &text, double scale)
 {
     // Characters the font lacks: the painter finds a fallback font.
     QFont font = m_document.style(p.style).font;
@@ -28,8 +25,8 @@ void ReportPageRenderer::drawFallbackText(QPainter &painter, const PagePrimitive
                      ReportTextShaper::withSpaces(text));
 }
 
-void ReportPageRenderer::drawTexts(QPainter &painter, const Primitives &primitives, qsizetype from,
-                                   qsizetype to, int pageIndex, double scale)
+void ReportPageRenderer::drawTexts(QPainter &painter, const Primitives &primitives, qsizetype from, qsizetype to,
+                                   int pageIndex, double scale)
 {
     if (!m_shaper || m_shaper->scale() != scale)
         m_shaper.emplace(m_document, scale);

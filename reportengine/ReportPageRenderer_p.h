@@ -28,8 +28,8 @@ public:
 private:
     using Primitives = QList<PagePrimitive>;
 
-    void drawTexts(QPainter &painter, const Primitives &primitives, qsizetype from, qsizetype to,
-                   int pageIndex, double scale);
+    void drawTexts(QPainter &painter, const Primitives &primitives, qsizetype from, qsizetype to, int pageIndex,
+                   double scale);
     void drawFallbackText(QPainter &painter, const PagePrimitive &p, const QString &text, double scale);
     void setPenAndBrush(QPainter &painter, int style, double scale);
 

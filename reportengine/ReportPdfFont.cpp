@@ -100,8 +100,8 @@ QList<quint32> componentsOf(const QByteArray &glyph)
     QList<quint32> components;
     if (glyph.size() < 10 || readSigned16(glyph, 0) >= 0)
         return components;
-    constexpr quint16 ArgsAreWords = 0x0001, HasScale = 0x0008, MoreComponents = 0x0020,
-                      HasXYScale = 0x0040, HasTwoByTwo = 0x0080;
+    constexpr quint16 ArgsAreWords = 0x0001, HasScale = 0x0008, MoreComponents = 0x0020, HasXYScale = 0x0040,
+                      HasTwoByTwo = 0x0080;
     qsizetype at = 10;
     quint16 flags = MoreComponents;
     while ((flags & MoreComponents) && at + 4 <= glyph.size()) {
@@ -125,8 +125,7 @@ QByteArray hex16(quint32 value)
 
 } // namespace
 
-ReportPdfFont::ReportPdfFont(const QRawFont &raw)
-    : m_raw(raw)
+ReportPdfFont::ReportPdfFont(const QRawFont &raw) : m_raw(raw)
 {
     m_head = raw.fontTable("head");
     m_hhea = raw.fontTable("hhea");
@@ -134,8 +133,8 @@ ReportPdfFont::ReportPdfFont(const QRawFont &raw)
     m_hmtx = raw.fontTable("hmtx");
     m_loca = raw.fontTable("loca");
     m_glyf = raw.fontTable("glyf");
-    m_embeddable = m_head.size() >= 54 && m_hhea.size() >= 36 && m_maxp.size() >= 6 && !m_loca.isEmpty()
-        && !m_glyf.isEmpty() && m_hmtx.size() >= 4;
+    m_embeddable = m_head.size() >= 54 && m_hhea.size() >= 36 && m_maxp.size() >= 6 && !m_loca.isEmpty() &&
+                   !m_glyf.isEmpty() && m_hmtx.size() >= 4;
     if (!m_embeddable)
         return;
     m_unitsPerEm = std::max<quint16>(read16(m_head, 18), 1);
@@ -195,8 +194,8 @@ QByteArray ReportPdfFont::subsetProgram() const
     head[50] = 0; // long offsets in the new loca
     head[51] = 1;
     set32(head, 8, 0);
-    QList<std::pair<QByteArray, QByteArray>> tables{
-        {"head", head}, {"hhea", m_hhea}, {"maxp", m_maxp}, {"hmtx", m_hmtx}, {"loca", loca}, {"glyf", glyf}};
+    QList<std::pair<QByteArray, QByteArray>> tables{{"head", head},   {"hhea", m_hhea}, {"maxp", m_maxp},
+                                                    {"hmtx", m_hmtx}, {"loca", loca},   {"glyf", glyf}};
     for (const char *tag : {"cvt ", "fpgm", "prep"}) { // hinting, which small print needs
         const QByteArray table = m_raw.fontTable(tag);
         if (!table.isEmpty())
@@ -255,9 +254,9 @@ QByteArray ReportPdfFont::descriptorMetrics() const
 {
     const auto scaled = [this](int units) { return QByteArray::number(qRound(units * 1000.0 / m_unitsPerEm)); };
     const QByteArray ascent = scaled(readSigned16(m_hhea, 4));
-    return "/Ascent " + ascent + " /Descent " + scaled(readSigned16(m_hhea, 6)) + " /CapHeight " + ascent
-        + " /FontBBox [" + scaled(readSigned16(m_head, 36)) + ' ' + scaled(readSigned16(m_head, 38)) + ' '
-        + scaled(readSigned16(m_head, 40)) + ' ' + scaled(readSigned16(m_head, 42)) + ']';
+    return "/Ascent " + ascent + " /Descent " + scaled(readSigned16(m_hhea, 6)) + " /CapHeight " + ascent +
+           " /FontBBox [" + scaled(readSigned16(m_head, 36)) + ' ' + scaled(readSigned16(m_head, 38)) + ' ' +
+           scaled(readSigned16(m_head, 40)) + ' ' + scaled(readSigned16(m_head, 42)) + ']';
 }
 
 } // namespace ReportEngine

@@ -108,9 +108,7 @@ QByteArray textString(const QString &text)
 class ReportPdfWriter::Objects
 {
 public:
-    Objects(QIODevice &out, QString failure)
-        : m_out(out)
-        , m_failure(std::move(failure))
+    Objects(QIODevice &out, QString failure) : m_out(out), m_failure(std::move(failure))
     {
         put("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
     }
@@ -132,7 +130,8 @@ public:
     void writeStream(int object, const QByteArray &entries, QByteArrayView data)
     {
         // qCompress puts the unpacked size before the zlib stream.
-        const QByteArray packed = qCompress(reinterpret_cast<const uchar *>(data.data()), data.size(), CompressionLevel);
+        const QByteArray packed =
+            qCompress(reinterpret_cast<const uchar *>(data.data()), data.size(), CompressionLevel);
         const QByteArrayView stream = QByteArrayView(packed).sliced(4);
         begin(object);
         put("<< /Length " + QByteArray::number(stream.size()) + " /Filter /FlateDecode " + entries + " >>\nstream\n");
@@ -149,8 +148,8 @@ public:
             xref += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
         }
         put(xref);
-        put("trailer\n<< /Size " + QByteArray::number(m_offsets.size() + 1) + " /Root " + ref(root) + " /Info "
-            + ref(info) + " >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n");
+        put("trailer\n<< /Size " + QByteArray::number(m_offsets.size() + 1) + " /Root " + ref(root) + " /Info " +
+            ref(info) + " >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n");
     }
 
 private:
@@ -174,11 +173,9 @@ private:
 };
 
 ReportPdfWriter::ReportPdfWriter(const ReportDocument &document)
-    : m_document(document)
-    , m_pageHeight(document.pageSize().height() * PointsPerMm)
-    , m_shaper(document, PointsPerMm * UnitsPerPoint)
-{
-}
+    : m_document(document), m_pageHeight(document.pageSize().height() * PointsPerMm),
+      m_shaper(document, PointsPerMm * UnitsPerPoint)
+{}
 
 ReportPdfWriter::~ReportPdfWriter() = default;
 
@@ -204,16 +201,16 @@ void ReportPdfWriter::write(const QString &fileName, const QString &title)
         const int content = m_objects->reserve();
         m_objects->writeStream(content, QByteArray(), page < m_document.pageCount() ? pageContent(page) : QByteArray());
         const int object = m_objects->reserve();
-        m_objects->write(object, "<< /Type /Page /Parent " + ref(pages) + " /MediaBox " + mediaBox + " /Resources "
-                                     + ref(m_resources) + " /Contents " + ref(content) + " >>");
+        m_objects->write(object, "<< /Type /Page /Parent " + ref(pages) + " /MediaBox " + mediaBox + " /Resources " +
+                                     ref(m_resources) + " /Contents " + ref(content) + " >>");
         kids += ref(object) + ' ';
     }
     writeResources();
     m_objects->write(pages, "<< /Type /Pages /Count " + QByteArray::number(pageCount) + " /Kids [" + kids + "] >>");
     m_objects->write(catalog, "<< /Type /Catalog /Pages " + ref(pages) + " >>");
-    m_objects->write(info, "<< /Title " + textString(title) + " /Creator (R13) /CreationDate (D:"
-                               + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()
-                               + "Z) >>");
+    m_objects->write(info, "<< /Title " + textString(title) + " /Creator (R13) /CreationDate (D:" +
+                               QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
+                               "Z) >>");
     m_objects->finish(catalog, info);
     m_objects.reset();
     if (!file.commit())
@@ -264,8 +261,9 @@ void ReportPdfWriter::addTexts(QByteArray &content, qsizetype from, qsizetype to
             const bool oneGlyphPerCharacter = m_shaped.glyphs.size() == text.size();
             for (qsizetype g = 0; g < m_shaped.glyphs.size(); ++g)
                 pdfFont.use(m_shaped.glyphs.at(g), !oneGlyphPerCharacter ? QStringView()
-                                : ReportTextShaper::showsAsSpace(text.at(g)) ? QStringView(u" ")
-                                                                           : QStringView(text).sliced(g, 1));
+                                                   : ReportTextShaper::showsAsSpace(text.at(g))
+                                                       ? QStringView(u" ")
+                                                       : QStringView(text).sliced(g, 1));
             x = m_shaped.x;
             baseline = m_shaped.baseline;
             width = m_shaped.width;
@@ -302,8 +300,8 @@ std::tuple<double, double, double> ReportPdfWriter::addFallbackText(QByteArray &
     layout.endLayout();
     QList<QGlyphRun> runs = layout.glyphRuns();
     std::sort(runs.begin(), runs.end(), [](const QGlyphRun &a, const QGlyphRun &b) {
-        return (a.positions().isEmpty() ? 0 : a.positions().first().x())
-            < (b.positions().isEmpty() ? 0 : b.positions().first().x());
+        return (a.positions().isEmpty() ? 0 : a.positions().first().x()) <
+               (b.positions().isEmpty() ? 0 : b.positions().first().x());
     });
     struct Piece
     {
@@ -351,8 +349,8 @@ void ReportPdfWriter::addGlyphs(QByteArray &content, QByteArray &outlines, int f
             const QPainterPath path = raw.pathForGlyph(glyphs.at(g));
             const auto point = [&](int e) {
                 const QPainterPath::Element element = path.elementAt(e);
-                appendNumbers(outlines, {(x + element.x) / UnitsPerPoint,
-                                         m_pageHeight - (baseline + element.y) / UnitsPerPoint});
+                appendNumbers(outlines,
+                              {(x + element.x) / UnitsPerPoint, m_pageHeight - (baseline + element.y) / UnitsPerPoint});
             };
             for (int e = 0; e < path.elementCount(); ++e) {
                 if (path.elementAt(e).isCurveTo() && e + 2 < path.elementCount()) {
@@ -444,8 +442,8 @@ int ReportPdfWriter::writeImage(const QImage &image)
     pixels.reserve(qsizetype(image.width()) * image.height() * 3);
     for (int y = 0; y < rgb.height(); ++y)
         pixels.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), qsizetype(rgb.width()) * 3);
-    const QByteArray size = "/Width " + QByteArray::number(image.width()) + " /Height "
-        + QByteArray::number(image.height()) + " /BitsPerComponent 8";
+    const QByteArray size = "/Width " + QByteArray::number(image.width()) + " /Height " +
+                            QByteArray::number(image.height()) + " /BitsPerComponent 8";
     QByteArray mask;
     if (image.hasAlphaChannel()) {
         const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
@@ -488,17 +486,18 @@ void ReportPdfWriter::writeResources()
                   toUnicode = m_objects->reserve();
         const QByteArray subset = font.subsetProgram();
         m_objects->writeStream(program, "/Length1 " + QByteArray::number(subset.size()), subset);
-        m_objects->write(descriptor, "<< /Type /FontDescriptor /FontName " + name + " /Flags 4 "
-                                         + font.descriptorMetrics() + " /ItalicAngle 0 /StemV 80 /FontFile2 "
-                                         + ref(program) + " >>");
-        m_objects->write(cidFont, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name
-                                      + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-                                        " /FontDescriptor " + ref(descriptor) + " /CIDToGIDMap /Identity /W "
-                                      + widthArray(font.widths()) + " >>");
+        m_objects->write(descriptor, "<< /Type /FontDescriptor /FontName " + name + " /Flags 4 " +
+                                         font.descriptorMetrics() + " /ItalicAngle 0 /StemV 80 /FontFile2 " +
+                                         ref(program) + " >>");
+        m_objects->write(cidFont, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
+                                      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                                      " /FontDescriptor " +
+                                      ref(descriptor) + " /CIDToGIDMap /Identity /W " + widthArray(font.widths()) +
+                                      " >>");
         m_objects->writeStream(toUnicode, QByteArray(), font.toUnicode());
-        m_objects->write(type0, "<< /Type /Font /Subtype /Type0 /BaseFont " + name
-                                    + " /Encoding /Identity-H /DescendantFonts [" + ref(cidFont) + "] /ToUnicode "
-                                    + ref(toUnicode) + " >>");
+        m_objects->write(type0, "<< /Type /Font /Subtype /Type0 /BaseFont " + name +
+                                    " /Encoding /Identity-H /DescendantFonts [" + ref(cidFont) + "] /ToUnicode " +
+                                    ref(toUnicode) + " >>");
         fonts += "/F" + QByteArray::number(i) + ' ' + ref(type0) + ' ';
     }
     for (auto it = m_imageObjects.cbegin(); it != m_imageObjects.cend(); ++it)

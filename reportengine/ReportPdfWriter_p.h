@@ -46,8 +46,8 @@ private:
                                                        const PagePrimitive &p, const QString &text);
     // Glyphs of `raw` from (x, baseline), top-down page coordinates in the shaper's units: shown as
     // text, or added to `outlines` as shapes when the face cannot be embedded.
-    void addGlyphs(QByteArray &content, QByteArray &outlines, int font, const QRawFont &raw, double x,
-                   double baseline, const QList<quint32> &glyphs, const QList<qreal> &advances);
+    void addGlyphs(QByteArray &content, QByteArray &outlines, int font, const QRawFont &raw, double x, double baseline,
+                   const QList<quint32> &glyphs, const QList<qreal> &advances);
     void addShapes(QByteArray &content, qsizetype from, qsizetype to);
     void addImages(QByteArray &content, qsizetype from, qsizetype to);
     int writeImage(const QImage &image);

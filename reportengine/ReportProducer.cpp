@@ -15,10 +15,8 @@ namespace {
 constexpr double Epsilon = 0.001;
 }
 
-ReportProducer::ReportProducer(Report &report)
-    : m_report(&report)
-{
-}
+ReportProducer::ReportProducer(Report &report) : m_report(&report)
+{}
 
 ReportProducer::~ReportProducer() = default;
 
@@ -195,8 +193,7 @@ void ReportProducer::beginPage()
     for (const PagePrimitive &p : header.primitives)
         ReportDocument::encode(m_page, p, m_left, margins.top());
     m_bodyTop = margins.top() + header.height;
-    m_bodyBottom = paper.height() - margins.bottom()
-        - m_layout->measure(m_snapshot.pageFooter, rowContext(row));
+    m_bodyBottom = paper.height() - margins.bottom() - m_layout->measure(m_snapshot.pageFooter, rowContext(row));
     m_cursor = m_bodyTop;
 }
 
@@ -237,10 +234,12 @@ bool ReportProducer::place(BandContent &content)
     if (content.keepWhole)
         split = pageEmpty || !fitsOnPage;
     else
-        split = pageEmpty || (content.primitives.size() > 0 && cut > Epsilon && cut + Epsilon >= content.minimumHeight
-                              && content.height > content.minimumHeight + Epsilon);
+        split =
+            pageEmpty || (content.primitives.size() > 0 && cut > Epsilon && cut + Epsilon >= content.minimumHeight &&
+                          content.height > content.minimumHeight + Epsilon);
     if (pageEmpty && room <= Epsilon)
-        throw ReportError(QStringLiteral("O cabeçalho e o rodapé de página não deixam espaço para o conteúdo do relatório."));
+        throw ReportError(
+            QStringLiteral("O cabeçalho e o rodapé de página não deixam espaço para o conteúdo do relatório."));
     if (!split || room <= Epsilon)
         return false;
     BandContent rest = content.splitAt(cut);

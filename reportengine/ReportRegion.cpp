@@ -4,8 +4,7 @@
 
 namespace ReportEngine {
 
-ReportRegion::ReportRegion(const QString &name, QObject *parent)
-    : ReportElement(Kind::Region, name, parent)
+ReportRegion::ReportRegion(const QString &name, QObject *parent) : ReportElement(Kind::Region, name, parent)
 {
     m_d->border = false;
 }

@@ -14,8 +14,7 @@ namespace ReportEngine {
 ReportSnapshotBuilder::ReportSnapshotBuilder(const Report &report, const ReportDataSource *data,
                                              ReportDocument &document, QList<CalcSlot> &calcs)
     : m_report(report), m_data(data), m_document(document), m_calcs(calcs)
-{
-}
+{}
 
 ReportSnapshot ReportSnapshotBuilder::take()
 {
@@ -37,8 +36,7 @@ ReportSnapshot ReportSnapshotBuilder::take()
     return s;
 }
 
-BandSnapshot ReportSnapshotBuilder::band(const ReportBand *band, const ReportDataSource *data,
-                                         QList<CalcSlot> &calcs)
+BandSnapshot ReportSnapshotBuilder::band(const ReportBand *band, const ReportDataSource *data, QList<CalcSlot> &calcs)
 {
     BandSnapshot b;
     b.visible = band->isVisible();
@@ -87,8 +85,8 @@ ElementSnapshot ReportSnapshotBuilder::element(const ReportElement *e, const Rep
         s.style = m_document.addStyle(PageStyle::forText(s.d.font));
         // A hidden text needs no field; a calculation keeps counting while hidden, and a count
         // without a field counts rows.
-        if ((visible && (s.d.kind == Kind::DataText || (s.d.kind == Kind::Memo && !s.d.fieldName.isEmpty())))
-            || (s.d.kind == Kind::Calc && !(s.d.calcType == ElementData::CalcType::Count && s.d.fieldName.isEmpty())))
+        if ((visible && (s.d.kind == Kind::DataText || (s.d.kind == Kind::Memo && !s.d.fieldName.isEmpty()))) ||
+            (s.d.kind == Kind::Calc && !(s.d.calcType == ElementData::CalcType::Count && s.d.fieldName.isEmpty())))
             s.field = field(data, s.d.fieldName, s.d.name);
         if (s.d.kind == Kind::Memo && visible) {
             stretches = true;
@@ -156,8 +154,8 @@ int ReportSnapshotBuilder::field(const ReportDataSource *data, const QString &na
 {
     const int index = data ? data->fieldIndex(name) : -1;
     if (index < 0) {
-        throw ReportError(QStringLiteral("O campo \"%1\" usado por \"%2\" não existe nos dados do relatório.")
-                              .arg(name, owner));
+        throw ReportError(
+            QStringLiteral("O campo \"%1\" usado por \"%2\" não existe nos dados do relatório.").arg(name, owner));
     }
     return index;
 }

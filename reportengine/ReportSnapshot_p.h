@@ -34,10 +34,10 @@ struct SubReportSnapshot;
 struct ElementSnapshot
 {
     ElementData d;
-    int field = -1;  // data text, memo bound to a field, calculation
-    int calc = -1;   // slot of a calculation
+    int field = -1; // data text, memo bound to a field, calculation
+    int calc = -1; // slot of a calculation
     int anchor = -1; // index of the element this one shifts with, in the same container
-    int style = -1;  // text, line or frame style
+    int style = -1; // text, line or frame style
     int image = -1;
     QSizeF imageSize; // millimetres, at the picture's own resolution
     QList<ElementSnapshot> children; // region
@@ -94,10 +94,10 @@ public:
 
 private:
     BandSnapshot band(const ReportBand *band, const ReportDataSource *data, QList<CalcSlot> &calcs);
-    QList<ElementSnapshot> elements(const QObject *container, const ReportDataSource *data,
-                                    QList<CalcSlot> &calcs, bool &stretches, bool &keepWhole);
-    ElementSnapshot element(const class ReportElement *e, const ReportDataSource *data,
-                            QList<CalcSlot> &calcs, bool &stretches, bool &keepWhole);
+    QList<ElementSnapshot> elements(const QObject *container, const ReportDataSource *data, QList<CalcSlot> &calcs,
+                                    bool &stretches, bool &keepWhole);
+    ElementSnapshot element(const class ReportElement *e, const ReportDataSource *data, QList<CalcSlot> &calcs,
+                            bool &stretches, bool &keepWhole);
     int field(const ReportDataSource *data, const QString &name, const QString &owner) const;
 
     const Report &m_report;

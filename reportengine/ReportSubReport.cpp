@@ -9,7 +9,6 @@ ReportSubReport::ReportSubReport(const QString &name, QObject *parent)
       m_title(new ReportBand(ReportBand::Type::Title, name + QStringLiteral("Title"), this)),
       m_detail(new ReportBand(ReportBand::Type::Detail, name + QStringLiteral("Detail"), this)),
       m_summary(new ReportBand(ReportBand::Type::Summary, name + QStringLiteral("Summary"), this))
-{
-}
+{}
 
 } // namespace ReportEngine

@@ -52,10 +52,8 @@ void ReportTextElement::setShrinkToFit(bool on)
     m_d->shrinkToFit = on;
 }
 
-ReportLabel::ReportLabel(const QString &name, QObject *parent)
-    : ReportTextElement(Kind::Label, name, parent)
-{
-}
+ReportLabel::ReportLabel(const QString &name, QObject *parent) : ReportTextElement(Kind::Label, name, parent)
+{}
 
 QString ReportLabel::text() const
 {
@@ -67,10 +65,8 @@ void ReportLabel::setText(const QString &text)
     m_d->text = text;
 }
 
-ReportDataText::ReportDataText(const QString &name, QObject *parent)
-    : ReportTextElement(Kind::DataText, name, parent)
-{
-}
+ReportDataText::ReportDataText(const QString &name, QObject *parent) : ReportTextElement(Kind::DataText, name, parent)
+{}
 
 QString ReportDataText::fieldName() const
 {
@@ -102,10 +98,8 @@ void ReportDataText::setBlankWhenZero(bool on)
     m_d->blankWhenZero = on;
 }
 
-ReportMemo::ReportMemo(const QString &name, QObject *parent)
-    : ReportTextElement(Kind::Memo, name, parent)
-{
-}
+ReportMemo::ReportMemo(const QString &name, QObject *parent) : ReportTextElement(Kind::Memo, name, parent)
+{}
 
 QString ReportMemo::text() const
 {
@@ -147,10 +141,8 @@ void ReportMemo::setPrintWhole(bool on)
     m_d->printWhole = on;
 }
 
-ReportCalc::ReportCalc(const QString &name, QObject *parent)
-    : ReportTextElement(Kind::Calc, name, parent)
-{
-}
+ReportCalc::ReportCalc(const QString &name, QObject *parent) : ReportTextElement(Kind::Calc, name, parent)
+{}
 
 ReportCalc::Type ReportCalc::type() const
 {
@@ -172,7 +164,7 @@ void ReportCalc::setFieldName(const QString &field)
     m_d->fieldName = field;
 }
 
-const ReportGroup * ReportCalc::resetGroup() const
+const ReportGroup *ReportCalc::resetGroup() const
 {
     return m_d->resetGroup;
 }
@@ -204,8 +196,7 @@ void ReportCalc::setBlankWhenZero(bool on)
 
 ReportSystemVariable::ReportSystemVariable(const QString &name, QObject *parent)
     : ReportTextElement(Kind::SystemVariable, name, parent)
-{
-}
+{}
 
 ReportSystemVariable::Type ReportSystemVariable::type() const
 {

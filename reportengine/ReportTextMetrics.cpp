@@ -50,8 +50,7 @@ double ReportTextMetrics::ascent(const QFont &font)
     return rawFont(font).ascent() * MmPerPixel;
 }
 
-QStringList ReportTextMetrics::wrap(const QFont &font, const QString &text, double widthMm,
-                                    bool keepEmptyLines)
+QStringList ReportTextMetrics::wrap(const QFont &font, const QString &text, double widthMm, bool keepEmptyLines)
 {
     const WrapKey key{font, widthMm, keepEmptyLines, text};
     const auto cached = m_wrapped.constFind(key);

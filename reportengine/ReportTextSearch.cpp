@@ -56,11 +56,8 @@ void foldInto(const QString &text, FoldedText &folded)
 } // namespace
 
 ReportTextSearch::ReportTextSearch(const QString &text)
-    : m_text(text)
-    , m_folded(folded(text))
-    , m_metrics(std::make_unique<ReportTextMetrics>())
-{
-}
+    : m_text(text), m_folded(folded(text)), m_metrics(std::make_unique<ReportTextMetrics>())
+{}
 
 ReportTextSearch::~ReportTextSearch() = default;
 ReportTextSearch::ReportTextSearch(ReportTextSearch &&) noexcept = default;
@@ -110,8 +107,7 @@ void ReportTextSearch::searchPage(const ReportDocument &document, int pageIndex)
 
 // The characters [from, to) of the text of `p`, where the devices draw them: the text takes its
 // measured width in the box, placed by its alignment (as ReportTextShaper places it).
-QRectF ReportTextSearch::hitBox(const ReportDocument &document, const PagePrimitive &p, qsizetype from,
-                                qsizetype to)
+QRectF ReportTextSearch::hitBox(const ReportDocument &document, const PagePrimitive &p, qsizetype from, qsizetype to)
 {
     const QFont &font = document.style(p.style).font;
     double left = p.x;

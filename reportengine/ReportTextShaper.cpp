@@ -9,11 +9,8 @@ namespace {
 constexpr double MmPerPoint = 25.4 / 72.0;
 }
 
-ReportTextShaper::ReportTextShaper(const ReportDocument &document, double scale)
-    : m_document(document)
-    , m_scale(scale)
-{
-}
+ReportTextShaper::ReportTextShaper(const ReportDocument &document, double scale) : m_document(document), m_scale(scale)
+{}
 
 ReportTextShaper::StyleFont &ReportTextShaper::styleFont(int style)
 {

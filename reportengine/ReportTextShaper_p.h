@@ -24,7 +24,7 @@ public:
         const QRawFont *font = nullptr;
         QList<quint32> glyphs;
         QList<qreal> advances;
-        double x = 0;        // left end of the first glyph
+        double x = 0; // left end of the first glyph
         double baseline = 0;
         double width = 0;
     };
@@ -70,11 +70,9 @@ private:
         QHash<char16_t, Glyph> others;
     };
     StyleFont &styleFont(int style);
-    static bool shapeCharacters(StyleFont &font, const QString &text, QList<quint32> &glyphs,
-                                QList<qreal> &advances);
+    static bool shapeCharacters(StyleFont &font, const QString &text, QList<quint32> &glyphs, QList<qreal> &advances);
     // The same for the whole string at once: characters outside the Basic Multilingual Plane.
-    static bool shapeWhole(const QRawFont &raw, const QString &text, QList<quint32> &glyphs,
-                           QList<qreal> &advances);
+    static bool shapeWhole(const QRawFont &raw, const QString &text, QList<quint32> &glyphs, QList<qreal> &advances);
     static Glyph glyphOf(const QRawFont &raw, const QString &characters);
 
     const ReportDocument &m_document;

@@ -100,11 +100,8 @@ private:
 };
 
 ReportViewer::ReportViewer(QWidget *parent)
-    : QWidget(parent),
-      m_scrollArea(new QScrollArea(this)),
-      m_pageWidget(new ReportPageWidget(m_scrollArea)),
-      m_sliceTimer(new QTimer(this)),
-      m_backgroundColor(palette().color(QPalette::Dark))
+    : QWidget(parent), m_scrollArea(new QScrollArea(this)), m_pageWidget(new ReportPageWidget(m_scrollArea)),
+      m_sliceTimer(new QTimer(this)), m_backgroundColor(palette().color(QPalette::Dark))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -266,11 +263,26 @@ void ReportViewer::ensureVisible(const QRectF &box)
                                 qRound(half.y()) + m_deadSpace);
 }
 
-void ReportViewer::firstPage() { showPage(1); }
-void ReportViewer::priorPage() { showPage(std::max(1, m_pageNo - 1)); }
-void ReportViewer::nextPage() { showPage(m_pageNo + 1); }
-void ReportViewer::lastPage() { showPage(pageCount()); }
-void ReportViewer::gotoPage(int absolutePageNo) { showPage(absolutePageNo); }
+void ReportViewer::firstPage()
+{
+    showPage(1);
+}
+void ReportViewer::priorPage()
+{
+    showPage(std::max(1, m_pageNo - 1));
+}
+void ReportViewer::nextPage()
+{
+    showPage(m_pageNo + 1);
+}
+void ReportViewer::lastPage()
+{
+    showPage(pageCount());
+}
+void ReportViewer::gotoPage(int absolutePageNo)
+{
+    showPage(absolutePageNo);
+}
 
 bool ReportViewer::print()
 {
@@ -335,8 +347,9 @@ double ReportViewer::pixelsPerMm() const
     switch (m_zoomSetting) {
     case ZoomSetting::PageWidth: {
         // The vertical scroll bar takes room when the page is taller than the view.
-        const double withBar = std::max(1, view.width() - 2 * m_deadSpace
-                                        - m_scrollArea->verticalScrollBar()->sizeHint().width()) / paper.width();
+        const double withBar =
+            std::max(1, view.width() - 2 * m_deadSpace - m_scrollArea->verticalScrollBar()->sizeHint().width()) /
+            paper.width();
         return paper.height() * fitWidth + 2 * m_deadSpace > view.height() ? withBar : fitWidth;
     }
     case ZoomSetting::WholePage:
@@ -384,18 +397,42 @@ void ReportViewer::setDeadSpace(int pixels)
     updatePageGeometry();
 }
 
-int ReportViewer::verticalPosition() const { return m_scrollArea->verticalScrollBar()->value(); }
-void ReportViewer::setVerticalPosition(int position) { m_scrollArea->verticalScrollBar()->setValue(position); }
-int ReportViewer::verticalLineStep() const { return m_scrollArea->verticalScrollBar()->singleStep(); }
-int ReportViewer::visibleHeight() const { return m_scrollArea->viewport()->height(); }
+int ReportViewer::verticalPosition() const
+{
+    return m_scrollArea->verticalScrollBar()->value();
+}
+void ReportViewer::setVerticalPosition(int position)
+{
+    m_scrollArea->verticalScrollBar()->setValue(position);
+}
+int ReportViewer::verticalLineStep() const
+{
+    return m_scrollArea->verticalScrollBar()->singleStep();
+}
+int ReportViewer::visibleHeight() const
+{
+    return m_scrollArea->viewport()->height();
+}
 int ReportViewer::verticalRange() const
 {
     return m_scrollArea->verticalScrollBar()->maximum() + visibleHeight();
 }
-int ReportViewer::horizontalPosition() const { return m_scrollArea->horizontalScrollBar()->value(); }
-void ReportViewer::setHorizontalPosition(int position) { m_scrollArea->horizontalScrollBar()->setValue(position); }
-int ReportViewer::horizontalLineStep() const { return m_scrollArea->horizontalScrollBar()->singleStep(); }
-int ReportViewer::visibleWidth() const { return m_scrollArea->viewport()->width(); }
+int ReportViewer::horizontalPosition() const
+{
+    return m_scrollArea->horizontalScrollBar()->value();
+}
+void ReportViewer::setHorizontalPosition(int position)
+{
+    m_scrollArea->horizontalScrollBar()->setValue(position);
+}
+int ReportViewer::horizontalLineStep() const
+{
+    return m_scrollArea->horizontalScrollBar()->singleStep();
+}
+int ReportViewer::visibleWidth() const
+{
+    return m_scrollArea->viewport()->width();
+}
 int ReportViewer::horizontalRange() const
 {
     return m_scrollArea->horizontalScrollBar()->maximum() + visibleWidth();

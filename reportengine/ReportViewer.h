@@ -38,9 +38,9 @@ class ReportViewer : public QWidget
     Q_OBJECT
 public:
     enum class ZoomSetting {
-        PageWidth,  // the page fills the width of the view
-        WholePage,  // the whole page is visible
-        Percentage  // zoomPercentage() of its printed size
+        PageWidth, // the page fills the width of the view
+        WholePage, // the whole page is visible
+        Percentage // zoomPercentage() of its printed size
     };
 
     explicit ReportViewer(QWidget *parent = nullptr);

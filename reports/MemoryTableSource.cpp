@@ -4,8 +4,7 @@
 
 MemoryTableSource::MemoryTableSource(const MemoryTable &table, const QStringList &expectedFields)
     : m_table(table), m_expectedFields(expectedFields)
-{
-}
+{}
 
 int MemoryTableSource::rowCount() const
 {

@@ -122,16 +122,16 @@ void R13ColumnLayout::LayoutComPesoComHorario()
 {
     ExibirColunaPeso();
     ExibirColunaHorario();
-    placeColumns({3.8542, 3.8958, 3.9063, 4.1875, 4.2708, 5.0208, 5.0521, 5.0521, 5.75, 2.0208, 5.8021, 1.9062,
-                  3.8542, 4.1875, 5.0208, 5.75});
+    placeColumns({3.8542, 3.8958, 3.9063, 4.1875, 4.2708, 5.0208, 5.0521, 5.0521, 5.75, 2.0208, 5.8021, 1.9062, 3.8542,
+                  4.1875, 5.0208, 5.75});
 }
 
 void R13ColumnLayout::LayoutComPesoSemHorario()
 {
     ExibirColunaPeso();
     OcultarColunaHorario();
-    placeColumns({3.8542, 3.8958, 3.9063, Hidden, Hidden, 4.1862, 4.207, 4.207, 4.8945, 2.8763, 4.9466, 2.7722,
-                  3.8542, 4.1875, 4.9061, Hidden});
+    placeColumns({3.8542, 3.8958, 3.9063, Hidden, Hidden, 4.1862, 4.207, 4.207, 4.8945, 2.8763, 4.9466, 2.7722, 3.8542,
+                  4.1875, 4.9061, Hidden});
 }
 
 void R13ColumnLayout::LayoutSemPesoComHorario()
@@ -199,11 +199,26 @@ void R13ColumnLayout::applySisbov(bool exibirSisbov)
         return;
     }
     const double width = element("ppRetSisbov").width();
-    for (const char *name : {"pprecPeso", "pplblPeso", "ppedtPeso", "pplnaSisbovPeso", "ppreclblSif", "pplblSif",
-                             "ppedtSif", "pplnaPesoSif", "pprecHorario", "pplblHorario", "pplblDesossa",
-                             "ppedtHorario", "pplnaSifHorario", "ppreclblHabilitacao", "pplblHabilitacao",
-                             "ppedtHabilitacao", "pplnaHorarioHabilitacao", "ppreclblConformePara",
-                             "ppedtConformePara", "pplnaHabilitacaoConformePara"}) {
+    for (const char *name : {"pprecPeso",
+                             "pplblPeso",
+                             "ppedtPeso",
+                             "pplnaSisbovPeso",
+                             "ppreclblSif",
+                             "pplblSif",
+                             "ppedtSif",
+                             "pplnaPesoSif",
+                             "pprecHorario",
+                             "pplblHorario",
+                             "pplblDesossa",
+                             "ppedtHorario",
+                             "pplnaSifHorario",
+                             "ppreclblHabilitacao",
+                             "pplblHabilitacao",
+                             "ppedtHabilitacao",
+                             "pplnaHorarioHabilitacao",
+                             "ppreclblConformePara",
+                             "ppedtConformePara",
+                             "pplnaHabilitacaoConformePara"}) {
         ReportElement &e = element(name);
         e.setLeft(e.left() - width);
     }
@@ -238,8 +253,8 @@ void R13ColumnLayout::setPesoVisible(bool visible)
                 "ppLabelKgOP", "ppedtSomaPesoData", "ppLabelKgData", "ppedtSomaPesoGeral", "ppLabelKgGeral"},
                visible);
     for (const char *group : {"Traseiro", "Dianteiro", "PA", "Total"}) {
-        for (const char *prefix : {"ppShapePesos", "ppLabelPesos", "ppShapePeso", "ppDBPeso", "ppShapeSomaPeso",
-                                   "ppCalcPeso"}) {
+        for (const char *prefix :
+             {"ppShapePesos", "ppLabelPesos", "ppShapePeso", "ppDBPeso", "ppShapeSomaPeso", "ppCalcPeso"}) {
             const QByteArray name = QByteArray(prefix) + group;
             element(name.constData()).setVisible(visible);
         }
@@ -276,14 +291,14 @@ void R13ColumnLayout::setLegendPiecesWide(bool wide)
 
 void R13ColumnLayout::ExibirColunaHorario()
 {
-    setVisible({"pprecHorario", "pplblHorario", "pplblDesossa", "ppedtHorario", "pplnaSifHorario",
-                "pplnaHorarioHabilitacao"},
-               true);
+    setVisible(
+        {"pprecHorario", "pplblHorario", "pplblDesossa", "ppedtHorario", "pplnaSifHorario", "pplnaHorarioHabilitacao"},
+        true);
 }
 
 void R13ColumnLayout::OcultarColunaHorario()
 {
-    setVisible({"pprecHorario", "pplblHorario", "pplblDesossa", "ppedtHorario", "pplnaSifHorario",
-                "pplnaHorarioHabilitacao"},
-               false);
+    setVisible(
+        {"pprecHorario", "pplblHorario", "pplblDesossa", "ppedtHorario", "pplnaSifHorario", "pplnaHorarioHabilitacao"},
+        false);
 }

@@ -18,8 +18,8 @@ struct R13Filter
     R13Variant variant = R13Variant::V7;
 
     double idLinhaProducao = 0;
-    qint32 familia = 0;      // code of the yield family, 0 for all
-    qint32 habilitacao = 0;  // ID_DESTINO_ABATE, 0 for all
+    qint32 familia = 0; // code of the yield family, 0 for all
+    qint32 habilitacao = 0; // ID_DESTINO_ABATE, 0 for all
     QDate dataAbate;
     QDate dataAbateFinal;
     bool filtrarDataAbate = true;
@@ -28,7 +28,7 @@ struct R13Filter
     bool filtrarDataDesossa = false;
     QStringList ordensProducao; // the lines of the order box, as typed
     bool camarasSequestro = true;
-    int ordenacao = 0;          // 0 slaughter sequence, 1 deboning time (variant 7 only)
+    int ordenacao = 0; // 0 slaughter sequence, 1 deboning time (variant 7 only)
 
     // Print options.
     bool exibePeso = true;
@@ -47,10 +47,10 @@ struct R13Filter
 struct R13RunValues
 {
     qint32 referencia_rastreabilidade = 0; // quarter type of the family, 0 for all
-    qint16 filtrarOP = 0;                  // 1 when production orders restrict the list
-    QString listaOPFiltro;                 // the orders joined by ", ", or "<Todas>"
-    QList<qint32> ordens;                  // the orders, for the key list
-    bool ImprimiDataEmissao = false;       // the footer shows the emission date and time
+    qint16 filtrarOP = 0; // 1 when production orders restrict the list
+    QString listaOPFiltro; // the orders joined by ", ", or "<Todas>"
+    QList<qint32> ordens; // the orders, for the key list
+    bool ImprimiDataEmissao = false; // the footer shows the emission date and time
 };
 
 namespace R13FilterParams {

@@ -82,7 +82,8 @@ R13Filter R13FilterData::defaults(R13Variant variant)
 
     openLinhaProducao();
     if (!m_linhas.isEmpty())
-        filter.idLinhaProducao = m_linhas.value(0, m_linhas.fieldByName(QStringLiteral("id_linha_producao")).index()).toDouble();
+        filter.idLinhaProducao =
+            m_linhas.value(0, m_linhas.fieldByName(QStringLiteral("id_linha_producao")).index()).toDouble();
     openFamilia();
     if (!m_familias.isEmpty())
         filter.familia = qint32(m_familias.value(0, 0).toLongLong());

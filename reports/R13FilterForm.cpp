@@ -45,7 +45,8 @@ qint64 codeOf(const TNumEdit *edit)
 
 qint32 code32Of(const TNumEdit *edit)
 {
-    return qint32(std::clamp<qint64>(codeOf(edit), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+    return qint32(
+        std::clamp<qint64>(codeOf(edit), std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
 // Enabled date edits are white, disabled ones button-face grey.
@@ -78,9 +79,8 @@ void appendLines(QPlainTextEdit *box, const QStringList &lines)
 } // namespace
 
 R13FilterForm::R13FilterForm(R13Variant variant, QWidget *parent)
-    : TCF_Print_Form7(parent),
-      m_variant(variant),
-      m_relatorio(new R13Report(variant, [this] { return currentFilter(); }, this))
+    : TCF_Print_Form7(parent), m_variant(variant), m_relatorio(new R13Report(
+                                                       variant, [this] { return currentFilter(); }, this))
 {
     // The variant's resource names the window (F_RMapeamentoDesossaV7 or F_RMapeamentoDesossaV6);
     // it only names a window that has no name yet.
@@ -89,8 +89,7 @@ R13FilterForm::R13FilterForm(R13Variant variant, QWidget *parent)
 
 R13FilterForm::~R13FilterForm() = default;
 
-template<class T>
-T *R13FilterForm::control(const char *name) const
+template<class T> T *R13FilterForm::control(const char *name) const
 {
     return findChild<T *>(QString::fromUtf8(name));
 }
@@ -122,8 +121,8 @@ void R13FilterForm::bindControls()
     btnHabiitacao = control<QToolButton>("btnHabiitacao");
     btnOrdemProducao = control<QToolButton>("btnOrdemProducao");
 
-    for (QCheckBox *option : {cbCamarasSequestro, ckbExibePeso, ckbExibeHorario, CkB_ExibirLegenda, chkExebirCamara,
-                              CkbExibirSisBov})
+    for (QCheckBox *option :
+         {cbCamarasSequestro, ckbExibePeso, ckbExibeHorario, CkB_ExibirLegenda, chkExebirCamara, CkbExibirSisBov})
         fitToText(option, false);
     // Dates are as wide as their format, whatever the value: each row's edits, left to right.
     for (QWidget *date : std::initializer_list<QWidget *>{cxDateEditDataAbate, cxDateEditDataAbateFinal,
@@ -306,9 +305,9 @@ void R13FilterForm::btnOrdemProducaoClick()
     R13FilterParams::parseOrders(edtOrdemProducao->toPlainText().split(QLatin1Char('\n')), typed);
     R13FilterParams::storeOrders(typed.ordens);
 
-    const R13FilterParams::OrderLookupDays days = R13FilterParams::orderLookupDays(
-        cbFiltrarDataDesossa->isChecked(), cxDateEditDataDesossaInicial->dateTime(),
-        cxDateEditDataDesossaFinal->dateTime(), GetDataServidor().date());
+    const R13FilterParams::OrderLookupDays days =
+        R13FilterParams::orderLookupDays(cbFiltrarDataDesossa->isChecked(), cxDateEditDataDesossaInicial->dateTime(),
+                                         cxDateEditDataDesossaFinal->dateTime(), GetDataServidor().date());
     TF_PesquisaMultiplaSelecao7 pesquisa; // one window per lookup, without owner, gone on every path
     const std::optional<QStringList> escolha =
         pesquisa.Open(R13FilterData::pesquisaOrdensProducao(days), 1, 2, 3, QString());

@@ -47,12 +47,12 @@ protected:
     static void fitToText(QWidget *control, bool growLeft);
 
     void FormShow();
-    void cbFiltrarDataAbateClick();   // cbFiltrarDataAbate: switches the slaughter-date range on
+    void cbFiltrarDataAbateClick(); // cbFiltrarDataAbate: switches the slaughter-date range on
     void cbFiltrarDataDesossaClick(); // cbFiltrarDataDesossa: switches the deboning range on
     void HabilitarDataAbate(bool enabled);
     void HabilitarDataDesossa(bool enabled);
-    void edtFamiliaExit();       // edtFamilia: family code
-    void edtHabilitacaoExit();   // edtHabilitacao: habilitation code (0 for all)
+    void edtFamiliaExit(); // edtFamilia: family code
+    void edtHabilitacaoExit(); // edtHabilitacao: habilitation code (0 for all)
     void edtOrdemProducaoExit(); // edtOrdemProducao: production orders, one a line
 
     // The filter lookups. F3 in the family, habilitation or order edit clicks the button beside it.

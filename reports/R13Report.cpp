@@ -36,18 +36,12 @@ DatabaseConnection &mainConnection()
 
 } // namespace
 
-R13DeboningRangeError::R13DeboningRangeError()
-    : R13Error(QStringLiteral("Data Final maior do que a data Inicial !"))
-{
-}
+R13DeboningRangeError::R13DeboningRangeError() : R13Error(QStringLiteral("Data Final maior do que a data Inicial !"))
+{}
 
 R13Report::R13Report(R13Variant variant, FilterProvider filter, QObject *parent)
-    : QObject(parent),
-      m_variant(variant),
-      m_filter(std::move(filter)),
-      m_report(std::make_unique<Report>()),
-      m_relatorio(std::make_unique<MemoryTable>()),
-      m_legenda(std::make_unique<MemoryTable>()),
+    : QObject(parent), m_variant(variant), m_filter(std::move(filter)), m_report(std::make_unique<Report>()),
+      m_relatorio(std::make_unique<MemoryTable>()), m_legenda(std::make_unique<MemoryTable>()),
       m_relatorioSource(std::make_unique<MemoryTableSource>(*m_relatorio, R13ReportLayout::listaFields(variant))),
       m_legendaSource(std::make_unique<MemoryTableSource>(*m_legenda, R13ReportLayout::legendaFields())),
       m_colunas(*m_report)
@@ -93,8 +87,9 @@ void R13Report::resolveQuarterType(qint32 familia)
         m_values.referencia_rastreabilidade = 0;
         return;
     }
-    const TaggedValue found = GetValorCampo(QStringLiteral("norta_pcp.familia"), QStringLiteral("referencia_rastreabilidade"),
-                                            QStringLiteral("codigo_familia"), QString(), familia);
+    const TaggedValue found =
+        GetValorCampo(QStringLiteral("norta_pcp.familia"), QStringLiteral("referencia_rastreabilidade"),
+                      QStringLiteral("codigo_familia"), QString(), familia);
     if (found.isNull())
         return; // the family is gone: the quarter type of the last run stays
     bool ok = false;

@@ -27,9 +27,9 @@ using ReportEngine::wrapText;
 
 namespace {
 
-constexpr double PageWidth = 197.30;   // A4 less two margins of 6.35 mm
-constexpr double RightRule = 197.12;   // the rule that closes a line on the right
-constexpr double RuleBox = 0.27;       // width of the box a vertical rule is drawn in
+constexpr double PageWidth = 197.30; // A4 less two margins of 6.35 mm
+constexpr double RightRule = 197.12; // the rule that closes a line on the right
+constexpr double RuleBox = 0.27; // width of the box a vertical rule is drawn in
 const QString WeightFormat = QStringLiteral("#,0.000;-#,0.000");
 const QColor LegendSilver(192, 192, 192);
 // The production orders take at most this many lines of the page header.
@@ -57,8 +57,7 @@ const Text Bold9Right{9, true, false, Qt::AlignRight};
 const Text Bold9Centre{9, true, false, Qt::AlignHCenter};
 const Text Bold10{10, true};
 
-template<class T>
-T *styled(T *element, const Text &style, double left, double top, double width)
+template<class T> T *styled(T *element, const Text &style, double left, double top, double width)
 {
     element->setGeometry(left, top, width, textHeight(style.points));
     element->setFontSize(style.points, style.bold, style.italic);
@@ -67,15 +66,14 @@ T *styled(T *element, const Text &style, double left, double top, double width)
 }
 
 // A total or a legend figure grows with the period; one too wide for its cell prints smaller.
-template<class T>
-T *figure(T *element)
+template<class T> T *figure(T *element)
 {
     element->setShrinkToFit(true);
     return element;
 }
 
-ReportLabel *label(QObject *parent, const QString &name, const QString &text, double left, double top,
-                   double width, const Text &style)
+ReportLabel *label(QObject *parent, const QString &name, const QString &text, double left, double top, double width,
+                   const Text &style)
 {
     auto *l = styled(new ReportLabel(name, parent), style, left, top, width);
     l->setText(text);
@@ -137,8 +135,8 @@ ReportBand *named(ReportBand *band, const QString &name, double height,
 
 void buildPageHeader(Report &report, R13Variant variant)
 {
-    ReportBand *band = named(report.pageHeaderBand(), QStringLiteral("ppHeaderBand1"), 51.06,
-                             ReportBand::HeightMode::FollowContent);
+    ReportBand *band =
+        named(report.pageHeaderBand(), QStringLiteral("ppHeaderBand1"), 51.06, ReportBand::HeightMode::FollowContent);
     auto *logo = new ReportImage(QStringLiteral("ppImage1"), band);
     logo->setGeometry(0, 1.06, 48.95, 16.40);
     label(band, QStringLiteral("ppLabel1"), QStringLiteral("Mapeamento de Quartos Desossados"), 88.64, 11.64, 106.89,
@@ -156,15 +154,13 @@ void buildPageHeader(Report &report, R13Variant variant)
         double v6Width;
     };
     const Caption captions[] = {
-        {"ppLabel5", "Linha Produção:", 19.58, 2.646, 24.871},
-        {"ppLabel50", "Familia:", 23.81, 7.144, 20.373},
-        {"ppLabel51", "Habilitação:", 28.05, 11.430, 16.087},
-        {"ppLabel53", "Data do Abate:", 32.28, 5.821, 21.696},
-        {"ppLabel12", "Entrada Desossa:", 36.25, 4.234, 23.283},
-        {"ppLabel17", "Ordem Produção:", 40.48, 1.852, 25.665},
+        {"ppLabel5", "Linha Produção:", 19.58, 2.646, 24.871},   {"ppLabel50", "Familia:", 23.81, 7.144, 20.373},
+        {"ppLabel51", "Habilitação:", 28.05, 11.430, 16.087},    {"ppLabel53", "Data do Abate:", 32.28, 5.821, 21.696},
+        {"ppLabel12", "Entrada Desossa:", 36.25, 4.234, 23.283}, {"ppLabel17", "Ordem Produção:", 40.48, 1.852, 25.665},
     };
     for (const Caption &c : captions) {
-        ReportLabel *l = label(band, QString::fromLatin1(c.name), QString::fromUtf8(c.text), 0.25, c.top, 27.94, Bold8Right);
+        ReportLabel *l =
+            label(band, QString::fromLatin1(c.name), QString::fromUtf8(c.text), 0.25, c.top, 27.94, Bold8Right);
         if (variant == R13Variant::V6) {
             l->setLeft(c.v6Left);
             l->setWidth(c.v6Width);
@@ -175,7 +171,8 @@ void buildPageHeader(Report &report, R13Variant variant)
     label(band, QStringLiteral("ppLbFamilia"), QString(), 29.10, 23.81, 106.36, Plain8);
     label(band, QStringLiteral("ppLbProcedencia"), QString(), 29.10, 28.05, 106.36, Plain8);
     label(band, QStringLiteral("ppLblDataAbate"), QString(), 29.10, 32.28, 23.28, Plain8);
-    label(band, QStringLiteral("ppLabel18"), QStringLiteral("à"), 54.77, 32.28, 2.12, {8, false, false, Qt::AlignRight});
+    label(band, QStringLiteral("ppLabel18"), QStringLiteral("à"), 54.77, 32.28, 2.12,
+          {8, false, false, Qt::AlignRight});
     label(band, QStringLiteral("ppLblDataAbateFinal"), QString(), 60.59, 32.28, 39.42, Plain8);
     label(band, QStringLiteral("ppLblEntradaDesossaInicio"), QString(), 29.10, 36.25, 70.91, Plain8);
     // The production orders wrap within their box (setOrderList keeps them to a few lines); what
@@ -185,13 +182,14 @@ void buildPageHeader(Report &report, R13Variant variant)
     // The inspection text grows to the left from its right edge.
     constexpr double SifRight = 184.41;
     constexpr double SifWidth = 150;
-    auto *sif = field(band, QStringLiteral("ppDBText21"), QStringLiteral("SIF"), SifRight - SifWidth, 45.77,
-                      SifWidth, {8, false, true, Qt::AlignRight});
+    auto *sif = field(band, QStringLiteral("ppDBText21"), QStringLiteral("SIF"), SifRight - SifWidth, 45.77, SifWidth,
+                      {8, false, true, Qt::AlignRight});
     sif->setAutoSize(true);
     sif->setShiftRelativeTo(orders);
     box(band, QStringLiteral("ppShape31"), 186.53, 44.45, 10.58, 6.35, QColor(238, 238, 238), false)
         ->setShiftRelativeTo(orders);
-    label(band, QStringLiteral("ppLabel25"), QStringLiteral("R13"), 188.12, 45.24, 7.11, {11, true, false, Qt::AlignRight})
+    label(band, QStringLiteral("ppLabel25"), QStringLiteral("R13"), 188.12, 45.24, 7.11,
+          {11, true, false, Qt::AlignRight})
         ->setShiftRelativeTo(orders);
 }
 
@@ -236,8 +234,7 @@ void buildOrderHeader(ReportBand *band)
         {"ppreclblSif", 97.90, 8.73, "pplblSif", "SIF", 98.95, 5.55, Qt::AlignRight},
         {"pprecHorario", 106.36, 21.43, "pplblHorario", "Horário da", 108.48, 17.20, Qt::AlignHCenter},
         {"ppreclblHabilitacao", 127.53, 18.79, "pplblHabilitacao", "Habilitação", 128.32, 17.20, Qt::AlignRight},
-        {"ppreclblConformePara", 146.05, 51.33, "pplblConformePara", "Conforme Para", 146.05, 51.33,
-         Qt::AlignHCenter},
+        {"ppreclblConformePara", 146.05, 51.33, "pplblConformePara", "Conforme Para", 146.05, 51.33, Qt::AlignHCenter},
     };
     for (const Title &t : titles) {
         box(band, QString::fromLatin1(t.box), t.boxLeft, BoxTop, t.boxWidth, BoxHeight);
@@ -252,8 +249,8 @@ void buildOrderHeader(ReportBand *band)
 void buildDetail(Report &report, R13Variant variant)
 {
     constexpr double Height = 3.17;
-    ReportBand *band = named(report.detailBand(), QStringLiteral("ppDetailBand1"), Height,
-                             ReportBand::HeightMode::FollowContent);
+    ReportBand *band =
+        named(report.detailBand(), QStringLiteral("ppDetailBand1"), Height, ReportBand::HeightMode::FollowContent);
     struct Column
     {
         const char *field;
@@ -279,7 +276,8 @@ void buildDetail(Report &report, R13Variant variant)
               {8, false, false, c.alignment});
         const QString ruleName = QString::fromLatin1(c.rule);
         // Two rules are drawn at the right edge of their boxes.
-        const bool atRight = ruleName == QLatin1String("pplnaSisbovPeso") || ruleName == QLatin1String("pplnaHorarioHabilitacao");
+        const bool atRight =
+            ruleName == QLatin1String("pplnaSisbovPeso") || ruleName == QLatin1String("pplnaHorarioHabilitacao");
         rule(band, ruleName, c.ruleLeft, Height, atRight ? ReportLine::Position::Right : ReportLine::Position::Left);
     }
     band->findChild<ReportDataText *>(QStringLiteral("ppedtPeso"))->setDisplayFormat(WeightFormat);
@@ -439,8 +437,8 @@ void buildPageFooter(Report &report)
     field(band, QStringLiteral("ppDBTextUsuario"), QStringLiteral("USUARIO"), 65.88, 0.79, 46.04, Plain8);
     label(band, QStringLiteral("ppLabelEmissao"), QStringLiteral("Emissão:"), 136.26, 0.79, 11.77,
           {8, false, false, Qt::AlignRight});
-    auto *printed = styled(new ReportSystemVariable(QStringLiteral("ppSystemVariableEmissao"), band), Plain8, 148.70,
-                           0.79, 24.34);
+    auto *printed =
+        styled(new ReportSystemVariable(QStringLiteral("ppSystemVariableEmissao"), band), Plain8, 148.70, 0.79, 24.34);
     printed->setType(ReportSystemVariable::Type::PrintDateTime);
     printed->setDisplayFormat(QStringLiteral("dd/mm/yyyy hh:nn:ss"));
     auto *page = styled(new ReportSystemVariable(QStringLiteral("ppSystemVariablePagina"), band),
@@ -456,11 +454,34 @@ namespace R13ReportLayout {
 QStringList listaFields(R13Variant variant)
 {
     QStringList fields{
-        "DATA_ENTRADA", "DESCRICAO", "OP", "OP_DESCRICAO", "LINHA_PRODUCAO_OP", "SIF", "REFERENCIA_RASTREABILIDADE",
-        "DATA_ABATE", "SEQUENCIA_ABATE", "BANDA", "ID_ENDERECO_ALMOXARIFADO", "CAMARA", "DESCRICAO_CAMARA", "LOTE",
-        "NUMERO_DIA", "PESO", "CLASSIFICACAO_RASTREABILIDADE", "DESTINO", "ID_LINHA_PRODUCAO", "LINHA_PRODUCAO",
-        "USUARIO", "ID_LOTE_ENTRADA", "CODIGO_SIF", "STATUS", "HORARIO_DESOSSA", "DATA_MOVIMENTO",
-        "CLASSIFICACAO_CHILE_A", "CLASSIFICACAO_CHILE_B",
+        "DATA_ENTRADA",
+        "DESCRICAO",
+        "OP",
+        "OP_DESCRICAO",
+        "LINHA_PRODUCAO_OP",
+        "SIF",
+        "REFERENCIA_RASTREABILIDADE",
+        "DATA_ABATE",
+        "SEQUENCIA_ABATE",
+        "BANDA",
+        "ID_ENDERECO_ALMOXARIFADO",
+        "CAMARA",
+        "DESCRICAO_CAMARA",
+        "LOTE",
+        "NUMERO_DIA",
+        "PESO",
+        "CLASSIFICACAO_RASTREABILIDADE",
+        "DESTINO",
+        "ID_LINHA_PRODUCAO",
+        "LINHA_PRODUCAO",
+        "USUARIO",
+        "ID_LOTE_ENTRADA",
+        "CODIGO_SIF",
+        "STATUS",
+        "HORARIO_DESOSSA",
+        "DATA_MOVIMENTO",
+        "CLASSIFICACAO_CHILE_A",
+        "CLASSIFICACAO_CHILE_B",
     };
     if (variant == R13Variant::V7)
         fields << QStringLiteral("ORDEM");
@@ -469,8 +490,9 @@ QStringList listaFields(R13Variant variant)
 
 QStringList legendaFields()
 {
-    return {"QUANTIDADE_TRASEIRO", "QUANTIDADE_DIANTEIRO", "QUANTIDADE_PA", "PESO_TRASEIRO", "PESO_DIANTEIRO",
-            "PESO_PA", "PESO_CLASSIFICACAO", "QUANTIDADE_CLASSIFICACAO", "CLASSIFICACAO_RASTREABILIDADE",
+    return {"QUANTIDADE_TRASEIRO", "QUANTIDADE_DIANTEIRO",     "QUANTIDADE_PA",
+            "PESO_TRASEIRO",       "PESO_DIANTEIRO",           "PESO_PA",
+            "PESO_CLASSIFICACAO",  "QUANTIDADE_CLASSIFICACAO", "CLASSIFICACAO_RASTREABILIDADE",
             "DESCRICAO_DESTINO"};
 }
 
@@ -488,8 +510,8 @@ void setOrderList(Report &report, const QString &listaOPFiltro)
     const QStringList orders = listaOPFiltro.split(QStringLiteral(", "));
     const auto shortened = [&](qsizetype shown) {
         const qsizetype rest = orders.size() - shown;
-        const QString others = rest == 1 ? QStringLiteral("... e mais 1 ordem")
-                                         : QStringLiteral("... e mais %1 ordens").arg(rest);
+        const QString others =
+            rest == 1 ? QStringLiteral("... e mais 1 ordem") : QStringLiteral("... e mais %1 ordens").arg(rest);
         return shown == 0 ? others : orders.mid(0, shown).join(QStringLiteral(", ")) + u' ' + others;
     };
     qsizetype low = 0; // fits

@@ -54,8 +54,7 @@ public:
 
     static QString habilitation(const QString &da)
     {
-        return da + ".ID_DESTINO_ABATE = DECODE(:ID_DESTINO_ABATE, 0, " + da +
-               ".ID_DESTINO_ABATE, :ID_DESTINO_ABATE)";
+        return da + ".ID_DESTINO_ABATE = DECODE(:ID_DESTINO_ABATE, 0, " + da + ".ID_DESTINO_ABATE, :ID_DESTINO_ABATE)";
     }
 
     // Carcasses in sequestration chambers print only when asked; a row without chamber passes.
@@ -77,9 +76,9 @@ public:
     static QString inspection(const QString &lp, const QString &emp)
     {
         return "'Serviço de Inspeção Federal - ' || CASE WHEN " + lp + ".SIF IS NOT NULL AND " + lp +
-               ".LOCAL_PRODUCAO IS NOT NULL THEN " + lp + ".SIF || ' - ' || " + lp +
-               ".LOCAL_PRODUCAO ELSE (NVL(" + emp + ".SIF, '') || ' - ' || NVL(" + lp + ".LOCAL_PRODUCAO, (NVL(" +
-               emp + ".CIDADE, '') || '-' || NVL(" + emp + ".UF, '')))) END";
+               ".LOCAL_PRODUCAO IS NOT NULL THEN " + lp + ".SIF || ' - ' || " + lp + ".LOCAL_PRODUCAO ELSE (NVL(" +
+               emp + ".SIF, '') || ' - ' || NVL(" + lp + ".LOCAL_PRODUCAO, (NVL(" + emp +
+               ".CIDADE, '') || '-' || NVL(" + emp + ".UF, '')))) END";
     }
 
     static QString lineText(const QString &lp)
@@ -109,15 +108,16 @@ public:
     static QString shownHabilitation(const QString &side)
     {
         return "CASE WHEN (R.CLASSIFICACAO_CHILE_A IS NOT NULL) OR (R.CLASSIFICACAO_CHILE_B IS NOT NULL) "
-               "THEN DA.SIGLA || '-' || NVL(DECODE(" + side +
-               ", 1, R.CLASSIFICACAO_CHILE_A, 2, R.CLASSIFICACAO_CHILE_B), '') ELSE DA.SIGLA END";
+               "THEN DA.SIGLA || '-' || NVL(DECODE(" +
+               side + ", 1, R.CLASSIFICACAO_CHILE_A, 2, R.CLASSIFICACAO_CHILE_B), '') ELSE DA.SIGLA END";
     }
 
     // The conformity text, cut to 100 characters: per side where the plant keeps habilitation per
     // side, for both sides ('AB') elsewhere or without plant parameters.
     QString conformity(const QString &record, const QString &side, const QString &pr) const
     {
-        const QString sideText = "DECODE(NVL(" + pr + ".UTILIZA_DESCLASSIFICACAO_BANDA, 0), 1, " + sideLetter(side) + ", 'AB')";
+        const QString sideText =
+            "DECODE(NVL(" + pr + ".UTILIZA_DESCLASSIFICACAO_BANDA, 0), 1, " + sideLetter(side) + ", 'AB')";
         return "SUBSTR(" + d.concatenaDestino(record, sideText, "LE.ID_LOTE_ENTRADA") + ", 1, 100)";
     }
 
@@ -139,7 +139,8 @@ public:
     {
         return "NVL(DECODE(NVL(PR.UTILIZA_DESCLASSIFICACAO_BANDA, 0), 1, DECODE(" + side +
                ", 1, R.ID_ENDERECO_ALMOXARIFADO, R.ID_ENDERECO_ALMOXARIFADO_B), R.ID_ENDERECO_ALMOXARIFADO), "
-               "NVL(R.ID_ENDERECO_ALMOXARIFADO, " + fallback + ".ID_ENDERECO_ALMOXARIFADO))";
+               "NVL(R.ID_ENDERECO_ALMOXARIFADO, " +
+               fallback + ".ID_ENDERECO_ALMOXARIFADO))";
     }
 
     // The legend writes the storage rule of quartered carcasses its own way.
@@ -168,8 +169,7 @@ public:
 
     // Sources of the carcass branches, from the line down to the habilitation. `quartered` joins
     // the quartering row (branch 1) or requires there is none (branch 2).
-    static QString carcassSources(bool quartered, const QString &storage, const QString &habilitation,
-                                  bool secondLine)
+    static QString carcassSources(bool quartered, const QString &storage, const QString &habilitation, bool secondLine)
     {
         QStringList from{
             "  FROM NORTA_PCP.LINHA_PRODUCAO LP",
@@ -210,23 +210,34 @@ public:
     // same as without it.
     QString reachedWeighings(SlaughterDateOf slaughterDateOf) const
     {
-        const QString slaughtered = slaughterDateOf == SlaughterDateOf::Carcass
-            ? "PDX.ID_REGISTRO_ABATE IN (SELECT RX.ID_REGISTRO_ABATE FROM NORTA_PEC.REGISTRO_ABATE RX"
-              " WHERE RX.DATA_ABATE " + slaughterDays() + ")"
-            : "PDX.ID_LOTE_ENTRADA IN (SELECT LEX.ID_LOTE_ENTRADA FROM NORTA_PCP.LOTE_ENTRADA LEX"
-              " WHERE LEX.DATA_ABATE " + slaughterDays() + ")";
-        const QString weighings = "SELECT " + d.rowIdentity("PDX", "ID_PESAGEM_DESOSSA") +
-                                  " FROM NORTA_PEC.PESAGEM_DESOSSA PDX WHERE ";
-        const QString ofOrders = "PDX.ID_ORDEM_PRODUCAO IN (SELECT OPX.ID_ORDEM_PRODUCAO FROM NORTA_PCP.ORDEM_PRODUCAO OPX ";
+        const QString slaughtered =
+            slaughterDateOf == SlaughterDateOf::Carcass
+                ? "PDX.ID_REGISTRO_ABATE IN (SELECT RX.ID_REGISTRO_ABATE FROM NORTA_PEC.REGISTRO_ABATE RX"
+                  " WHERE RX.DATA_ABATE " +
+                      slaughterDays() + ")"
+                : "PDX.ID_LOTE_ENTRADA IN (SELECT LEX.ID_LOTE_ENTRADA FROM NORTA_PCP.LOTE_ENTRADA LEX"
+                  " WHERE LEX.DATA_ABATE " +
+                      slaughterDays() + ")";
+        const QString weighings =
+            "SELECT " + d.rowIdentity("PDX", "ID_PESAGEM_DESOSSA") + " FROM NORTA_PEC.PESAGEM_DESOSSA PDX WHERE ";
+        const QString ofOrders =
+            "PDX.ID_ORDEM_PRODUCAO IN (SELECT OPX.ID_ORDEM_PRODUCAO FROM NORTA_PCP.ORDEM_PRODUCAO OPX ";
         return lines({
-            d.rowIdentity("PD", "ID_PESAGEM_DESOSSA") + " IN (" + weighings + ":FILTRAR_DATA_ABATE = 1 AND " + slaughtered,
-            "     UNION ALL " + weighings + ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 1"
-            " AND PDX.DATA_MOVIMENTO BETWEEN :DATA_INICIAL AND :DATA_FINAL",
-            "     UNION ALL " + weighings + ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 1"
-            " AND " + ofOrders + "WHERE OPX.ID_TABELA_PCP IN (SELECT NUMERO FROM " + d.keyListTable() + " WHERE CHAVE = 1))",
-            "     UNION ALL " + weighings + ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 0"
-            " AND " + ofOrders + "JOIN NORTA_PCP.TABELA_PCP PCPX ON PCPX.ID_TABELA_PCP = OPX.ID_TABELA_PCP"
-            " WHERE PCPX.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO))",
+            d.rowIdentity("PD", "ID_PESAGEM_DESOSSA") + " IN (" + weighings + ":FILTRAR_DATA_ABATE = 1 AND " +
+                slaughtered,
+            "     UNION ALL " + weighings +
+                ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 1"
+                " AND PDX.DATA_MOVIMENTO BETWEEN :DATA_INICIAL AND :DATA_FINAL",
+            "     UNION ALL " + weighings +
+                ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 1"
+                " AND " +
+                ofOrders + "WHERE OPX.ID_TABELA_PCP IN (SELECT NUMERO FROM " + d.keyListTable() + " WHERE CHAVE = 1))",
+            "     UNION ALL " + weighings +
+                ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 0"
+                " AND " +
+                ofOrders +
+                "JOIN NORTA_PCP.TABELA_PCP PCPX ON PCPX.ID_TABELA_PCP = OPX.ID_TABELA_PCP"
+                " WHERE PCPX.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO))",
         });
     }
 
@@ -269,7 +280,8 @@ public:
         };
         if (withParameters)
             from << "  LEFT JOIN NORTA_PEC.PARAMETROS PR ON PR.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA";
-        from << "  LEFT JOIN NORTA_MAT.ENDERECO_ALMOXARIFADO EA ON EA.ID_ENDERECO_ALMOXARIFADO = LE.ID_ENDERECO_ALMOXARIFADO"
+        from << "  LEFT JOIN NORTA_MAT.ENDERECO_ALMOXARIFADO EA ON EA.ID_ENDERECO_ALMOXARIFADO = "
+                "LE.ID_ENDERECO_ALMOXARIFADO"
              << "  LEFT JOIN NORTA_MAT.CAMARA CA ON CA.ID_CAMARA = EA.ID_CAMARA";
         return lines(from);
     }
@@ -318,7 +330,8 @@ QString carcassBranch(const Fragments &f, bool quartered, R13Variant variant)
     f.addOrderKey(select, variant, "R.SEQUENCIA_ABATE", " ORDEM");
     select << Fragments::carcassSources(quartered, Fragments::storageAddress(side, fallback),
                                         Fragments::pieceHabilitation(side), false)
-           << f.commonConditions(SlaughterDateOf::Carcass, "LP", "PCP", Fragments::quarterType("F.REFERENCIA_RASTREABILIDADE"));
+           << f.commonConditions(SlaughterDateOf::Carcass, "LP", "PCP",
+                                 Fragments::quarterType("F.REFERENCIA_RASTREABILIDADE"));
     if (!quartered)
         select << Fragments::unquartered();
     return lines(select);
@@ -359,24 +372,27 @@ QString pieceWeighedBranch(const Fragments &f, R13Variant variant)
         "       NULL",
     };
     f.addOrderKey(select, variant, "0");
-    select << "  FROM NORTA_PCP.LINHA_PRODUCAO LP2"
-           << "  JOIN NORTA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = LP2.CODIGO_EMPRESA"
-           << "  JOIN NORTA_PCP.TABELA_PCP PCP ON PCP.ID_LINHA_PRODUCAO = LP2.ID_LINHA_PRODUCAO"
-           << "  JOIN NORTA_PCP.FAMILIA F ON F.ID_FAMILIA = PCP.ID_FAMILIA"
-           << "  JOIN NORTA_PCP.ORDEM_PRODUCAO OP ON OP.ID_TABELA_PCP = PCP.ID_TABELA_PCP"
-           << "  JOIN NORTA_PEC.PESAGEM_DESOSSA PD ON PD.ID_ORDEM_PRODUCAO = OP.ID_ORDEM_PRODUCAO"
-           << "  JOIN NORTA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA"
-           << "  JOIN NORTA_PCP.QUARTEIO Q ON Q.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA"
-           << "  LEFT JOIN NORTA_PEC.PARAMETROS PR ON PR.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA"
-           << "  LEFT JOIN NORTA_MAT.ENDERECO_ALMOXARIFADO EA ON EA.ID_ENDERECO_ALMOXARIFADO = LE.ID_ENDERECO_ALMOXARIFADO"
-           << "  LEFT JOIN NORTA_MAT.CAMARA CA ON CA.ID_CAMARA = EA.ID_CAMARA"
-           << "  JOIN NORTA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = " +
-                  f.d.singleRowValue("DS.ID_DESTINO_ABATE",
-                                     "FROM NORTA_PEC.DESTINO_ABATE DS WHERE DS.TIPO_DESTINO = 'P' AND DS.MERCADO_INTERNO = 1")
-           << f.commonConditions(SlaughterDateOf::EntryLot, "LP2", "PCP", Fragments::quarterType("F.REFERENCIA_RASTREABILIDADE"))
-           << "   AND Q.FORMA_PESAGEM = 'P'"
-           << "   AND LE.ID_ITEM_RECEPCAO_PRODUTO IS NULL"
-           << "   AND PD.ID_REGISTRO_ABATE IS NULL";
+    select
+        << "  FROM NORTA_PCP.LINHA_PRODUCAO LP2"
+        << "  JOIN NORTA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = LP2.CODIGO_EMPRESA"
+        << "  JOIN NORTA_PCP.TABELA_PCP PCP ON PCP.ID_LINHA_PRODUCAO = LP2.ID_LINHA_PRODUCAO"
+        << "  JOIN NORTA_PCP.FAMILIA F ON F.ID_FAMILIA = PCP.ID_FAMILIA"
+        << "  JOIN NORTA_PCP.ORDEM_PRODUCAO OP ON OP.ID_TABELA_PCP = PCP.ID_TABELA_PCP"
+        << "  JOIN NORTA_PEC.PESAGEM_DESOSSA PD ON PD.ID_ORDEM_PRODUCAO = OP.ID_ORDEM_PRODUCAO"
+        << "  JOIN NORTA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA"
+        << "  JOIN NORTA_PCP.QUARTEIO Q ON Q.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA"
+        << "  LEFT JOIN NORTA_PEC.PARAMETROS PR ON PR.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA"
+        << "  LEFT JOIN NORTA_MAT.ENDERECO_ALMOXARIFADO EA ON EA.ID_ENDERECO_ALMOXARIFADO = LE.ID_ENDERECO_ALMOXARIFADO"
+        << "  LEFT JOIN NORTA_MAT.CAMARA CA ON CA.ID_CAMARA = EA.ID_CAMARA"
+        << "  JOIN NORTA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = " +
+               f.d.singleRowValue(
+                   "DS.ID_DESTINO_ABATE",
+                   "FROM NORTA_PEC.DESTINO_ABATE DS WHERE DS.TIPO_DESTINO = 'P' AND DS.MERCADO_INTERNO = 1")
+        << f.commonConditions(SlaughterDateOf::EntryLot, "LP2", "PCP",
+                              Fragments::quarterType("F.REFERENCIA_RASTREABILIDADE"))
+        << "   AND Q.FORMA_PESAGEM = 'P'"
+        << "   AND LE.ID_ITEM_RECEPCAO_PRODUTO IS NULL"
+        << "   AND PD.ID_REGISTRO_ABATE IS NULL";
     return lines(select);
 }
 
@@ -465,10 +481,12 @@ QString legendReceivedSelect(const Fragments &f, bool withSequestration)
         "       " + Fragments::pieceType() + ",",
         QString("       %1").arg(withSequestration ? 3 : 4),
         Fragments::receivedSources(false),
-        f.commonConditions(SlaughterDateOf::EntryLot, "LP", "T", Fragments::quarterType("NVL(" + Fragments::pieceType() + ", 1)")),
+        f.commonConditions(SlaughterDateOf::EntryLot, "LP", "T",
+                           Fragments::quarterType("NVL(" + Fragments::pieceType() + ", 1)")),
     };
-    select << (withSequestration ? QString("   AND :IMPRIME_CARCACA_SEQUESTRO = 1")
-                                 : QString("   AND NVL(CA.TIPO_CAMARA, 'X') <> 'S'\n   AND :IMPRIME_CARCACA_SEQUESTRO = 0"));
+    select << (withSequestration
+                   ? QString("   AND :IMPRIME_CARCACA_SEQUESTRO = 1")
+                   : QString("   AND NVL(CA.TIPO_CAMARA, 'X') <> 'S'\n   AND :IMPRIME_CARCACA_SEQUESTRO = 0"));
     return lines(select);
 }
 
@@ -484,8 +502,8 @@ QString relatorio(const SqlDialect &dialect, R13Variant variant)
     // variant 6 the deboning date and time, then the slaughter sequence.
     const QString slaughterDay = dialect.toChar("DATA_ABATE", "YYYY-MM-DD");
     const QString order = variant == R13Variant::V7
-        ? "ORDEM ASC NULLS LAST, BANDA ASC NULLS LAST"
-        : "DATA_MOVIMENTO ASC NULLS LAST, SEQUENCIA_ABATE ASC NULLS LAST, BANDA ASC NULLS LAST";
+                              ? "ORDEM ASC NULLS LAST, BANDA ASC NULLS LAST"
+                              : "DATA_MOVIMENTO ASC NULLS LAST, SEQUENCIA_ABATE ASC NULLS LAST, BANDA ASC NULLS LAST";
     return lines({
         "SELECT * FROM (",
         carcassBranch(f, true, variant),
@@ -496,8 +514,10 @@ QString relatorio(const SqlDialect &dialect, R13Variant variant)
         "UNION ALL",
         receivedBranch(f, variant),
         ") RELATORIO",
-        "ORDER BY DATA_ENTRADA ASC NULLS LAST, " + slaughterDay + " ASC NULLS LAST, DESCRICAO ASC NULLS LAST, "
-        "OP ASC NULLS LAST, CODIGO_SIF ASC NULLS LAST, " + order,
+        "ORDER BY DATA_ENTRADA ASC NULLS LAST, " + slaughterDay +
+            " ASC NULLS LAST, DESCRICAO ASC NULLS LAST, "
+            "OP ASC NULLS LAST, CODIGO_SIF ASC NULLS LAST, " +
+            order,
     });
 }
 
@@ -587,7 +607,8 @@ QString habilitacao(const SqlDialect &dialect)
 QString ordensProducao(const SqlDialect &dialect, const QDate &start, const QDate &end)
 {
     return lines({
-        "SELECT 0 sel, p.id_tabela_pcp \"Ordem Produção\", p.descricao \"Descrição\", p.data_abertura \"Data Abertura\"",
+        "SELECT 0 sel, p.id_tabela_pcp \"Ordem Produção\", p.descricao \"Descrição\", p.data_abertura \"Data "
+        "Abertura\"",
         "  FROM norta_pcp.tabela_pcp p, norta_pcp.ordem_producao op, norta_pcp.linha_producao lp",
         " WHERE lp.id_linha_producao = p.id_linha_producao",
         "   AND lp.tipo_processo = 'D'",

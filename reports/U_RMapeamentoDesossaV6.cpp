@@ -5,8 +5,7 @@
 #include <QLabel>
 
 TF_RMapeamentoDesossaV6::TF_RMapeamentoDesossaV6(QWidget *parent)
-    : R13FilterForm(R13Variant::V6, parent),
-      ui(std::make_unique<Ui::F_RMapeamentoDesossaV6>())
+    : R13FilterForm(R13Variant::V6, parent), ui(std::make_unique<Ui::F_RMapeamentoDesossaV6>())
 {
     ui->setupUi(this);
     // This window's row labels are only as wide as their texts in the resource's font.

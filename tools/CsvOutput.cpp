@@ -37,7 +37,8 @@ void writeCsv(const MemoryTable &table, const QString &fileName)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw R13Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString()));
+        throw R13Error(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString()));
     QTextStream out(&file);
     out.setEncoding(QStringConverter::Utf8);
     QStringList header;
@@ -53,5 +54,6 @@ void writeCsv(const MemoryTable &table, const QString &fileName)
     }
     out.flush();
     if (out.status() != QTextStream::Ok || !file.commit())
-        throw R13Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString()));
+        throw R13Error(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString()));
 }

@@ -35,8 +35,8 @@ bool readOptions(const QCommandLineParser &parser, CreateOptions &out)
             printError(QStringLiteral("Valor inválido para --%1: \"%2\".").arg(name, parser.value(name)));
         return ok;
     };
-    if (!readInt(QStringLiteral("days"), out.plant.days)
-        || !readInt(QStringLiteral("carcasses-per-day"), out.plant.carcassesPerDay))
+    if (!readInt(QStringLiteral("days"), out.plant.days) ||
+        !readInt(QStringLiteral("carcasses-per-day"), out.plant.carcassesPerDay))
         return false;
     if (parser.isSet(QStringLiteral("seed"))) {
         bool ok = false;
@@ -103,7 +103,8 @@ int create(const QStringList &arguments)
          QStringLiteral("AAAA-MM-DD")},
         {QStringLiteral("db-user"), QStringLiteral("Usuário de banco a criar."), QStringLiteral("U")},
         {QStringLiteral("db-password"),
-         QStringLiteral("Senha do usuário de banco (prefira --password-file ou R13_DB_PASSWORD)."), QStringLiteral("P")},
+         QStringLiteral("Senha do usuário de banco (prefira --password-file ou R13_DB_PASSWORD)."),
+         QStringLiteral("P")},
         passwordFileOption(),
         {QStringLiteral("server"),
          QStringLiteral("Cria a planta num servidor PostgreSQL (postgresql://administrador@servidor[:porta]/banco; "
@@ -124,7 +125,8 @@ int create(const QStringList &arguments)
     const bool onServer = parser.isSet(QStringLiteral("server"));
     if (parser.positionalArguments().size() != (onServer ? 0 : 1)) {
         printError((onServer ? QStringLiteral("Com --server não se informa arquivo.\n")
-                             : QStringLiteral("Informe um único arquivo a criar.\n")) + parser.helpText());
+                             : QStringLiteral("Informe um único arquivo a criar.\n")) +
+                   parser.helpText());
         return usageError;
     }
     CreateOptions options;
@@ -183,7 +185,9 @@ int check(const QStringList &arguments)
         printError(error.message());
         return failure;
     }
-    printOut(QStringLiteral("O banco da planta %1 é da versão atual (%2).").arg(arguments.first()).arg(PlantDb::currentVersion()));
+    printOut(QStringLiteral("O banco da planta %1 é da versão atual (%2).")
+                 .arg(arguments.first())
+                 .arg(PlantDb::currentVersion()));
     return 0;
 }
 

@@ -31,26 +31,32 @@ const QList<QCommandLineOption> &renderOptions()
 {
     static const QList<QCommandLineOption> options{
         {QStringLiteral("db"), QStringLiteral("Banco de dados da planta (SQLite)."), QStringLiteral("ARQUIVO")},
-        {QStringLiteral("server"), QStringLiteral("Servidor PostgreSQL da planta (postgresql://servidor[:porta]/banco)."),
-         QStringLiteral("URL")},
+        {QStringLiteral("server"),
+         QStringLiteral("Servidor PostgreSQL da planta (postgresql://servidor[:porta]/banco)."), QStringLiteral("URL")},
         {QStringLiteral("variant"), QStringLiteral("Variante do relatório: 7 (padrão) ou 6."), QStringLiteral("V")},
         {QStringLiteral("pdf"), QStringLiteral("Grava o relatório em PDF."), QStringLiteral("SAIDA.pdf")},
         {QStringLiteral("csv"), QStringLiteral("Grava as linhas do relatório em CSV."), QStringLiteral("LINHAS.csv")},
-        {QStringLiteral("legend-csv"), QStringLiteral("Grava as linhas da legenda em CSV."), QStringLiteral("LEGENDA.csv")},
-        {QStringLiteral("user"), QStringLiteral("Usuário do banco (padrão: variável R13_DB_USER)."), QStringLiteral("NOME")},
+        {QStringLiteral("legend-csv"), QStringLiteral("Grava as linhas da legenda em CSV."),
+         QStringLiteral("LEGENDA.csv")},
+        {QStringLiteral("user"), QStringLiteral("Usuário do banco (padrão: variável R13_DB_USER)."),
+         QStringLiteral("NOME")},
         passwordFileOption(),
         {QStringLiteral("company"), QStringLiteral("Empresa em vigor na sessão."), QStringLiteral("N")},
-        {QStringLiteral("line"), QStringLiteral("Linha de produção (padrão: a primeira da lista)."), QStringLiteral("ID")},
+        {QStringLiteral("line"), QStringLiteral("Linha de produção (padrão: a primeira da lista)."),
+         QStringLiteral("ID")},
         {QStringLiteral("family"), QStringLiteral("Família de rendimento (padrão: todas)."), QStringLiteral("CODIGO")},
         {QStringLiteral("habilitation"), QStringLiteral("Habilitação (padrão: todas)."), QStringLiteral("ID")},
-        {QStringLiteral("slaughter-from"), QStringLiteral("Início do abate (dd/mm/aaaa; padrão: hoje)."), QStringLiteral("D")},
-        {QStringLiteral("slaughter-to"), QStringLiteral("Fim do abate (dd/mm/aaaa; padrão: hoje)."), QStringLiteral("D")},
+        {QStringLiteral("slaughter-from"), QStringLiteral("Início do abate (dd/mm/aaaa; padrão: hoje)."),
+         QStringLiteral("D")},
+        {QStringLiteral("slaughter-to"), QStringLiteral("Fim do abate (dd/mm/aaaa; padrão: hoje)."),
+         QStringLiteral("D")},
         {QStringLiteral("no-slaughter-range"), QStringLiteral("Não filtra pela data do abate.")},
         {QStringLiteral("deboning-from"), QStringLiteral("Início da entrada na desossa (\"dd/mm/aaaa hh:mm:ss\")."),
          QStringLiteral("DT")},
         {QStringLiteral("deboning-to"), QStringLiteral("Fim da entrada na desossa (\"dd/mm/aaaa hh:mm:ss\")."),
          QStringLiteral("DT")},
-        {QStringLiteral("orders"), QStringLiteral("Ordens de produção, separadas por vírgulas."), QStringLiteral("N,N,...")},
+        {QStringLiteral("orders"), QStringLiteral("Ordens de produção, separadas por vírgulas."),
+         QStringLiteral("N,N,...")},
         {QStringLiteral("no-sequestration"), QStringLiteral("Não imprime carcaças em câmaras de sequestro.")},
         {QStringLiteral("no-weight"), QStringLiteral("Oculta o peso da desossa.")},
         {QStringLiteral("no-time"), QStringLiteral("Oculta o horário da desossa.")},
@@ -58,7 +64,8 @@ const QList<QCommandLineOption> &renderOptions()
         {QStringLiteral("no-chamber"), QStringLiteral("Oculta a coluna câmara.")},
         {QStringLiteral("no-sisbov"), QStringLiteral("Oculta a coluna SISBOV.")},
         {QStringLiteral("order-by"), QStringLiteral("Ordenação: sequence (padrão) ou time."), QStringLiteral("ORDEM")},
-        {QStringLiteral("observation"), QStringLiteral("Observação impressa no fim do relatório."), QStringLiteral("TEXTO")},
+        {QStringLiteral("observation"), QStringLiteral("Observação impressa no fim do relatório."),
+         QStringLiteral("TEXTO")},
     };
     return options;
 }
@@ -67,7 +74,8 @@ QDate readDate(const QCommandLineParser &parser, const QString &name)
 {
     const QDate date = QDate::fromString(parser.value(name), QStringLiteral("dd/MM/yyyy"));
     if (!date.isValid())
-        throw UsageError(QStringLiteral("Data inválida para --%1: \"%2\" (use dd/mm/aaaa).").arg(name, parser.value(name)));
+        throw UsageError(
+            QStringLiteral("Data inválida para --%1: \"%2\" (use dd/mm/aaaa).").arg(name, parser.value(name)));
     return date;
 }
 
@@ -255,7 +263,9 @@ int render(const QCommandLineParser &parser)
     if (!legendCsv.isEmpty()) {
         report.openLegenda(filter);
         writeCsv(report.cdsLegenda(), legendCsv);
-        printOut(QStringLiteral("Legenda gravada em %1: %2 linha(s).").arg(legendCsv).arg(report.cdsLegenda().recordCount()));
+        printOut(QStringLiteral("Legenda gravada em %1: %2 linha(s).")
+                     .arg(legendCsv)
+                     .arg(report.cdsLegenda().recordCount()));
     }
     return 0;
 }
@@ -265,7 +275,8 @@ int render(const QCommandLineParser &parser)
 int runRenderCommand(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Gera o relatório R13 - Mapeamento de Quartos Desossados sem janela."));
+    parser.setApplicationDescription(
+        QStringLiteral("Gera o relatório R13 - Mapeamento de Quartos Desossados sem janela."));
     parser.addHelpOption();
     parser.addOptions(renderOptions());
     if (refusesPasswordArgument(arguments))

@@ -18,8 +18,7 @@ enum class TJSONTipoCampo : std::uint8_t {
 class TDeDadosParaJSON
 {
 public:
-    TDeDadosParaJSON(const QString &ANomeColunaDataSet, const QString &ANomeColunaAPI,
-                     TJSONTipoCampo ATipoDoCampoJSon);
+    TDeDadosParaJSON(const QString &ANomeColunaDataSet, const QString &ANomeColunaAPI, TJSONTipoCampo ATipoDoCampoJSon);
     ~TDeDadosParaJSON();
     TDeDadosParaJSON(const TDeDadosParaJSON &) = delete;
     TDeDadosParaJSON &operator=(const TDeDadosParaJSON &) = delete;

@@ -31,14 +31,14 @@ private:
 
 // The column-to-JSON vocabulary of the outside traceability service, one map per kind of record.
 // Built at library start and freed at unload; null outside that span.
-extern TMapeamentoDadosParaJSON *MapeamentoEscalaAbate;   // slaughter lot with farm and producer
-extern TMapeamentoDadosParaJSON *MapeamentoNotaFiscal;    // producer invoice
-extern TMapeamentoDadosParaJSON *MapeamentoTipificacao;   // classification of one carcass
-extern TMapeamentoDadosParaJSON *MapeamentoPesagemLote;   // carcass weighing with lot
-extern TMapeamentoDadosParaJSON *MapeamentoPesagem;       // carcass weighing
-extern TMapeamentoDadosParaJSON *MapeamentoCarcacaLote;   // carcass with lot, without weight
-extern TMapeamentoDadosParaJSON *MapeamentoVinculoLote;   // supplier and sequence range of a lot
-extern TMapeamentoDadosParaJSON *MapeamentoLadoCarcaca;   // carcass side
+extern TMapeamentoDadosParaJSON *MapeamentoEscalaAbate; // slaughter lot with farm and producer
+extern TMapeamentoDadosParaJSON *MapeamentoNotaFiscal; // producer invoice
+extern TMapeamentoDadosParaJSON *MapeamentoTipificacao; // classification of one carcass
+extern TMapeamentoDadosParaJSON *MapeamentoPesagemLote; // carcass weighing with lot
+extern TMapeamentoDadosParaJSON *MapeamentoPesagem; // carcass weighing
+extern TMapeamentoDadosParaJSON *MapeamentoCarcacaLote; // carcass with lot, without weight
+extern TMapeamentoDadosParaJSON *MapeamentoVinculoLote; // supplier and sequence range of a lot
+extern TMapeamentoDadosParaJSON *MapeamentoLadoCarcaca; // carcass side
 
 // Builds the eight maps in their fixed order (library start).
 void CriarMapeamentosDadosParaJSON();

@@ -143,7 +143,7 @@ int main(int argc, char *argv[])
                 seconds.back());
     std::printf("  baseline     median %.2f s: the driver alone, values read and dropped\n",
                 baseline[baseline.size() / 2]);
-    std::printf("  heap held    median %.1f MB (min %.1f, max %.1f), target < 300 MB\n", megabytes[megabytes.size() / 2],
-                megabytes.front(), megabytes.back());
+    std::printf("  heap held    median %.1f MB (min %.1f, max %.1f), target < 300 MB\n",
+                megabytes[megabytes.size() / 2], megabytes.front(), megabytes.back());
     return 0;
 }

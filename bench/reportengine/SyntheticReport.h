@@ -24,30 +24,46 @@ public:
     int rowCount() const override { return m_rows; }
     QStringList fieldNames() const override
     {
-        return {QStringLiteral("DATA_ENTRADA"), QStringLiteral("OP"), QStringLiteral("CAMARA"),
-                QStringLiteral("LOTE"), QStringLiteral("SEQUENCIA_ABATE"), QStringLiteral("BANDA"),
-                QStringLiteral("NUMERO_DIA"), QStringLiteral("PESO"), QStringLiteral("CODIGO_SIF"),
-                QStringLiteral("HORARIO_DESOSSA"), QStringLiteral("DESTINO"), QStringLiteral("STATUS"),
-                QStringLiteral("USUARIO"), QStringLiteral("OP_DESCRICAO")};
+        return {QStringLiteral("DATA_ENTRADA"),    QStringLiteral("OP"),
+                QStringLiteral("CAMARA"),          QStringLiteral("LOTE"),
+                QStringLiteral("SEQUENCIA_ABATE"), QStringLiteral("BANDA"),
+                QStringLiteral("NUMERO_DIA"),      QStringLiteral("PESO"),
+                QStringLiteral("CODIGO_SIF"),      QStringLiteral("HORARIO_DESOSSA"),
+                QStringLiteral("DESTINO"),         QStringLiteral("STATUS"),
+                QStringLiteral("USUARIO"),         QStringLiteral("OP_DESCRICAO")};
     }
     QVariant value(int row, int field) const override
     {
         const int order = row / RowsPerOrder;
         switch (field) {
-        case 0: return QDate(2024, 1, 1).addDays(row / RowsPerDate);
-        case 1: return order + 1000;
-        case 2: return 100 + order % 7;
-        case 3: return 4000 + row / 200;
-        case 4: return row % 900 + 1;
-        case 5: return row % 2 ? QStringLiteral("B") : QStringLiteral("A");
-        case 6: return QStringLiteral("105%1").arg(row * 37 % 1000000, 6, 10, QChar(u'0'));
-        case 7: return 40 + (row * 7919 % 60000) / 1000.0;
-        case 8: return 1234 + order % 3;
-        case 9: return QDateTime(QDate(2024, 1, 1).addDays(row / RowsPerDate), QTime(6, 0).addSecs(row % 36000), Qt::UTC);
-        case 10: return row % 5 ? QStringLiteral("UE") : QStringLiteral("CHILE");
-        case 11: return row % 50 ? QStringLiteral("UE") : QStringLiteral("UE, HILTON, CHINA, MERCADO INTERNO");
-        case 12: return QStringLiteral("OPERADOR");
-        case 13: return QStringLiteral("ORDEM %1 - DESOSSA TRASEIRO").arg(order + 1000);
+        case 0:
+            return QDate(2024, 1, 1).addDays(row / RowsPerDate);
+        case 1:
+            return order + 1000;
+        case 2:
+            return 100 + order % 7;
+        case 3:
+            return 4000 + row / 200;
+        case 4:
+            return row % 900 + 1;
+        case 5:
+            return row % 2 ? QStringLiteral("B") : QStringLiteral("A");
+        case 6:
+            return QStringLiteral("105%1").arg(row * 37 % 1000000, 6, 10, QChar(u'0'));
+        case 7:
+            return 40 + (row * 7919 % 60000) / 1000.0;
+        case 8:
+            return 1234 + order % 3;
+        case 9:
+            return QDateTime(QDate(2024, 1, 1).addDays(row / RowsPerDate), QTime(6, 0).addSecs(row % 36000), Qt::UTC);
+        case 10:
+            return row % 5 ? QStringLiteral("UE") : QStringLiteral("CHILE");
+        case 11:
+            return row % 50 ? QStringLiteral("UE") : QStringLiteral("UE, HILTON, CHINA, MERCADO INTERNO");
+        case 12:
+            return QStringLiteral("OPERADOR");
+        case 13:
+            return QStringLiteral("ORDEM %1 - DESOSSA TRASEIRO").arg(order + 1000);
         }
         return {};
     }
@@ -68,8 +84,8 @@ inline std::unique_ptr<ReportEngine::Report> makeSyntheticReport(ReportEngine::R
     report->setFormatSettings(FormatSettings::brazilian());
     const QString weight = QStringLiteral("#,0.000;-#,0.000");
 
-    auto label = [](QObject *band, const QString &name, const QString &text, double x, double y, double w,
-                    double size, bool bold, Qt::Alignment align = Qt::AlignLeft) {
+    auto label = [](QObject *band, const QString &name, const QString &text, double x, double y, double w, double size,
+                    bool bold, Qt::Alignment align = Qt::AlignLeft) {
         auto *l = new ReportEngine::ReportLabel(name, band);
         l->setGeometry(x, y, w, size * 0.45);
         l->setText(text);
@@ -86,14 +102,14 @@ inline std::unique_ptr<ReportEngine::Report> makeSyntheticReport(ReportEngine::R
 
     ReportEngine::ReportBand *header = report->pageHeaderBand();
     header->setHeight(51.06);
-    label(header, QStringLiteral("title"), QStringLiteral("Mapeamento de Quartos Desossados"), 88.64, 11.64,
-          106.89, 14, true, Qt::AlignRight);
+    label(header, QStringLiteral("title"), QStringLiteral("Mapeamento de Quartos Desossados"), 88.64, 11.64, 106.89, 14,
+          true, Qt::AlignRight);
     box(header, QStringLiteral("filterBox"), 0, 18.26, 197.3, 32.81, QColor());
-    const char *captions[] = {"Linha Produção:", "Familia:", "Habilitação:", "Data do Abate:", "Entrada Desossa:",
-                              "Ordem Produção:"};
+    const char *captions[] = {
+        "Linha Produção:", "Familia:", "Habilitação:", "Data do Abate:", "Entrada Desossa:", "Ordem Produção:"};
     for (int i = 0; i < 6; ++i) {
-        label(header, QStringLiteral("caption%1").arg(i), QString::fromUtf8(captions[i]), 0.25, 19.58 + i * 4.2,
-              27.94, 8, true, Qt::AlignRight);
+        label(header, QStringLiteral("caption%1").arg(i), QString::fromUtf8(captions[i]), 0.25, 19.58 + i * 4.2, 27.94,
+              8, true, Qt::AlignRight);
         label(header, QStringLiteral("value%1").arg(i), QStringLiteral("<Todas>"), 29.1, 19.58 + i * 4.2, 106, 8,
               false);
     }
@@ -113,22 +129,33 @@ inline std::unique_ptr<ReportEngine::Report> makeSyntheticReport(ReportEngine::R
     orderText->setFieldName(QStringLiteral("OP_DESCRICAO"));
     orderText->setFontSize(8, true);
 
-    struct Column { const char *title; const char *field; double x; double w; Qt::Alignment align; };
-    const Column columns[] = {
-        {"Câmara", "CAMARA", 0.53, 12.7, Qt::AlignRight}, {"Lote", "LOTE", 14.55, 7.94, Qt::AlignRight},
-        {"Seq.", "SEQUENCIA_ABATE", 24.08, 7.14, Qt::AlignRight}, {"Banda", "BANDA", 32.54, 10.05, Qt::AlignHCenter},
-        {"SISBOV", "NUMERO_DIA", 43.92, 30.43, Qt::AlignHCenter}, {"Peso (kg)", "PESO", 78.32, 17.46, Qt::AlignRight},
-        {"SIF", "CODIGO_SIF", 99.22, 6.08, Qt::AlignHCenter}, {"Horário", "HORARIO_DESOSSA", 108.48, 17.2, Qt::AlignHCenter},
-        {"Habilitação", "DESTINO", 128.32, 17.2, Qt::AlignHCenter}, {"Usuário", "USUARIO", 147.37, 20, Qt::AlignLeft},
-        {"Data", "DATA_ENTRADA", 168, 14, Qt::AlignHCenter}};
+    struct Column
+    {
+        const char *title;
+        const char *field;
+        double x;
+        double w;
+        Qt::Alignment align;
+    };
+    const Column columns[] = {{"Câmara", "CAMARA", 0.53, 12.7, Qt::AlignRight},
+                              {"Lote", "LOTE", 14.55, 7.94, Qt::AlignRight},
+                              {"Seq.", "SEQUENCIA_ABATE", 24.08, 7.14, Qt::AlignRight},
+                              {"Banda", "BANDA", 32.54, 10.05, Qt::AlignHCenter},
+                              {"SISBOV", "NUMERO_DIA", 43.92, 30.43, Qt::AlignHCenter},
+                              {"Peso (kg)", "PESO", 78.32, 17.46, Qt::AlignRight},
+                              {"SIF", "CODIGO_SIF", 99.22, 6.08, Qt::AlignHCenter},
+                              {"Horário", "HORARIO_DESOSSA", 108.48, 17.2, Qt::AlignHCenter},
+                              {"Habilitação", "DESTINO", 128.32, 17.2, Qt::AlignHCenter},
+                              {"Usuário", "USUARIO", 147.37, 20, Qt::AlignLeft},
+                              {"Data", "DATA_ENTRADA", 168, 14, Qt::AlignHCenter}};
     const double rules[] = {0, 13.76, 23.02, 32.01, 42.86, 76.2, 98.16, 106.63, 127.79, 146.31, 197.12};
     ReportEngine::ReportBand *detail = report->detailBand();
     detail->setHeight(3.17);
     detail->setHeightMode(ReportEngine::ReportBand::HeightMode::FollowContent);
     int i = 0;
     for (const Column &c : columns) {
-        auto *title = label(orderHeader, QStringLiteral("title%1").arg(i), QString::fromUtf8(c.title), c.x, 10.05,
-                            c.w, 9, true, c.align);
+        auto *title = label(orderHeader, QStringLiteral("title%1").arg(i), QString::fromUtf8(c.title), c.x, 10.05, c.w,
+                            9, true, c.align);
         Q_UNUSED(title);
         box(orderHeader, QStringLiteral("titleBox%1").arg(i), c.x - 0.5, 7.14, c.w + 1, 9.53, QColor());
         auto *text = new ReportEngine::ReportDataText(QStringLiteral("text%1").arg(i), detail);
@@ -184,7 +211,8 @@ inline std::unique_ptr<ReportEngine::Report> makeSyntheticReport(ReportEngine::R
     auto *rule = new ReportEngine::ReportLine(QStringLiteral("footerRule"), footer);
     rule->setGeometry(0, 0, 197.3, 0);
     label(footer, QStringLiteral("vendor"), QStringLiteral("Sistema de gestão"), 0, 0.5, 50, 8, false);
-    label(footer, QStringLiteral("userCaption"), QStringLiteral("Usuário:"), 54.5, 0.5, 10.54, 8, false, Qt::AlignRight);
+    label(footer, QStringLiteral("userCaption"), QStringLiteral("Usuário:"), 54.5, 0.5, 10.54, 8, false,
+          Qt::AlignRight);
     auto *user = new ReportEngine::ReportDataText(QStringLiteral("user"), footer);
     user->setGeometry(65.88, 0.5, 46.04, 3.6);
     user->setFieldName(QStringLiteral("USUARIO"));

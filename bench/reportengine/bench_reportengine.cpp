@@ -205,8 +205,8 @@ double cpuMs()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 }
 
 // Runs `work` and returns its wall-clock and processor time in milliseconds.
@@ -288,8 +288,8 @@ int large(const QString &dir)
     const auto [pdfWall, pdfCpu] = timed([&] { ReportOutput::writePdf(*doc, dir + QStringLiteral("/large.pdf")); });
     std::printf("240,000 rows, %d pages: PDF in %.0f ms wall clock, %.0f ms processor (target < 30000)\n",
                 doc->pageCount(), produceWall + pdfWall, produceCpu + pdfCpu);
-    std::printf("  production %.0f / %.0f ms, PDF drawing %.0f / %.0f ms, pages held in %.1f MB\n",
-                produceWall, produceCpu, pdfWall, pdfCpu, doc->encodedSize() / 1048576.0);
+    std::printf("  production %.0f / %.0f ms, PDF drawing %.0f / %.0f ms, pages held in %.1f MB\n", produceWall,
+                produceCpu, pdfWall, pdfCpu, doc->encodedSize() / 1048576.0);
     std::printf("  peak resident memory %.0f MB (target < 400)\n", peakResidentKb() / 1024.0);
     return 0;
 }

@@ -50,7 +50,11 @@ long peakRssMb()
 class PhaseClock
 {
 public:
-    PhaseClock() { m_wall.start(); m_cpu = cpuSeconds(); }
+    PhaseClock()
+    {
+        m_wall.start();
+        m_cpu = cpuSeconds();
+    }
     // The time since the last lap (or the start).
     std::pair<double, double> lap()
     {

@@ -47,8 +47,8 @@ const QDate PlantDay(2026, 3, 10);
 
 struct Memory
 {
-    double heapKb = 0;        // as it is
-    double ownHeapKb = 0;     // with Qt's pixmap cache emptied
+    double heapKb = 0; // as it is
+    double ownHeapKb = 0; // with Qt's pixmap cache emptied
     double residentKb = 0;
 };
 
@@ -170,12 +170,13 @@ int main(int argc, char *argv[])
             last = memoryNow();
             if (run == FirstMeasuredRun)
                 measured = last;
-            std::printf("run %2d: %d pages, heap %.0f KB (%.0f KB without Qt's pixmap cache), resident %.0f KB\n",
-                        run, closer.pages, last.heapKb, last.ownHeapKb, last.residentKb);
+            std::printf("run %2d: %d pages, heap %.0f KB (%.0f KB without Qt's pixmap cache), resident %.0f KB\n", run,
+                        closer.pages, last.heapKb, last.ownHeapKb, last.residentKb);
         }
         const double heapGrowth = last.ownHeapKb - measured.ownHeapKb;
-        std::printf("runs %d to %d: heap grew %.1f KB without Qt's pixmap cache (bound %.0f KB), resident grew %.1f KB\n",
-                    FirstMeasuredRun, runs, heapGrowth, BoundKb, last.residentKb - measured.residentKb);
+        std::printf(
+            "runs %d to %d: heap grew %.1f KB without Qt's pixmap cache (bound %.0f KB), resident grew %.1f KB\n",
+            FirstMeasuredRun, runs, heapGrowth, BoundKb, last.residentKb - measured.residentKb);
         if (heapGrowth > BoundKb) {
             std::printf("bound broken\n");
             return 1;

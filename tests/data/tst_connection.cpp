@@ -33,7 +33,8 @@ private slots:
 
 private:
     void configure(DatabaseConnection &connection, const QString &database,
-                   const QString &user = QStringLiteral("supervisor"), const QString &password = QStringLiteral("segredo"));
+                   const QString &user = QStringLiteral("supervisor"),
+                   const QString &password = QStringLiteral("segredo"));
     QByteArray fileHash(const QString &path);
 
     QTemporaryDir m_dir;
@@ -85,23 +86,41 @@ void tst_Connection::refusedOpenings_data()
     QTest::addColumn<QString>("message");
 
     const QString dir = m_dir.path();
-    QTest::newRow("no SERVER NAME") << "" << "supervisor" << "segredo"
+    QTest::newRow("no SERVER NAME") << ""
+                                    << "supervisor"
+                                    << "segredo"
                                     << "Servidor do banco de dados não informado (SERVER NAME).";
-    QTest::newRow("sqlite without a path") << "sqlite:" << "supervisor" << "segredo"
-                                           << "Caminho do banco de dados da planta não informado (SERVER NAME=sqlite:CAMINHO).";
-    QTest::newRow("missing plant file") << "sqlite:" + dir + "/nada.db" << "supervisor" << "segredo"
+    QTest::newRow("sqlite without a path")
+        << "sqlite:"
+        << "supervisor"
+        << "segredo"
+        << "Caminho do banco de dados da planta não informado (SERVER NAME=sqlite:CAMINHO).";
+    QTest::newRow("missing plant file") << "sqlite:" + dir + "/nada.db"
+                                        << "supervisor"
+                                        << "segredo"
                                         << "Banco de dados da planta não encontrado: " + dir + "/nada.db";
-    QTest::newRow("a folder, not a file") << "sqlite:" + dir << "supervisor" << "segredo"
+    QTest::newRow("a folder, not a file") << "sqlite:" + dir << "supervisor"
+                                          << "segredo"
                                           << "Banco de dados da planta não pode ser lido: " + dir;
-    QTest::newRow("not an SQLite file") << "sqlite:" + dir + "/notes.txt" << "supervisor" << "segredo"
+    QTest::newRow("not an SQLite file") << "sqlite:" + dir + "/notes.txt"
+                                        << "supervisor"
+                                        << "segredo"
                                         << "O arquivo " + dir + "/notes.txt não é um banco de dados SQLite.";
-    QTest::newRow("plant file lacking a table") << "sqlite:" + dir + "/no-users.db" << "supervisor" << "segredo"
-                                                << "O banco de dados da planta " + dir +
-                                                       "/no-users.db não contém a tabela NORTA_FIS.USUARIO_BANCO.";
-    QTest::newRow("wrong password") << "sqlite:" + m_plantPath << "supervisor" << "errada" << "Usuário ou senha inválidos.";
-    QTest::newRow("unknown user") << "sqlite:" + m_plantPath << "ninguem" << "segredo" << "Usuário ou senha inválidos.";
+    QTest::newRow("plant file lacking a table")
+        << "sqlite:" + dir + "/no-users.db"
+        << "supervisor"
+        << "segredo"
+        << "O banco de dados da planta " + dir + "/no-users.db não contém a tabela NORTA_FIS.USUARIO_BANCO.";
+    QTest::newRow("wrong password") << "sqlite:" + m_plantPath << "supervisor"
+                                    << "errada"
+                                    << "Usuário ou senha inválidos.";
+    QTest::newRow("unknown user") << "sqlite:" + m_plantPath << "ninguem"
+                                  << "segredo"
+                                  << "Usuário ou senha inválidos.";
     QTest::newRow("Oracle without the OCI driver")
-        << "ORCL" << "supervisor" << "segredo"
+        << "ORCL"
+        << "supervisor"
+        << "segredo"
         << "Esta instalação não tem o driver Oracle do Qt (QOCI): não é possível conectar ao servidor \"ORCL\". "
            "Para o banco embarcado use SERVER NAME=sqlite:CAMINHO.";
 }

@@ -22,19 +22,32 @@ void tst_ConnectionText::lookUp_data()
     QTest::newRow("CR LF lines") << crlf << "USER NAME" << true << "joao";
     QTest::newRow("value keeps a later equals sign") << crlf << "PASSWORD" << true << "x=y";
     QTest::newRow("last line without line end") << crlf << "DEFAULT COMPANY" << true << "7";
-    QTest::newRow("LF only") << "SERVER NAME=A\nUSER NAME=B\nPASSWORD=C" << "USER NAME" << true << "B";
-    QTest::newRow("CR only") << "SERVER NAME=A\rUSER NAME=B\rPASSWORD=C" << "PASSWORD" << true << "C";
-    QTest::newRow("mixed line ends") << "SERVER NAME=A\r\nUSER NAME=B\rPASSWORD=C\nX=1" << "PASSWORD" << true << "C";
-    QTest::newRow("keys without regard to case") << "server name=ORCL" << "SERVER NAME" << true << "ORCL";
-    QTest::newRow("blank before equals: no match") << "SERVER NAME =ORCL" << "SERVER NAME" << false << "";
-    QTest::newRow("blank after equals kept in value") << "SERVER NAME= ORCL " << "SERVER NAME" << true << " ORCL ";
-    QTest::newRow("leading blank on the line: no match") << " SERVER NAME=ORCL" << "SERVER NAME" << false << "";
-    QTest::newRow("first of two lines wins") << "USER NAME=first\nUSER NAME=second" << "USER NAME" << true << "first";
-    QTest::newRow("empty value is found") << "DEFAULT COMPANY=\nUSER NAME=x" << "DEFAULT COMPANY" << true << "";
-    QTest::newRow("missing key") << "SERVER NAME=A" << "DEFAULT COMPANY" << false << "";
-    QTest::newRow("line without equals ignored") << "SERVER NAME\nSERVER NAME=B" << "SERVER NAME" << true << "B";
-    QTest::newRow("empty lines between") << "\r\n\r\nUSER NAME=u\r\n\r\n" << "USER NAME" << true << "u";
-    QTest::newRow("empty text") << "" << "SERVER NAME" << false << "";
+    QTest::newRow("LF only") << "SERVER NAME=A\nUSER NAME=B\nPASSWORD=C"
+                             << "USER NAME" << true << "B";
+    QTest::newRow("CR only") << "SERVER NAME=A\rUSER NAME=B\rPASSWORD=C"
+                             << "PASSWORD" << true << "C";
+    QTest::newRow("mixed line ends") << "SERVER NAME=A\r\nUSER NAME=B\rPASSWORD=C\nX=1"
+                                     << "PASSWORD" << true << "C";
+    QTest::newRow("keys without regard to case") << "server name=ORCL"
+                                                 << "SERVER NAME" << true << "ORCL";
+    QTest::newRow("blank before equals: no match") << "SERVER NAME =ORCL"
+                                                   << "SERVER NAME" << false << "";
+    QTest::newRow("blank after equals kept in value") << "SERVER NAME= ORCL "
+                                                      << "SERVER NAME" << true << " ORCL ";
+    QTest::newRow("leading blank on the line: no match") << " SERVER NAME=ORCL"
+                                                         << "SERVER NAME" << false << "";
+    QTest::newRow("first of two lines wins") << "USER NAME=first\nUSER NAME=second"
+                                             << "USER NAME" << true << "first";
+    QTest::newRow("empty value is found") << "DEFAULT COMPANY=\nUSER NAME=x"
+                                          << "DEFAULT COMPANY" << true << "";
+    QTest::newRow("missing key") << "SERVER NAME=A"
+                                 << "DEFAULT COMPANY" << false << "";
+    QTest::newRow("line without equals ignored") << "SERVER NAME\nSERVER NAME=B"
+                                                 << "SERVER NAME" << true << "B";
+    QTest::newRow("empty lines between") << "\r\n\r\nUSER NAME=u\r\n\r\n"
+                                         << "USER NAME" << true << "u";
+    QTest::newRow("empty text") << ""
+                                << "SERVER NAME" << false << "";
 }
 
 void tst_ConnectionText::lookUp()

@@ -90,7 +90,8 @@ void tst_GlobalLibrary::connect(const QString &company)
 double tst_GlobalLibrary::currentCompany()
 {
     SqlStatement statement(*m_module->DBXConnection);
-    statement.setSql(QStringLiteral("SELECT ") + m_module->DBXConnection->dialect().getEmpresa() + QStringLiteral(" AS E"));
+    statement.setSql(QStringLiteral("SELECT ") + m_module->DBXConnection->dialect().getEmpresa() +
+                     QStringLiteral(" AS E"));
     MemoryTable table;
     statement.open(table);
     return table.field(0).asFloat();
@@ -156,11 +157,16 @@ void tst_GlobalLibrary::saveLogEntries_data()
 {
     QTest::addColumn<QString>("msg");
     QTest::addColumn<QString>("written");
-    QTest::newRow("plain entry gets a time stamp") << "pesagem lida" << "05/03/2025 14:07:09 - pesagem lida\r\n";
-    QTest::newRow("INICIO alone") << "INICIO DO PROCESSO" << "INICIO DO PROCESSO\r\n";
-    QTest::newRow("INICIO wins over FIM") << "FIM e INICIO" << "FIM e INICIO\r\n";
-    QTest::newRow("FIM then an empty line") << "PROCESSO FIM" << "PROCESSO FIM\r\n\r\n";
-    QTest::newRow("lower case words are plain") << "inicio e fim" << "05/03/2025 14:07:09 - inicio e fim\r\n";
+    QTest::newRow("plain entry gets a time stamp") << "pesagem lida"
+                                                   << "05/03/2025 14:07:09 - pesagem lida\r\n";
+    QTest::newRow("INICIO alone") << "INICIO DO PROCESSO"
+                                  << "INICIO DO PROCESSO\r\n";
+    QTest::newRow("INICIO wins over FIM") << "FIM e INICIO"
+                                          << "FIM e INICIO\r\n";
+    QTest::newRow("FIM then an empty line") << "PROCESSO FIM"
+                                            << "PROCESSO FIM\r\n\r\n";
+    QTest::newRow("lower case words are plain") << "inicio e fim"
+                                                << "05/03/2025 14:07:09 - inicio e fim\r\n";
 }
 
 void tst_GlobalLibrary::saveLogEntries()

@@ -106,7 +106,8 @@ QList<tst_Helpers::Row> tst_Helpers::keyList()
     statement.open(table);
     QList<Row> rows;
     for (table.first(); !table.eof(); table.next())
-        rows.append({table.field(0).asInteger(), table.field(1).value(), table.field(2).value(), table.field(3).value()});
+        rows.append(
+            {table.field(0).asInteger(), table.field(1).value(), table.field(2).value(), table.field(3).value()});
     return rows;
 }
 
@@ -118,16 +119,25 @@ void tst_Helpers::getValorCampo_data()
     QTest::addColumn<bool>("isNull");
     QTest::addColumn<QString>("texto");
 
-    QTest::newRow("found") << "DESCRICAO" << "" << TaggedValue(qint32(11)) << false << "DIANTEIRO";
-    QTest::newRow("no row gives null") << "DESCRICAO" << "" << TaggedValue(qint32(99)) << true << "";
-    QTest::newRow("null column gives an empty text") << "DESCRICAO" << "" << TaggedValue(qint32(12)) << false << "";
-    QTest::newRow("a number in the locale format") << "RENDIMENTO" << "" << TaggedValue(qint32(10)) << false << "52,5";
-    QTest::newRow("a whole number") << "REFERENCIA_RASTREABILIDADE" << "" << TaggedValue(qint16(11)) << false << "3";
-    QTest::newRow("key as a float keeps matching") << "DESCRICAO" << "" << TaggedValue(11.0) << false << "DIANTEIRO";
-    QTest::newRow("key as text") << "CODIGO_FAMILIA" << "" << TaggedValue(QStringLiteral("DIANTEIRO")) << false << "11";
-    QTest::newRow("extra condition applies") << "CODIGO_FAMILIA" << "ATIVO = 0" << TaggedValue(QStringLiteral("DIANTEIRO"))
-                                             << false << "13";
-    QTest::newRow("both conditions must hold") << "DESCRICAO" << "ATIVO = 0" << TaggedValue(qint32(11)) << true << "";
+    QTest::newRow("found") << "DESCRICAO"
+                           << "" << TaggedValue(qint32(11)) << false << "DIANTEIRO";
+    QTest::newRow("no row gives null") << "DESCRICAO"
+                                       << "" << TaggedValue(qint32(99)) << true << "";
+    QTest::newRow("null column gives an empty text") << "DESCRICAO"
+                                                     << "" << TaggedValue(qint32(12)) << false << "";
+    QTest::newRow("a number in the locale format") << "RENDIMENTO"
+                                                   << "" << TaggedValue(qint32(10)) << false << "52,5";
+    QTest::newRow("a whole number") << "REFERENCIA_RASTREABILIDADE"
+                                    << "" << TaggedValue(qint16(11)) << false << "3";
+    QTest::newRow("key as a float keeps matching") << "DESCRICAO"
+                                                   << "" << TaggedValue(11.0) << false << "DIANTEIRO";
+    QTest::newRow("key as text") << "CODIGO_FAMILIA"
+                                 << "" << TaggedValue(QStringLiteral("DIANTEIRO")) << false << "11";
+    QTest::newRow("extra condition applies")
+        << "CODIGO_FAMILIA"
+        << "ATIVO = 0" << TaggedValue(QStringLiteral("DIANTEIRO")) << false << "13";
+    QTest::newRow("both conditions must hold") << "DESCRICAO"
+                                               << "ATIVO = 0" << TaggedValue(qint32(11)) << true << "";
 }
 
 void tst_Helpers::getValorCampo()
@@ -166,7 +176,8 @@ void tst_Helpers::insertClausulaIn_data()
     QTest::newRow("unsigned byte") << TaggedValue(quint8(200)) << 1 << QVariant(qlonglong(200));
     QTest::newRow("date") << TaggedValue(date) << 2 << QVariant(date);
     QTest::newRow("8-bit text") << TaggedValue::ansiText("OP-1") << 3 << QVariant(QStringLiteral("OP-1"));
-    QTest::newRow("unicode text") << TaggedValue(QStringLiteral("Ordem ação")) << 3 << QVariant(QStringLiteral("Ordem ação"));
+    QTest::newRow("unicode text") << TaggedValue(QStringLiteral("Ordem ação")) << 3
+                                  << QVariant(QStringLiteral("Ordem ação"));
 }
 
 void tst_Helpers::insertClausulaIn()

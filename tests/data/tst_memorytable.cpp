@@ -78,13 +78,15 @@ void tst_MemoryTable::typesFromValues_data()
     QTest::newRow("one real makes the column real") << "1|2.5" << FieldType::Float << QVariant(1.0);
     QTest::newRow("date-time texts") << "'2025-03-05 07:08:09'|NULL|'2025-03-06 00:00:00'" << FieldType::DateTime
                                      << QVariant(QDateTime(QDate(2025, 3, 5), QTime(7, 8, 9)));
-    QTest::newRow("date texts") << "'2025-03-05'" << FieldType::DateTime << QVariant(QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
-    QTest::newRow("a date among other texts stays text") << "'2025-03-05'|'amanhã'" << FieldType::Text
-                                                         << QVariant(QStringLiteral("2025-03-05"));
-    QTest::newRow("impossible date stays text") << "'2025-02-30 00:00:00'" << FieldType::Text
-                                                << QVariant(QStringLiteral("2025-02-30 00:00:00"));
+    QTest::newRow("date texts") << "'2025-03-05'" << FieldType::DateTime
+                                << QVariant(QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
+    QTest::newRow("a date among other texts stays text")
+        << "'2025-03-05'|'amanhã'" << FieldType::Text << QVariant(QStringLiteral("2025-03-05"));
+    QTest::newRow("impossible date stays text")
+        << "'2025-02-30 00:00:00'" << FieldType::Text << QVariant(QStringLiteral("2025-02-30 00:00:00"));
     QTest::newRow("numbers and texts mixed become text") << "'A'|7" << FieldType::Text << QVariant(QStringLiteral("A"));
-    QTest::newRow("texts") << "'TRASEIRO'|'TRASEIRO'|'DIANTEIRO'" << FieldType::Text << QVariant(QStringLiteral("TRASEIRO"));
+    QTest::newRow("texts") << "'TRASEIRO'|'TRASEIRO'|'DIANTEIRO'" << FieldType::Text
+                           << QVariant(QStringLiteral("TRASEIRO"));
     QTest::newRow("blob") << "X'424D'" << FieldType::Blob << QVariant(QByteArray("BM"));
     QTest::newRow("no value at all: text") << "NULL|NULL" << FieldType::Text << QVariant();
 }
@@ -322,7 +324,7 @@ void tst_MemoryTable::dateTimesInAnyOrder()
                                "UNION ALL SELECT '2025-03-06 00:00:00'"));
     const QVariant first(QDateTime(QDate(2025, 3, 5), QTime(7, 8, 9)));
     const QVariant second(QDateTime(QDate(2025, 3, 6), QTime(0, 0)));
-    const QList<std::pair<int, QVariant>> reads{{0, first}, {2, first}, {1, second}, {3, QVariant()},
+    const QList<std::pair<int, QVariant>> reads{{0, first},  {2, first}, {1, second}, {3, QVariant()},
                                                 {4, second}, {0, first}, {4, second}};
     for (const auto &[row, expected] : reads)
         QCOMPARE(table.value(row, 0), expected);
@@ -376,7 +378,8 @@ void tst_MemoryTable::modelShowsAndTicks()
     MemoryTableModel model(&table);
     model.setCheckField(QStringLiteral("sel"));
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-    load(table, QStringLiteral("SELECT 0 AS SEL, CODIGO_FAMILIA AS \"Código\", RENDIMENTO FROM NORTA_PCP.FAMILIA ORDER BY 2"));
+    load(table,
+         QStringLiteral("SELECT 0 AS SEL, CODIGO_FAMILIA AS \"Código\", RENDIMENTO FROM NORTA_PCP.FAMILIA ORDER BY 2"));
     QCOMPARE(resets.count(), 1);
     QCOMPARE(model.rowCount(), 4);
     QCOMPARE(model.columnCount(), 3);

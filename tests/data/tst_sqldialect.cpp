@@ -74,15 +74,15 @@ void tst_SqlDialect::oracleTexts_data()
     QTest::newRow("set role") << *oracle.setRoleStatement(QStringLiteral("NORTA_USER"), QStringLiteral("s3nha"))
                               << "SET ROLE NORTA_USER IDENTIFIED BY \"s3nha\"";
     QTest::newRow("language settings") << oracle.setNlsParametersStatement() << "BEGIN NORTA.SET_NLS_PARAMETERS; END;";
-    QTest::newRow("set company") << oracle.setEmpresaStatement()
-                                 << "BEGIN NORTA.PKG_NORTA.SET_EMPRESA(:empresa); END;";
+    QTest::newRow("set company") << oracle.setEmpresaStatement() << "BEGIN NORTA.PKG_NORTA.SET_EMPRESA(:empresa); END;";
     QTest::newRow("current company") << oracle.getEmpresa() << "NORTA.PKG_NORTA.GET_EMPRESA";
     QTest::newRow("database user") << oracle.databaseUser() << "USER";
     QTest::newRow("server time") << oracle.sysdate() << "SYSDATE";
     QTest::newRow("dual") << oracle.dual() << "DUAL";
     QTest::newRow("date arithmetic") << oracle.addDays(QStringLiteral(":DATA_ABATE_FINAL"), QStringLiteral("0.99999"))
                                      << ":DATA_ABATE_FINAL + 0.99999";
-    QTest::newRow("date text") << oracle.dateText(QStringLiteral("R.DATA_ABATE")) << "TO_CHAR(R.DATA_ABATE,'DD/MM/YYYY')";
+    QTest::newRow("date text") << oracle.dateText(QStringLiteral("R.DATA_ABATE"))
+                               << "TO_CHAR(R.DATA_ABATE,'DD/MM/YYYY')";
     QTest::newRow("time text") << oracle.timeText(QStringLiteral("PD.DATA_MOVIMENTO"))
                                << "TO_CHAR(PD.DATA_MOVIMENTO,'HH24:MI:SS')";
     QTest::newRow("date-time number") << oracle.dateTimeNumber(QStringLiteral("PD.DATA_MOVIMENTO"))
@@ -108,8 +108,8 @@ void tst_SqlDialect::oracleTexts()
 void tst_SqlDialect::oracleRolePasswordCannotChangeTheStatement()
 {
     const OracleDialect &oracle = OracleDialect::instance();
-    QVERIFY_THROWS_EXCEPTION(R13Error, oracle.setRoleStatement(QStringLiteral("NORTA_USER"),
-                                                               QStringLiteral("x\" ; DROP TABLE T; --")));
+    QVERIFY_THROWS_EXCEPTION(
+        R13Error, oracle.setRoleStatement(QStringLiteral("NORTA_USER"), QStringLiteral("x\" ; DROP TABLE T; --")));
     QVERIFY_THROWS_EXCEPTION(R13Error, oracle.setRoleStatement(QStringLiteral("NORTA_USER"), QStringLiteral("a\nb")));
 }
 
@@ -119,30 +119,36 @@ void tst_SqlDialect::sqliteExpressions_data()
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QVariant>("expected");
     const QString date = QStringLiteral("'2025-03-10 00:00:00'");
-    QTest::newRow("last day counts up to 0.99999 of it")
-        << sqlite.addDays(date, QStringLiteral("0.99999")) << QVariant(QDateTime(QDate(2025, 3, 10), QTime(23, 59, 59)));
-    QTest::newRow("whole days") << sqlite.addDays(date, QStringLiteral("2")) << QVariant(QDateTime(QDate(2025, 3, 12), QTime(0, 0)));
-    QTest::newRow("date text") << sqlite.dateText(QStringLiteral("'2025-03-05 07:08:09'")) << QVariant(QStringLiteral("05/03/2025"));
-    QTest::newRow("time text") << sqlite.timeText(QStringLiteral("'2025-03-05 17:08:09'")) << QVariant(QStringLiteral("17:08:09"));
+    QTest::newRow("last day counts up to 0.99999 of it") << sqlite.addDays(date, QStringLiteral("0.99999"))
+                                                         << QVariant(QDateTime(QDate(2025, 3, 10), QTime(23, 59, 59)));
+    QTest::newRow("whole days") << sqlite.addDays(date, QStringLiteral("2"))
+                                << QVariant(QDateTime(QDate(2025, 3, 12), QTime(0, 0)));
+    QTest::newRow("date text") << sqlite.dateText(QStringLiteral("'2025-03-05 07:08:09'"))
+                               << QVariant(QStringLiteral("05/03/2025"));
+    QTest::newRow("time text") << sqlite.timeText(QStringLiteral("'2025-03-05 17:08:09'"))
+                               << QVariant(QStringLiteral("17:08:09"));
     QTest::newRow("date text of null") << sqlite.dateText(QStringLiteral("NULL")) << QVariant();
     QTest::newRow("date-time number sorts")
         << sqlite.dateTimeNumber(QStringLiteral("'2025-03-05 17:08:09'")) << QVariant(qlonglong(20250305170809));
     QTest::newRow("day-first number as the plant writes it")
         << sqlite.toNumber(sqlite.toChar(QStringLiteral("'2025-02-01 00:10:00'"), QStringLiteral("DDMMYYYYHH24MISS")))
         << QVariant(qlonglong(1022025001000));
-    QTest::newRow("date literal") << sqlite.dateLiteral(QDate(2025, 3, 5)) << QVariant(QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
-    QTest::newRow("dual has one row") << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(sqlite.dual()) << QVariant(qlonglong(1));
+    QTest::newRow("date literal") << sqlite.dateLiteral(QDate(2025, 3, 5))
+                                  << QVariant(QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
+    QTest::newRow("dual has one row") << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(sqlite.dual())
+                                      << QVariant(qlonglong(1));
     QTest::newRow("NVL of null") << "NVL(NULL, 5)" << QVariant(qlonglong(5));
     QTest::newRow("NVL of a value") << "NVL('a', 'b')" << QVariant(QStringLiteral("a"));
-    QTest::newRow("DECODE matches a number") << "DECODE(2, 1, 'um', 2, 'dois', 'outro')" << QVariant(QStringLiteral("dois"));
+    QTest::newRow("DECODE matches a number")
+        << "DECODE(2, 1, 'um', 2, 'dois', 'outro')" << QVariant(QStringLiteral("dois"));
     QTest::newRow("DECODE integer against real") << "DECODE(7, 7.0, 'sim', 'nao')" << QVariant(QStringLiteral("sim"));
     QTest::newRow("DECODE default") << "DECODE(9, 1, 'um', 'outro')" << QVariant(QStringLiteral("outro"));
     QTest::newRow("DECODE without default gives null") << "DECODE(9, 1, 'um')" << QVariant();
-    QTest::newRow("DECODE matches NULL with NULL") << "DECODE(NULL, NULL, 'nulo', 'valor')" << QVariant(QStringLiteral("nulo"));
+    QTest::newRow("DECODE matches NULL with NULL")
+        << "DECODE(NULL, NULL, 'nulo', 'valor')" << QVariant(QStringLiteral("nulo"));
     QTest::newRow("DECODE text") << "DECODE('B', 'A', 1, 'B', 2)" << QVariant(qlonglong(2));
     QTest::newRow("DECODE text is exact") << "DECODE('b', 'B', 1, 0)" << QVariant(qlonglong(0));
-    QTest::newRow("DECODE as the filters use it: 0 means all")
-        << "DECODE(0, 0, 11, 0)" << QVariant(qlonglong(11));
+    QTest::newRow("DECODE as the filters use it: 0 means all") << "DECODE(0, 0, 11, 0)" << QVariant(qlonglong(11));
     QTest::newRow("UPPER changes only a to z") << "UPPER('ação')" << QVariant(QStringLiteral("AçãO"));
     QTest::newRow("LOWER changes only A to Z") << "LOWER('AÇÃO')" << QVariant(QStringLiteral("aÇÃo"));
 }
@@ -184,7 +190,8 @@ void tst_SqlDialect::sqliteHasNoRole()
 void tst_SqlDialect::plantObjectsAreDelegated()
 {
     const SqliteDialect &sqlite = SqliteDialect::instance();
-    QCOMPARE(sqlite.permissaoEmpresa(QStringLiteral("1")), m_plant.permissaoEmpresa(QStringLiteral("1"), sqlite.databaseUser()));
+    QCOMPARE(sqlite.permissaoEmpresa(QStringLiteral("1")),
+             m_plant.permissaoEmpresa(QStringLiteral("1"), sqlite.databaseUser()));
     QCOMPARE(scalar(sqlite.permissaoEmpresa(QStringLiteral("1"))), QVariant(qlonglong(1)));
     QCOMPARE(scalar(sqlite.permissaoEmpresa(QStringLiteral("3"))), QVariant(qlonglong(0)));
     QCOMPARE(scalar(sqlite.concatenaDestino(QStringLiteral("5"), QStringLiteral("'A'"), QStringLiteral("9"))),

@@ -56,17 +56,21 @@ void tst_Statement::parameterNames_data()
     QTest::newRow("plain") << QStringList{"SELECT * FROM T WHERE A = :A AND B = :Beta_2"} << QStringList{"A", "Beta_2"};
     QTest::newRow("numeric name") << QStringList{"SELECT X FROM T WHERE K = :1"} << QStringList{"1"};
     QTest::newRow("repeated, any case, listed once")
-        << QStringList{"WHERE (:FILTRAR = 1 AND D BETWEEN :DI AND :DF) OR (:filtrar = 0)"} << QStringList{"FILTRAR", "DI", "DF"};
+        << QStringList{"WHERE (:FILTRAR = 1 AND D BETWEEN :DI AND :DF) OR (:filtrar = 0)"}
+        << QStringList{"FILTRAR", "DI", "DF"};
     QTest::newRow("inside a string literal: not a mark")
         << QStringList{"SELECT TO_CHAR(D, 'HH24:MI:SS'), ':X' FROM T WHERE A = :A"} << QStringList{"A"};
     QTest::newRow("doubled quote inside a literal")
         << QStringList{"SELECT 'it''s :not' FROM T WHERE A = :A"} << QStringList{"A"};
-    QTest::newRow("quoted identifier") << QStringList{"SELECT SYSDATE \"Data:x\" FROM DUAL WHERE 1 = :P"} << QStringList{"P"};
+    QTest::newRow("quoted identifier") << QStringList{"SELECT SYSDATE \"Data:x\" FROM DUAL WHERE 1 = :P"}
+                                       << QStringList{"P"};
     QTest::newRow("line comment") << QStringList{"SELECT 1 -- :ignored", "FROM T WHERE A = :A"} << QStringList{"A"};
-    QTest::newRow("block comment markers") << QStringList{"SELECT * FROM (", "SELECT 1 X", ")", "/* Clausula WHERE :no */",
-                                                          "/* Clausula ORDER BY */", "WHERE X = :X"}
-                                           << QStringList{"X"};
-    QTest::newRow("PL/SQL block") << QStringList{"BEGIN NORTA.PKG_NORTA.SET_EMPRESA(:empresa); END;"} << QStringList{"empresa"};
+    QTest::newRow("block comment markers")
+        << QStringList{"SELECT * FROM (",         "SELECT 1 X",  ")", "/* Clausula WHERE :no */",
+                       "/* Clausula ORDER BY */", "WHERE X = :X"}
+        << QStringList{"X"};
+    QTest::newRow("PL/SQL block") << QStringList{"BEGIN NORTA.PKG_NORTA.SET_EMPRESA(:empresa); END;"}
+                                  << QStringList{"empresa"};
     QTest::newRow("assignment is not a mark") << QStringList{"BEGIN X := :V; END;"} << QStringList{"V"};
     QTest::newRow("no marks") << QStringList{"SELECT 1"} << QStringList{};
 }

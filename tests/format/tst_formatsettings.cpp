@@ -157,8 +157,8 @@ void tst_FormatSettings::formatDateTime_data()
     QTest::newRow("quoted literal") << "dd 'de' mm" << morning << "05 de 03";
     QTest::newRow("letters in either case") << "DD/MM/YYYY HH:NN" << morning << "05/03/2024 07:08";
     QTest::newRow("milliseconds") << "ss.zzz" << QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 45)) << "09.045";
-    QTest::newRow("year below one thousand keeps four digits") << "dd/mm/yyyy" << QDateTime(QDate(5, 1, 2), QTime(0, 0))
-                                                               << "02/01/0005";
+    QTest::newRow("year below one thousand keeps four digits")
+        << "dd/mm/yyyy" << QDateTime(QDate(5, 1, 2), QTime(0, 0)) << "02/01/0005";
     // The report printed "00/00/0000" for a missing date; there is nothing to print.
     QTest::newRow("invalid date is empty") << "dd/mm/yyyy" << QDateTime() << "";
 }

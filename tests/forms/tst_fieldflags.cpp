@@ -96,7 +96,8 @@ void tst_FieldFlags::setFlagKey_data()
     QTest::addColumn<QStringList>("flags"); // ID, SEQ, NOME, Valor
     QTest::newRow("two keys get every flag; the others lose only W")
         << QStringList{"ID", "Valor"} << QStringList{"UWK", "K", "U", "UWK"};
-    QTest::newRow("a name in another case is no key") << QStringList{"id", "VALOR", "SEQ"} << QStringList{"U", "UWK", "U", "UH"};
+    QTest::newRow("a name in another case is no key")
+        << QStringList{"id", "VALOR", "SEQ"} << QStringList{"U", "UWK", "U", "UH"};
     QTest::newRow("unknown names are ignored") << QStringList{"CODIGO"} << QStringList{"U", "K", "U", "UH"};
     QTest::newRow("no keys") << QStringList{} << QStringList{"U", "K", "U", "UH"};
 }
@@ -115,11 +116,12 @@ void tst_FieldFlags::setFlagField_data()
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<int>("newFlags");
     QTest::addColumn<QStringList>("flags"); // ID, SEQ, NOME, Valor
-    QTest::newRow("exactly the given flags") << QStringList{"NOME", "SEQ"} << int(MemoryField::pfInWhere)
-                                             << QStringList{"UW", "W", "W", "UWH"};
+    QTest::newRow("exactly the given flags")
+        << QStringList{"NOME", "SEQ"} << int(MemoryField::pfInWhere) << QStringList{"UW", "W", "W", "UWH"};
     QTest::newRow("no flags at all") << QStringList{"Valor"} << 0 << QStringList{"UW", "K", "UW", ""};
     QTest::newRow("names found as the table finds them, without regard to case")
-        << QStringList{"nome"} << int(MemoryField::pfInUpdate | MemoryField::pfInKey) << QStringList{"UW", "K", "UK", "UWH"};
+        << QStringList{"nome"} << int(MemoryField::pfInUpdate | MemoryField::pfInKey)
+        << QStringList{"UW", "K", "UK", "UWH"};
 }
 
 void tst_FieldFlags::setFlagField()
@@ -129,7 +131,8 @@ void tst_FieldFlags::setFlagField()
     QFETCH(QStringList, flags);
     TCF_Global_Form7::SetFlagField(m_table, fields, Flags(newFlags));
     QCOMPARE(flagsOfEveryField(), flags);
-    QCOMPARE(m_table.fieldByName(QStringLiteral("NOME")).required(), !fields.contains(QStringLiteral("NOME"), Qt::CaseInsensitive));
+    QCOMPARE(m_table.fieldByName(QStringLiteral("NOME")).required(),
+             !fields.contains(QStringLiteral("NOME"), Qt::CaseInsensitive));
 }
 
 void tst_FieldFlags::setFlagFieldStopsAtAnUnknownName()

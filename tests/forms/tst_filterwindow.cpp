@@ -21,8 +21,7 @@ namespace {
 class ReportWindow : public TCF_Print_Form7
 {
 public:
-    explicit ReportWindow(Report &report)
-        : m_report(report)
+    explicit ReportWindow(Report &report) : m_report(report)
     {
         setWindowTitle(QStringLiteral("R99 - Relatório de teste"));
     }

@@ -84,14 +84,22 @@ void tst_GlobalForm::enterMovesToTheNextControl_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("memoText");
-    QTest::newRow("line edit to the memo") << "edit" << int(Qt::Key_Return) << int(Qt::NoModifier) << "memo" << "abc";
-    QTest::newRow("memo: moves on, no new line") << "memo" << int(Qt::Key_Return) << int(Qt::NoModifier) << "grid" << "abc";
-    QTest::newRow("memo: keypad Enter") << "memo" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "grid" << "abc";
-    QTest::newRow("memo: Shift+Enter moves on too") << "memo" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "grid" << "abc";
-    QTest::newRow("last control wraps to the first") << "last" << int(Qt::Key_Return) << int(Qt::NoModifier) << "edit" << "abc";
+    QTest::newRow("line edit to the memo") << "edit" << int(Qt::Key_Return) << int(Qt::NoModifier) << "memo"
+                                           << "abc";
+    QTest::newRow("memo: moves on, no new line") << "memo" << int(Qt::Key_Return) << int(Qt::NoModifier) << "grid"
+                                                 << "abc";
+    QTest::newRow("memo: keypad Enter") << "memo" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "grid"
+                                        << "abc";
+    QTest::newRow("memo: Shift+Enter moves on too") << "memo" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "grid"
+                                                    << "abc";
+    QTest::newRow("last control wraps to the first") << "last" << int(Qt::Key_Return) << int(Qt::NoModifier) << "edit"
+                                                     << "abc";
     QTest::newRow("Ctrl+Enter is no Enter: the memo breaks the line")
-        << "memo" << int(Qt::Key_Return) << int(Qt::ControlModifier) << "memo" << "abc\n";
-    QTest::newRow("Ctrl+Enter in a line edit stays") << "edit" << int(Qt::Key_Return) << int(Qt::ControlModifier) << "edit" << "abc";
+        << "memo" << int(Qt::Key_Return) << int(Qt::ControlModifier) << "memo"
+        << "abc\n";
+    QTest::newRow("Ctrl+Enter in a line edit stays")
+        << "edit" << int(Qt::Key_Return) << int(Qt::ControlModifier) << "edit"
+        << "abc";
 }
 
 void tst_GlobalForm::enterMovesToTheNextControl()
@@ -114,7 +122,7 @@ void tst_GlobalForm::enterMovesToTheNextControl()
 void tst_GlobalForm::enterInAGridMovesTheColumn_data()
 {
     QTest::addColumn<int>("column");
-    QTest::addColumn<int>("hidden");      // logical column hidden, -1 for none
+    QTest::addColumn<int>("hidden"); // logical column hidden, -1 for none
     QTest::addColumn<bool>("moveLastFirst"); // display order 2, 0, 1
     QTest::addColumn<int>("expected");
     QTest::newRow("first to second") << 0 << -1 << false << 1;

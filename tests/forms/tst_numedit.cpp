@@ -114,13 +114,16 @@ void tst_NumEdit::displayText_data()
     QTest::addColumn<bool>("showSeparator");
     QTest::addColumn<QString>("painted");
     QTest::addColumn<QString>("text");
-    QTest::newRow("grouped, rounded to two decimals")
-        << 1234567.891 << 2 << true << "1.234.567,89" << "1234567,89";
-    QTest::newRow("without separators the display is the plain text")
-        << 1234567.891 << 2 << false << "1234567,89" << "1234567,89";
-    QTest::newRow("negative, decimals padded") << -1234.5 << 2 << true << "-1.234,50" << "-1234,50";
-    QTest::newRow("no decimals: no separator") << 1234.0 << 0 << true << "1.234" << "1234";
-    QTest::newRow("zero") << 0.0 << 3 << true << "0,000" << "0,000";
+    QTest::newRow("grouped, rounded to two decimals") << 1234567.891 << 2 << true << "1.234.567,89"
+                                                      << "1234567,89";
+    QTest::newRow("without separators the display is the plain text") << 1234567.891 << 2 << false << "1234567,89"
+                                                                      << "1234567,89";
+    QTest::newRow("negative, decimals padded") << -1234.5 << 2 << true << "-1.234,50"
+                                               << "-1234,50";
+    QTest::newRow("no decimals: no separator") << 1234.0 << 0 << true << "1.234"
+                                               << "1234";
+    QTest::newRow("zero") << 0.0 << 3 << true << "0,000"
+                          << "0,000";
 }
 
 void tst_NumEdit::displayText()
@@ -153,43 +156,55 @@ void tst_NumEdit::typing_data()
     const int none = Qt::NoModifier;
     QTest::newRow("no decimals: comma refused") << 0 << "12" << 2 << 0 << int(Qt::Key_Comma) << none << "12" << 2 << 1;
     QTest::newRow("no decimals: dot refused") << 0 << "12" << 2 << 0 << int(Qt::Key_Period) << none << "12" << 2 << 1;
-    QTest::newRow("dot types the decimal separator") << 2 << "12" << 2 << 0 << int(Qt::Key_Period) << none << "12," << 3 << 0;
-    QTest::newRow("comma types the decimal separator") << 2 << "12" << 2 << 0 << int(Qt::Key_Comma) << none << "12," << 3 << 0;
+    QTest::newRow("dot types the decimal separator")
+        << 2 << "12" << 2 << 0 << int(Qt::Key_Period) << none << "12," << 3 << 0;
+    QTest::newRow("comma types the decimal separator")
+        << 2 << "12" << 2 << 0 << int(Qt::Key_Comma) << none << "12," << 3 << 0;
     QTest::newRow("letter refused") << 2 << "12" << 2 << 0 << int(Qt::Key_A) << none << "12" << 2 << 1;
     QTest::newRow("Enter refused") << 2 << "12" << 2 << 0 << int(Qt::Key_Return) << none << "12" << 2 << 1;
-    QTest::newRow("Ctrl+digit types no character") << 2 << "12" << 2 << 0 << int(Qt::Key_1) << int(Qt::ControlModifier) << "12" << 2 << 0;
-    QTest::newRow("Alt+digit types no character") << 2 << "12" << 2 << 0 << int(Qt::Key_1) << int(Qt::AltModifier) << "12" << 2 << 0;
-    QTest::newRow("Ctrl+A is a refused control character") << 2 << "12" << 2 << 0 << int(Qt::Key_A) << int(Qt::ControlModifier) << "12" << 2 << 1;
+    QTest::newRow("Ctrl+digit types no character")
+        << 2 << "12" << 2 << 0 << int(Qt::Key_1) << int(Qt::ControlModifier) << "12" << 2 << 0;
+    QTest::newRow("Alt+digit types no character")
+        << 2 << "12" << 2 << 0 << int(Qt::Key_1) << int(Qt::AltModifier) << "12" << 2 << 0;
+    QTest::newRow("Ctrl+A is a refused control character")
+        << 2 << "12" << 2 << 0 << int(Qt::Key_A) << int(Qt::ControlModifier) << "12" << 2 << 1;
 
     QTest::newRow("minus in the middle: sign, caret keeps its distance from the end")
         << 2 << "12" << 1 << 0 << int(Qt::Key_Minus) << none << "-12" << 2 << 0;
-    QTest::newRow("minus again removes the sign") << 2 << "-12" << 2 << 0 << int(Qt::Key_Minus) << none << "12" << 1 << 0;
+    QTest::newRow("minus again removes the sign")
+        << 2 << "-12" << 2 << 0 << int(Qt::Key_Minus) << none << "12" << 1 << 0;
     QTest::newRow("minus at the start of a negative: caret stays at 0")
         << 2 << "-12" << 0 << 0 << int(Qt::Key_Minus) << none << "12" << 0 << 0;
     QTest::newRow("minus on zero changes nothing") << 2 << "0" << 1 << 0 << int(Qt::Key_Minus) << none << "0" << 1 << 0;
-    QTest::newRow("minus over the whole text replaces it") << 2 << "12" << 0 << 2 << int(Qt::Key_Minus) << none << "-" << 1 << 0;
+    QTest::newRow("minus over the whole text replaces it")
+        << 2 << "12" << 0 << 2 << int(Qt::Key_Minus) << none << "-" << 1 << 0;
     QTest::newRow("minus in an empty box types it") << 2 << "" << 0 << 0 << int(Qt::Key_Minus) << none << "-" << 1 << 0;
     QTest::newRow("minus over part of the text toggles the sign")
         << 2 << "123" << 1 << 1 << int(Qt::Key_Minus) << none << "-123" << 2 << 0;
 
-    QTest::newRow("separator jumps behind the existing one") << 2 << "12,34" << 0 << 0 << int(Qt::Key_Comma) << none << "12,34" << 3 << 0;
+    QTest::newRow("separator jumps behind the existing one")
+        << 2 << "12,34" << 0 << 0 << int(Qt::Key_Comma) << none << "12,34" << 3 << 0;
     QTest::newRow("separator cuts the text to the decimals behind the caret")
         << 2 << "12345" << 1 << 0 << int(Qt::Key_Comma) << none << "1,23" << 2 << 0;
     QTest::newRow("separator over the whole text replaces it")
         << 2 << "1,23" << 0 << 4 << int(Qt::Key_Comma) << none << "," << 1 << 0;
 
-    QTest::newRow("full decimals: digit at the end refused") << 2 << "1,23" << 4 << 0 << int(Qt::Key_5) << none << "1,23" << 4 << 1;
+    QTest::newRow("full decimals: digit at the end refused")
+        << 2 << "1,23" << 4 << 0 << int(Qt::Key_5) << none << "1,23" << 4 << 1;
     QTest::newRow("full decimals: digit behind the separator drops the last")
         << 2 << "1,23" << 2 << 0 << int(Qt::Key_9) << none << "1,92" << 3 << 0;
-    QTest::newRow("full decimals: Backspace works") << 2 << "1,23" << 3 << 0 << int(Qt::Key_Backspace) << none << "1,3" << 2 << 0;
-    QTest::newRow("full decimals: a selection is replaced") << 2 << "1,23" << 2 << 2 << int(Qt::Key_7) << none << "1,7" << 3 << 0;
+    QTest::newRow("full decimals: Backspace works")
+        << 2 << "1,23" << 3 << 0 << int(Qt::Key_Backspace) << none << "1,3" << 2 << 0;
+    QTest::newRow("full decimals: a selection is replaced")
+        << 2 << "1,23" << 2 << 2 << int(Qt::Key_7) << none << "1,7" << 3 << 0;
     QTest::newRow("full decimals: digits in front of the separator are free")
         << 2 << "1,23" << 1 << 0 << int(Qt::Key_4) << none << "14,23" << 2 << 0;
     QTest::newRow("decimals not full yet") << 2 << "1,2" << 3 << 0 << int(Qt::Key_5) << none << "1,25" << 4 << 0;
     QTest::newRow("full decimals: copy changes nothing")
         << 2 << "1,23" << 3 << 0 << int(Qt::Key_C) << int(Qt::ControlModifier) << "1,23" << 3 << 0;
 
-    QTest::newRow("digit in front of a minus sign refused") << 2 << "-5" << 0 << 0 << int(Qt::Key_1) << none << "-5" << 0 << 1;
+    QTest::newRow("digit in front of a minus sign refused")
+        << 2 << "-5" << 0 << 0 << int(Qt::Key_1) << none << "-5" << 0 << 1;
     QTest::newRow("digit behind the minus sign") << 2 << "-5" << 1 << 0 << int(Qt::Key_1) << none << "-15" << 2 << 0;
     QTest::newRow("digit over a selection at the start of a negative")
         << 2 << "-5" << 0 << 1 << int(Qt::Key_1) << none << "15" << 1 << 0;

@@ -139,16 +139,22 @@ void tst_Preview::pageBoxKeys_data()
     QTest::addColumn<int>("at");
     const int none = Qt::NoModifier;
     const int ctrl = Qt::ControlModifier;
-    QTest::newRow("Page Down inside a page scrolls") << 2 << int(Top) << int(Qt::Key_PageDown) << none << 2 << int(TenStepsDown);
-    QTest::newRow("Page Down at the bottom: next page from its top") << 2 << int(Bottom) << int(Qt::Key_PageDown) << none << 3 << int(Top);
-    QTest::newRow("Page Up inside a page scrolls") << 2 << int(Bottom) << int(Qt::Key_PageUp) << none << 2 << int(TenStepsUp);
-    QTest::newRow("Page Up at the top: previous page at its bottom") << 2 << int(Top) << int(Qt::Key_PageUp) << none << 1 << int(Bottom);
+    QTest::newRow("Page Down inside a page scrolls")
+        << 2 << int(Top) << int(Qt::Key_PageDown) << none << 2 << int(TenStepsDown);
+    QTest::newRow("Page Down at the bottom: next page from its top")
+        << 2 << int(Bottom) << int(Qt::Key_PageDown) << none << 3 << int(Top);
+    QTest::newRow("Page Up inside a page scrolls")
+        << 2 << int(Bottom) << int(Qt::Key_PageUp) << none << 2 << int(TenStepsUp);
+    QTest::newRow("Page Up at the top: previous page at its bottom")
+        << 2 << int(Top) << int(Qt::Key_PageUp) << none << 1 << int(Bottom);
     QTest::newRow("Ctrl+Home: first page") << 3 << int(Middle) << int(Qt::Key_Home) << ctrl << 1 << int(Top);
     QTest::newRow("Ctrl+End: last page") << 3 << int(Top) << int(Qt::Key_End) << ctrl << 5 << int(Top);
     QTest::newRow("Home only scrolls to the top") << 3 << int(Bottom) << int(Qt::Key_Home) << none << 3 << int(Top);
     QTest::newRow("End only scrolls to the bottom") << 3 << int(Top) << int(Qt::Key_End) << none << 3 << int(Bottom);
-    QTest::newRow("Ctrl+Shift+Home is not Ctrl alone") << 3 << int(Bottom) << int(Qt::Key_Home) << int(Qt::ControlModifier | Qt::ShiftModifier) << 3 << int(Top);
-    QTest::newRow("Down arrow: one line step") << 3 << int(Middle) << int(Qt::Key_Down) << none << 3 << int(OneStepDown);
+    QTest::newRow("Ctrl+Shift+Home is not Ctrl alone")
+        << 3 << int(Bottom) << int(Qt::Key_Home) << int(Qt::ControlModifier | Qt::ShiftModifier) << 3 << int(Top);
+    QTest::newRow("Down arrow: one line step")
+        << 3 << int(Middle) << int(Qt::Key_Down) << none << 3 << int(OneStepDown);
     QTest::newRow("Up arrow: one line step") << 3 << int(Middle) << int(Qt::Key_Up) << none << 3 << int(OneStepUp);
 }
 
@@ -261,8 +267,10 @@ void tst_Preview::unreadablePageNumber_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a pasted fraction") << "1,5" << "'1,5' não é um valor inteiro válido";
-    QTest::newRow("beyond 32 bits") << "3000000000" << "'3000000000' não é um valor inteiro válido";
+    QTest::newRow("a pasted fraction") << "1,5"
+                                       << "'1,5' não é um valor inteiro válido";
+    QTest::newRow("beyond 32 bits") << "3000000000"
+                                    << "'3000000000' não é um valor inteiro válido";
 }
 
 void tst_Preview::unreadablePageNumber()
@@ -343,8 +351,8 @@ void tst_Preview::menuAndShortcuts()
         auto *menu = m_preview->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
         QStringList items;
         for (const QAction *action : menu->actions())
-            items << action->objectName() + QLatin1Char(' ') + action->text() + QLatin1Char(' ')
-                         + action->shortcut().toString();
+            items << action->objectName() + QLatin1Char(' ') + action->text() + QLatin1Char(' ') +
+                         action->shortcut().toString();
         QCOMPARE(items, QStringList({"Imprime1 Imprime Ctrl+P", "N1  ", "Irparapgina1 Ir para página ... Ctrl+G",
                                      "Zoom1 Zoom Ctrl+Z", "N3  ", "Sair1 Sair Esc"}));
 

@@ -226,7 +226,7 @@ void tst_PreviewFind::find_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<int>>("pages"); // of the hits, in order
-    QTest::addColumn<QString>("counter");  // after the first step
+    QTest::addColumn<QString>("counter"); // after the first step
 
     QTest::newRow("a word on one page, accents folded") << "camara" << QList<int>{1} << "1 de 1";
     QTest::newRow("upper case, across a space") << "CAMARA FRIA" << QList<int>{1} << "1 de 1";
@@ -278,18 +278,15 @@ void tst_PreviewFind::stepsAcrossPages_data()
     QTest::addColumn<int>("startPage");
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QStringList>("counters"); // after each step
-    QTest::addColumn<QList<int>>("pages");     // after each step
+    QTest::addColumn<QList<int>>("pages"); // after each step
 
     QTest::newRow("from the middle, back over the first to the last")
-        << 3 << "nPp<N" << QStringList{"3 de 5", "2 de 5", "1 de 5", "5 de 5", "1 de 5"}
-        << QList<int>{3, 2, 1, 4, 1};
+        << 3 << "nPp<N" << QStringList{"3 de 5", "2 de 5", "1 de 5", "5 de 5", "1 de 5"} << QList<int>{3, 2, 1, 4, 1};
     QTest::newRow("previous first goes to the last hit before the page")
         << 3 << "P>>" << QStringList{"3 de 5", "4 de 5", "5 de 5"} << QList<int>{3, 4, 4};
-    QTest::newRow("from a page without hits")
-        << 5 << "Pp" << QStringList{"5 de 5", "4 de 5"} << QList<int>{4, 4};
+    QTest::newRow("from a page without hits") << 5 << "Pp" << QStringList{"5 de 5", "4 de 5"} << QList<int>{4, 4};
     QTest::newRow("after paging away, from the page shown")
-        << 1 << "n3N1P" << QStringList{"1 de 5", "1 de 5", "3 de 5", "3 de 5", "1 de 5"}
-        << QList<int>{1, 3, 3, 1, 1};
+        << 1 << "n3N1P" << QStringList{"1 de 5", "1 de 5", "3 de 5", "3 de 5", "1 de 5"} << QList<int>{1, 3, 3, 1, 1};
 }
 
 void tst_PreviewFind::stepsAcrossPages()
@@ -309,13 +306,27 @@ void tst_PreviewFind::stepsAcrossPages()
         QList<int> seenPages;
         for (const QChar step : steps) {
             switch (step.unicode()) {
-            case u'N': QTest::keyClick(m_findBox, Qt::Key_F3); break;
-            case u'n': QTest::keyClick(m_findBox, Qt::Key_Return); break;
-            case u'>': QTest::mouseClick(nextButton, Qt::LeftButton); break;
-            case u'P': QTest::keyClick(m_findBox, Qt::Key_F3, Qt::ShiftModifier); break;
-            case u'p': QTest::keyClick(m_findBox, Qt::Key_Return, Qt::ShiftModifier); break;
-            case u'<': QTest::mouseClick(previousButton, Qt::LeftButton); break;
-            default: m_viewer->gotoPage(step.digitValue()); break;
+            case u'N':
+                QTest::keyClick(m_findBox, Qt::Key_F3);
+                break;
+            case u'n':
+                QTest::keyClick(m_findBox, Qt::Key_Return);
+                break;
+            case u'>':
+                QTest::mouseClick(nextButton, Qt::LeftButton);
+                break;
+            case u'P':
+                QTest::keyClick(m_findBox, Qt::Key_F3, Qt::ShiftModifier);
+                break;
+            case u'p':
+                QTest::keyClick(m_findBox, Qt::Key_Return, Qt::ShiftModifier);
+                break;
+            case u'<':
+                QTest::mouseClick(previousButton, Qt::LeftButton);
+                break;
+            default:
+                m_viewer->gotoPage(step.digitValue());
+                break;
             }
             seenCounters << m_counter->text();
             seenPages << m_viewer->absolutePageNo();
@@ -330,22 +341,26 @@ void tst_PreviewFind::stepsAcrossPages()
 // not found yet is shown where it first appears.
 void tst_PreviewFind::findsOnPagesStillBeingProduced()
 {
-    preview([&] {
-        search(QStringLiteral("4471"));
-        QCOMPARE(m_counter->text(), QStringLiteral("Não encontrado"));
-        QCOMPARE(m_viewer->absolutePageNo(), 1);
-        QTRY_COMPARE(m_counter->text(), QStringLiteral("1 de 1"));
-        QCOMPARE(m_viewer->absolutePageNo(), 5);
-    }, true);
+    preview(
+        [&] {
+            search(QStringLiteral("4471"));
+            QCOMPARE(m_counter->text(), QStringLiteral("Não encontrado"));
+            QCOMPARE(m_viewer->absolutePageNo(), 1);
+            QTRY_COMPARE(m_counter->text(), QStringLiteral("1 de 1"));
+            QCOMPARE(m_viewer->absolutePageNo(), 5);
+        },
+        true);
 
     init();
-    preview([&] {
-        search(QStringLiteral("sisbov"));
-        QCOMPARE(m_viewer->absolutePageNo(), 1);
-        QVERIFY(m_counter->text() != QStringLiteral("1 de 5"));
-        QTRY_COMPARE(m_counter->text(), QStringLiteral("1 de 5"));
-        QCOMPARE(m_viewer->absolutePageNo(), 1); // a hit already shown stays the current one
-    }, true);
+    preview(
+        [&] {
+            search(QStringLiteral("sisbov"));
+            QCOMPARE(m_viewer->absolutePageNo(), 1);
+            QVERIFY(m_counter->text() != QStringLiteral("1 de 5"));
+            QTRY_COMPARE(m_counter->text(), QStringLiteral("1 de 5"));
+            QCOMPARE(m_viewer->absolutePageNo(), 1); // a hit already shown stays the current one
+        },
+        true);
 }
 
 // The hits of the page shown are marked over it, the current one apart; another search or an
@@ -431,25 +446,27 @@ void tst_PreviewFind::savePdf()
     int productions = 0;
     connect(m_report.get(), &Report::beforePrint, this, [&productions] { ++productions; });
     SaveDialogAnswers answers(target);
-    preview([&] {
-        if (byKey)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-        else
-            QTest::mouseClick(m_preview->findChild<QToolButton *>(QStringLiteral("B_SalvaPDF")), Qt::LeftButton);
-        QVERIFY(m_preview->isVisible());
-        QCOMPARE(m_viewer->pageCount(), kPages);
-        QVERIFY(!m_viewer->isGenerating());
-        QCOMPARE(answers.proposed, QDir(documents).filePath(QStringLiteral("Report.pdf")));
-        QCOMPARE(answers.replaceQuestions, previousFile ? 1 : 0);
-        QCOMPARE(answers.messages, QStringList());
+    preview(
+        [&] {
+            if (byKey)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+            else
+                QTest::mouseClick(m_preview->findChild<QToolButton *>(QStringLiteral("B_SalvaPDF")), Qt::LeftButton);
+            QVERIFY(m_preview->isVisible());
+            QCOMPARE(m_viewer->pageCount(), kPages);
+            QVERIFY(!m_viewer->isGenerating());
+            QCOMPARE(answers.proposed, QDir(documents).filePath(QStringLiteral("Report.pdf")));
+            QCOMPARE(answers.replaceQuestions, previousFile ? 1 : 0);
+            QCOMPARE(answers.messages, QStringList());
 
-        const QStringList pages = pdfPages(target);
-        QCOMPARE(pages.size(), kPages);
-        for (int page = 0; page < kPages; ++page) {
-            for (const QString &text : m_viewer->document()->pageTexts(page))
-                QVERIFY2(pages.at(page).contains(text), qPrintable(text));
-        }
-    }, whileProducing);
+            const QStringList pages = pdfPages(target);
+            QCOMPARE(pages.size(), kPages);
+            for (int page = 0; page < kPages; ++page) {
+                for (const QString &text : m_viewer->document()->pageTexts(page))
+                    QVERIFY2(pages.at(page).contains(text), qPrintable(text));
+            }
+        },
+        whileProducing);
     m_report.reset(); // before `productions` goes
     QCOMPARE(productions, 1); // the pages shown, not produced again
 }
@@ -465,7 +482,8 @@ void tst_PreviewFind::unwritablePdfKeepsThePreviousFile()
         FileSizeLimit fullDisk(1024);
         QTest::mouseClick(m_preview->findChild<QToolButton *>(QStringLiteral("B_SalvaPDF")), Qt::LeftButton);
         QCOMPARE(answers.replaceQuestions, 1);
-        QCOMPARE(answers.messages, QStringList{QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(target)});
+        QCOMPARE(answers.messages,
+                 QStringList{QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(target)});
         QVERIFY(m_preview->isVisible());
     });
     QCOMPARE(readFile(target), QByteArray("previous"));

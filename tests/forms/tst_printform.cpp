@@ -87,9 +87,15 @@ void tst_PrintForm::resource_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("preview") << "B_Visualiza" << "&Visualiza" << "Exibir o relatório em vídeo" << QRect(5, 2, 65, 26);
-    QTest::newRow("print") << "B_Imprime" << "&Imprime" << "Imprimir o relatório" << QRect(70, 2, 65, 26);
-    QTest::newRow("close") << "B_Sair" << "&Sair" << "Fechar a janela" << QRect(143, 2, 65, 26);
+    QTest::newRow("preview") << "B_Visualiza"
+                             << "&Visualiza"
+                             << "Exibir o relatório em vídeo" << QRect(5, 2, 65, 26);
+    QTest::newRow("print") << "B_Imprime"
+                           << "&Imprime"
+                           << "Imprimir o relatório" << QRect(70, 2, 65, 26);
+    QTest::newRow("close") << "B_Sair"
+                           << "&Sair"
+                           << "Fechar a janela" << QRect(143, 2, 65, 26);
 }
 
 void tst_PrintForm::resource()
@@ -133,10 +139,14 @@ void tst_PrintForm::senderIsTheButton_data()
 {
     QTest::addColumn<QString>("trigger"); // a button or a menu item
     QTest::addColumn<QString>("sender");
-    QTest::newRow("preview button") << "B_Visualiza" << "B_Visualiza";
-    QTest::newRow("print button") << "B_Imprime" << "B_Imprime";
-    QTest::newRow("preview menu item") << "Visualiza1" << "B_Visualiza";
-    QTest::newRow("print menu item") << "Imprime1" << "B_Imprime";
+    QTest::newRow("preview button") << "B_Visualiza"
+                                    << "B_Visualiza";
+    QTest::newRow("print button") << "B_Imprime"
+                                  << "B_Imprime";
+    QTest::newRow("preview menu item") << "Visualiza1"
+                                       << "B_Visualiza";
+    QTest::newRow("print menu item") << "Imprime1"
+                                     << "B_Imprime";
 }
 
 void tst_PrintForm::senderIsTheButton()
@@ -182,8 +192,8 @@ void tst_PrintForm::refusedExitStopsWhatMovesTheFocus_data()
 {
     QTest::addColumn<QString>("gesture");
     QTest::addColumn<QString>("value"); // the edit takes 1 to 10 and refuses to be left otherwise
-    for (const char *gesture : {"click on Visualiza", "menu item Imprime", "click on the check box",
-                                "wheel over the spin box"}) {
+    for (const char *gesture :
+         {"click on Visualiza", "menu item Imprime", "click on the check box", "wheel over the spin box"}) {
         QTest::addRow("%s, value refused", gesture) << QString::fromLatin1(gesture) << QStringLiteral("99");
         QTest::addRow("%s, value taken", gesture) << QString::fromLatin1(gesture) << QStringLiteral("5");
     }

@@ -18,14 +18,15 @@ const QString Password = QStringLiteral("s3gr3do");
 // text with its line ends spelled out.
 QString describe(const HostOptions &options)
 {
-    QStringList parts{QString::number(options.variant), options.modal ? QStringLiteral("modal")
-                                                                      : QStringLiteral("modeless")};
+    QStringList parts{QString::number(options.variant),
+                      options.modal ? QStringLiteral("modal") : QStringLiteral("modeless")};
     if (options.connectOnly)
         parts << QStringLiteral("connect-only");
     if (options.setCompany)
         parts << QStringLiteral("set-company=%1").arg(*options.setCompany);
     parts << QStringLiteral("library=") + options.libraryPath;
-    parts << QStringLiteral("text=") + QString(options.connectionText).replace(QLatin1String("\r\n"), QLatin1String("|"));
+    parts << QStringLiteral("text=") +
+                 QString(options.connectionText).replace(QLatin1String("\r\n"), QLatin1String("|"));
     return parts.join(QLatin1Char(' '));
 }
 
@@ -63,8 +64,9 @@ void tst_Host::initTestCase()
     plant.dbUser = QStringLiteral("SUPERVISOR");
     plant.dbPassword = Password;
     PlantDb::create(m_plant, plant);
-    m_connectionText = QStringLiteral("SERVER NAME=sqlite:%1\r\nUSER NAME=supervisor\r\nPASSWORD=%2\r\nDEFAULT COMPANY=1\r\n")
-                           .arg(m_plant, Password);
+    m_connectionText =
+        QStringLiteral("SERVER NAME=sqlite:%1\r\nUSER NAME=supervisor\r\nPASSWORD=%2\r\nDEFAULT COMPANY=1\r\n")
+            .arg(m_plant, Password);
     m_connection = m_dir.filePath(QStringLiteral("conexao.txt"));
     QFile file(m_connection);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -95,12 +97,13 @@ void tst_Host::options_data()
     QTest::addColumn<QString>("outcome"); // describe() of the options, or the message
 
     const QString text = QString(m_connectionText).replace(QLatin1String("\r\n"), QLatin1String("|"));
-    QTest::newRow("connection file") << QStringList{"--connection", "CONNECTION"}
-                                     << "7 modal library=LIB text=" + text;
-    QTest::newRow("every choice")
-        << QStringList{"--library", "/opt/r13/libr13.so", "--connection", "CONNECTION", "--set-company", "7",
-                       "--variant", "6", "--modeless", "--connect-only"}
-        << "6 modeless connect-only set-company=7 library=/opt/r13/libr13.so text=" + text;
+    QTest::newRow("connection file") << QStringList{"--connection", "CONNECTION"} << "7 modal library=LIB text=" + text;
+    QTest::newRow("every choice") << QStringList{"--library",     "/opt/r13/libr13.so",
+                                                 "--connection",  "CONNECTION",
+                                                 "--set-company", "7",
+                                                 "--variant",     "6",
+                                                 "--modeless",    "--connect-only"}
+                                  << "6 modeless connect-only set-company=7 library=/opt/r13/libr13.so text=" + text;
     QTest::newRow("server, user, password and company")
         << QStringList{"--server", "sqlite:/p.db", "--user", "ana", "--password", "x=y", "--company", "3"}
         << "7 modal library=LIB text=SERVER NAME=sqlite:/p.db|USER NAME=ana|PASSWORD=x=y|DEFAULT COMPANY=3|";
@@ -108,8 +111,8 @@ void tst_Host::options_data()
         << QStringList{"--server", "sqlite:/p.db", "--user", "ana", "--password", "x"}
         << "7 modal library=LIB text=SERVER NAME=sqlite:/p.db|USER NAME=ana|PASSWORD=x|";
     QTest::newRow("the last of a repeated option counts")
-        << QStringList{"--variant", "6", "--connection", "CONNECTION", "--variant", "7", "--set-company", "3",
-                       "--set-company", "2.5"}
+        << QStringList{"--variant",     "6", "--connection",  "CONNECTION", "--variant", "7",
+                       "--set-company", "3", "--set-company", "2.5"}
         << "7 modal set-company=2.5 library=LIB text=" + text;
 
     const QString oneOfTwo = QStringLiteral("Informe --connection ou --server (um dos dois).");
@@ -118,18 +121,17 @@ void tst_Host::options_data()
         << QStringList{"--connection", "CONNECTION", "--server", "sqlite:/p.db"} << oneOfTwo;
     QTest::newRow("unknown option") << QStringList{"--connection", "CONNECTION", "--display", ":0"}
                                     << "Opção desconhecida: --display";
-    QTest::newRow("single-dash option") << QStringList{"-v", "--connection", "CONNECTION"}
-                                        << "Opção desconhecida: -v";
+    QTest::newRow("single-dash option") << QStringList{"-v", "--connection", "CONNECTION"} << "Opção desconhecida: -v";
     QTest::newRow("stray word") << QStringList{"--connection", "CONNECTION", "7"} << "Opção desconhecida: 7";
-    QTest::newRow("value missing at the end") << QStringList{"--connection", "CONNECTION", "--variant"}
-                                              << "Falta o valor da opção --variant.";
+    QTest::newRow("value missing at the end")
+        << QStringList{"--connection", "CONNECTION", "--variant"} << "Falta o valor da opção --variant.";
     QTest::newRow("the next option taken as the value")
         << QStringList{"--connection", "CONNECTION", "--variant", "--modeless"}
         << "Variante inválida: --modeless (use 7 ou 6).";
     QTest::newRow("variant 8") << QStringList{"--connection", "CONNECTION", "--variant", "8"}
                                << "Variante inválida: 8 (use 7 ou 6).";
-    QTest::newRow("company not a number") << QStringList{"--connection", "CONNECTION", "--set-company", "sete"}
-                                          << "Empresa inválida: sete";
+    QTest::newRow("company not a number")
+        << QStringList{"--connection", "CONNECTION", "--set-company", "sete"} << "Empresa inválida: sete";
     QTest::newRow("connection file missing")
         << QStringList{"--connection", "MISSING"}
         << "Não foi possível ler o arquivo de conexão MISSING: No such file or directory";
@@ -144,8 +146,7 @@ void tst_Host::options()
     QFETCH(QStringList, arguments);
     QFETCH(QString, outcome);
     QString error;
-    const std::optional<HostOptions> options =
-        parseHostOptions(withFiles(arguments), QStringLiteral("LIB"), &error);
+    const std::optional<HostOptions> options = parseHostOptions(withFiles(arguments), QStringLiteral("LIB"), &error);
     QCOMPARE(options ? describe(*options) : error, withFiles({outcome}).constFirst());
     QCOMPARE(error.isEmpty(), bool(options));
 }
@@ -153,29 +154,35 @@ void tst_Host::options()
 void tst_Host::runs_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QByteArray>("input");      // standard input
-    QTest::addColumn<bool>("platformByHost");   // no display and no platform given: the host chooses
+    QTest::addColumn<QByteArray>("input"); // standard input
+    QTest::addColumn<bool>("platformByHost"); // no display and no platform given: the host chooses
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("output");        // standard output
-    QTest::addColumn<QString>("errorStart");    // the start of standard error
+    QTest::addColumn<QString>("output"); // standard output
+    QTest::addColumn<QString>("errorStart"); // the start of standard error
 
     QTest::newRow("connect only") << QStringList{"--connection", "CONNECTION", "--connect-only"} << QByteArray()
-                                  << false << 0 << "Conectado.\nEncerrado sem erros.\n" << QString();
+                                  << false << 0 << "Conectado.\nEncerrado sem erros.\n"
+                                  << QString();
     QTest::newRow("connect only and switch the company")
-        << QStringList{"--connection", "CONNECTION", "--set-company", "7", "--connect-only"} << QByteArray()
-        << true << 0 << "Conectado.\nEmpresa 7 em vigor.\nEncerrado sem erros.\n" << QString();
+        << QStringList{"--connection", "CONNECTION", "--set-company", "7", "--connect-only"} << QByteArray() << true
+        << 0 << "Conectado.\nEmpresa 7 em vigor.\nEncerrado sem erros.\n"
+        << QString();
     QTest::newRow("connection text from standard input")
         << QStringList{"--connection", "-", "--connect-only"} << m_connectionText.toUtf8() << false << 0
-        << "Conectado.\nEncerrado sem erros.\n" << QString();
+        << "Conectado.\nEncerrado sem erros.\n"
+        << QString();
     QTest::newRow("password from standard input")
         << QStringList{"--server", "sqlite:PLANT", "--user", "supervisor", "--password", "-", "--connect-only"}
-        << (Password + "\n").toUtf8() << false << 0 << "Conectado.\nEncerrado sem erros.\n" << QString();
-    QTest::newRow("wrong password")
-        << QStringList{"--server", "sqlite:PLANT", "--user", "supervisor", "--password", "errada", "--connect-only"}
-        << QByteArray() << false << 1 << QString() << "r13host: DBSyncXE: Usuário ou senha inválidos.\n";
-    QTest::newRow("library not found")
-        << QStringList{"--library", "MISSING", "--connection", "CONNECTION", "--connect-only"} << QByteArray()
-        << false << 2 << QString() << "r13host: Não foi possível carregar a biblioteca: ";
+        << (Password + "\n").toUtf8() << false << 0 << "Conectado.\nEncerrado sem erros.\n"
+        << QString();
+    QTest::newRow("wrong password") << QStringList{"--server",   "sqlite:PLANT", "--user",        "supervisor",
+                                                   "--password", "errada",       "--connect-only"}
+                                    << QByteArray() << false << 1 << QString()
+                                    << "r13host: DBSyncXE: Usuário ou senha inválidos.\n";
+    QTest::newRow("library not found") << QStringList{"--library", "MISSING", "--connection", "CONNECTION",
+                                                      "--connect-only"}
+                                       << QByteArray() << false << 2 << QString()
+                                       << "r13host: Não foi possível carregar a biblioteca: ";
     QTest::newRow("usage") << QStringList{"--connection"} << QByteArray() << false << 2 << QString()
                            << "r13host: Falta o valor da opção --connection.\nuso: r13host ";
 
@@ -183,11 +190,10 @@ void tst_Host::runs_data()
     const QString noScreen = QStringLiteral(
         "r13host: Sem tela disponível: a janela do relatório não pode ser aberta. Use --connect-only para "
         "só testar a conexão, ou gere o relatório em PDF com \"r13 render\".\n");
-    QTest::newRow("report, off-screen platform") << QStringList{"--connection", "CONNECTION"} << QByteArray()
-                                                 << false << 2 << QString() << noScreen;
-    QTest::newRow("report without waiting, no display")
-        << QStringList{"--connection", "CONNECTION", "--modeless"} << QByteArray() << true << 2 << QString()
-        << noScreen;
+    QTest::newRow("report, off-screen platform")
+        << QStringList{"--connection", "CONNECTION"} << QByteArray() << false << 2 << QString() << noScreen;
+    QTest::newRow("report without waiting, no display") << QStringList{"--connection", "CONNECTION", "--modeless"}
+                                                        << QByteArray() << true << 2 << QString() << noScreen;
 }
 
 void tst_Host::runs()

@@ -88,8 +88,9 @@ void tst_Library::initTestCase()
     options.dbUser = QStringLiteral("SUPERVISOR");
     options.dbPassword = QStringLiteral("s3gr3do");
     PlantDb::create(m_plantPath, options);
-    m_goodText = QStringLiteral("SERVER NAME=sqlite:%1\r\nUSER NAME=supervisor\r\nPASSWORD=s3gr3do\r\nDEFAULT COMPANY=1\r\n")
-                     .arg(m_plantPath);
+    m_goodText =
+        QStringLiteral("SERVER NAME=sqlite:%1\r\nUSER NAME=supervisor\r\nPASSWORD=s3gr3do\r\nDEFAULT COMPANY=1\r\n")
+            .arg(m_plantPath);
     // The role password is read from the configuration; the embedded database has no role.
     qputenv("R13_CONFIG", m_dir.filePath(QStringLiteral("r13.conf")).toLocal8Bit());
 }
@@ -142,8 +143,8 @@ void tst_Library::refusedConnections_data()
     const QString missing = m_dir.filePath(QStringLiteral("nada.db"));
     QTest::newRow("no SERVER NAME") << "USER NAME=supervisor\r\nPASSWORD=s3gr3do"
                                     << "Servidor do banco de dados não informado (SERVER NAME).";
-    QTest::newRow("blank before the equals sign") << "SERVER NAME =sqlite:" + m_plantPath
-                                                  << "Servidor do banco de dados não informado (SERVER NAME).";
+    QTest::newRow("blank before the equals sign")
+        << "SERVER NAME =sqlite:" + m_plantPath << "Servidor do banco de dados não informado (SERVER NAME).";
     QTest::newRow("missing plant file") << "SERVER NAME=sqlite:" + missing + "\nUSER NAME=supervisor\nPASSWORD=s3gr3do"
                                         << "Banco de dados da planta não encontrado: " + missing;
     QTest::newRow("wrong password") << "SERVER NAME=sqlite:" + m_plantPath + "\nUSER NAME=supervisor\nPASSWORD=x"

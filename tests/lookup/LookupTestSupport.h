@@ -45,8 +45,7 @@ void filterGrid(QTableView *grid, int column, const QString &value);
 QStringList gridColumn(const QTableView *grid, int column);
 
 // A component of a window, by name; fails the test through a null pointer check in the caller.
-template<class T>
-T *part(QWidget *window, const char *name)
+template<class T> T *part(QWidget *window, const char *name)
 {
     return window->findChild<T *>(QLatin1String(name));
 }

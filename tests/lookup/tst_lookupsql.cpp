@@ -43,7 +43,8 @@ void tst_LookupSql::wrap_data()
 
     const QString sql = QStringLiteral("SELECT A,\n B FROM X");
     QTest::newRow("plain, no order") << false << QString() << QStringList{"SELECT * FROM (", sql, ")", WM, OM};
-    QTest::newRow("blank order is none") << false << QStringLiteral("   ") << QStringList{"SELECT * FROM (", sql, ")", WM, OM};
+    QTest::newRow("blank order is none") << false << QStringLiteral("   ")
+                                         << QStringList{"SELECT * FROM (", sql, ")", WM, OM};
     QTest::newRow("order trimmed and quoted")
         << false << QStringLiteral("  Descrição ")
         << QStringList{"SELECT * FROM (", sql, ")", WM, OM, "ORDER BY \"Descrição\""};
@@ -69,8 +70,10 @@ void tst_LookupSql::findMarker_data()
     QTest::newRow("no marker: position 0") << QStringList{"SELECT 1", ")"} << 0 << 0;
     QTest::newRow("fresh statement") << QStringList{"SELECT * FROM (", "S", ")", WM, OM} << 3 << 4;
     // The caller's statement may itself hold the marker texts: the wrapper's own lines come last.
-    QTest::newRow("last match wins")
-        << QStringList{"SELECT * FROM (", "SELECT 1 /* Clausula WHERE */ /* Clausula ORDER BY */", ")", WM, OM} << 3 << 4;
+    QTest::newRow("last match wins") << QStringList{"SELECT * FROM (",
+                                                    "SELECT 1 /* Clausula WHERE */ /* Clausula ORDER BY */", ")", WM,
+                                                    OM}
+                                     << 3 << 4;
     QTest::newRow("marker anywhere in a line") << QStringList{"x", "  " + WM + " trailing", "y"} << 1 << 0;
 }
 
@@ -92,8 +95,8 @@ void tst_LookupSql::spliceWhere_data()
     QTest::newRow("first search") << head + QStringList{WM, OM} << head + QStringList{WM, "WHERE new", OM};
     QTest::newRow("second search replaces the first")
         << head + QStringList{WM, "WHERE old", OM} << head + QStringList{WM, "WHERE new", OM};
-    QTest::newRow("ORDER BY area untouched")
-        << head + QStringList{WM, "WHERE old", OM, "ORDER BY \"X\""} << head + QStringList{WM, "WHERE new", OM, "ORDER BY \"X\""};
+    QTest::newRow("ORDER BY area untouched") << head + QStringList{WM, "WHERE old", OM, "ORDER BY \"X\""}
+                                             << head + QStringList{WM, "WHERE new", OM, "ORDER BY \"X\""};
     QTest::newRow("line after the ORDER BY marker stays")
         << head + QStringList{WM, OM, " AND ATIVO = 1 "} << head + QStringList{WM, "WHERE new", OM, " AND ATIVO = 1 "};
     // A search word holding the WHERE marker puts it in the WHERE line: the next search still leaves
@@ -123,10 +126,10 @@ void tst_LookupSql::replaceOrderBy_data()
     const QStringList head{"SELECT * FROM (", "S", ")"};
     QTest::newRow("first order, WHERE kept") << head + QStringList{WM, "WHERE w", OM} << "Código"
                                              << head + QStringList{WM, "WHERE w", OM, "ORDER BY \"Código\""};
-    QTest::newRow("replaces the previous order") << head + QStringList{WM, OM, "ORDER BY \"A\""} << "B"
-                                                 << head + QStringList{WM, OM, "ORDER BY \"B\""};
-    QTest::newRow("double quotes in the name doubled") << head + QStringList{WM, OM} << "Peso \"kg\""
-                                                       << head + QStringList{WM, OM, "ORDER BY \"Peso \"\"kg\"\"\""};
+    QTest::newRow("replaces the previous order")
+        << head + QStringList{WM, OM, "ORDER BY \"A\""} << "B" << head + QStringList{WM, OM, "ORDER BY \"B\""};
+    QTest::newRow("double quotes in the name doubled")
+        << head + QStringList{WM, OM} << "Peso \"kg\"" << head + QStringList{WM, OM, "ORDER BY \"Peso \"\"kg\"\"\""};
 }
 
 void tst_LookupSql::replaceOrderBy()
@@ -144,23 +147,45 @@ void tst_LookupSql::predicado_data()
     QTest::addColumn<QString>("valor");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("Contendo") << "Contendo" << "ALCATRA" << "LIKE '%ALCATRA%' ";
-    QTest::newRow("Iniciado") << "Iniciado" << "ALCATRA" << "LIKE 'ALCATRA%' ";
-    QTest::newRow("Finalizado") << "Finalizado" << "ALCATRA" << "LIKE '%ALCATRA' ";
+    QTest::newRow("Contendo") << "Contendo"
+                              << "ALCATRA"
+                              << "LIKE '%ALCATRA%' ";
+    QTest::newRow("Iniciado") << "Iniciado"
+                              << "ALCATRA"
+                              << "LIKE 'ALCATRA%' ";
+    QTest::newRow("Finalizado") << "Finalizado"
+                                << "ALCATRA"
+                                << "LIKE '%ALCATRA' ";
     const QStringList comparisons{"=", "<", "<=", ">", ">=", "<>"};
     for (const QString &op : comparisons)
         QTest::addRow("%s", qPrintable(op)) << op << "10" << op + " '10' ";
-    QTest::newRow("operator names compared exactly") << "contendo" << "A" << "contendo 'A' ";
-    QTest::newRow("blanks and controls stripped") << "=" << " \t\r\n A  B \x7f\n" << "= 'A  B' ";
-    QTest::newRow("only blanks: empty pattern") << "Contendo" << "   " << "LIKE '%%' ";
-    QTest::newRow("empty comparison") << "=" << "" << "= '' ";
-    QTest::newRow("quote doubled") << "=" << "O'BRIEN" << "= 'O''BRIEN' ";
-    QTest::newRow("quotes cannot end the literal")
-        << "Contendo" << "x' OR '1'='1" << "LIKE '%x'' OR ''1''=''1%' ";
-    QTest::newRow("second statement stays inside")
-        << "=" << "'; DELETE FROM NORTA.CLAUSULA_IN; --" << "= '''; DELETE FROM NORTA.CLAUSULA_IN; --' ";
-    QTest::newRow("pattern signs kept") << "Iniciado" << "10%_A" << "LIKE '10%_A%' ";
-    QTest::newRow("accents kept") << "Finalizado" << "CORAÇÃO" << "LIKE '%CORAÇÃO' ";
+    QTest::newRow("operator names compared exactly") << "contendo"
+                                                     << "A"
+                                                     << "contendo 'A' ";
+    QTest::newRow("blanks and controls stripped") << "="
+                                                  << " \t\r\n A  B \x7f\n"
+                                                  << "= 'A  B' ";
+    QTest::newRow("only blanks: empty pattern") << "Contendo"
+                                                << "   "
+                                                << "LIKE '%%' ";
+    QTest::newRow("empty comparison") << "="
+                                      << ""
+                                      << "= '' ";
+    QTest::newRow("quote doubled") << "="
+                                   << "O'BRIEN"
+                                   << "= 'O''BRIEN' ";
+    QTest::newRow("quotes cannot end the literal") << "Contendo"
+                                                   << "x' OR '1'='1"
+                                                   << "LIKE '%x'' OR ''1''=''1%' ";
+    QTest::newRow("second statement stays inside") << "="
+                                                   << "'; DELETE FROM NORTA.CLAUSULA_IN; --"
+                                                   << "= '''; DELETE FROM NORTA.CLAUSULA_IN; --' ";
+    QTest::newRow("pattern signs kept") << "Iniciado"
+                                        << "10%_A"
+                                        << "LIKE '10%_A%' ";
+    QTest::newRow("accents kept") << "Finalizado"
+                                  << "CORAÇÃO"
+                                  << "LIKE '%CORAÇÃO' ";
 }
 
 void tst_LookupSql::predicado()
@@ -177,10 +202,18 @@ void tst_LookupSql::caseConversion_data()
     QTest::addColumn<QString>("upper");
     QTest::addColumn<QString>("lower");
 
-    QTest::newRow("ascii") << "Alcatra 10-b" << "ALCATRA 10-B" << "alcatra 10-b";
-    QTest::newRow("accented keep their case") << "coração AÇÃO" << "CORAçãO AÇÃO" << "coração aÇÃo";
-    QTest::newRow("other scripts untouched") << "ñandú Ωmega ß" << "ñANDú ΩMEGA ß" << "ñandú Ωmega ß";
-    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("ascii") << "Alcatra 10-b"
+                           << "ALCATRA 10-B"
+                           << "alcatra 10-b";
+    QTest::newRow("accented keep their case") << "coração AÇÃO"
+                                              << "CORAçãO AÇÃO"
+                                              << "coração aÇÃo";
+    QTest::newRow("other scripts untouched") << "ñandú Ωmega ß"
+                                             << "ñANDú ΩMEGA ß"
+                                             << "ñandú Ωmega ß";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
 }
 
 void tst_LookupSql::caseConversion()
@@ -199,13 +232,18 @@ void tst_LookupSql::whereLine_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("upper") << CaseOption::Maiusculas << "Descrição" << "coração"
+    QTest::newRow("upper") << CaseOption::Maiusculas << "Descrição"
+                           << "coração"
                            << "WHERE Upper(\"Descrição\") LIKE '%CORAçãO%' ";
-    QTest::newRow("lower") << CaseOption::Minusculas << "Descrição" << "CORAÇÃO"
+    QTest::newRow("lower") << CaseOption::Minusculas << "Descrição"
+                           << "CORAÇÃO"
                            << "WHERE Lower(\"Descrição\") LIKE '%coraÇÃo%' ";
-    QTest::newRow("identical") << CaseOption::Identico << "Descrição" << "Coração"
+    QTest::newRow("identical") << CaseOption::Identico << "Descrição"
+                               << "Coração"
                                << "WHERE \"Descrição\" LIKE '%Coração%' ";
-    QTest::newRow("quoted name") << CaseOption::Identico << "A\"B" << "x" << "WHERE \"A\"\"B\" LIKE '%x%' ";
+    QTest::newRow("quoted name") << CaseOption::Identico << "A\"B"
+                                 << "x"
+                                 << "WHERE \"A\"\"B\" LIKE '%x%' ";
 }
 
 void tst_LookupSql::whereLine()

@@ -164,18 +164,21 @@ void tst_PesquisaGlobal7::searchesAndTitleClicksShareTheStatement()
     const Outcome outcome = lookUpWords(Contendo, [&] {
         searchFor(QStringLiteral("A"));
         searchFor(QStringLiteral("O"));
-        QCOMPARE(m_dialog->statement(), (head + QStringList{"WHERE \"TEXTO\" LIKE '%O%' ", orderMarker, "ORDER BY \"ID\""}));
+        QCOMPARE(m_dialog->statement(),
+                 (head + QStringList{"WHERE \"TEXTO\" LIKE '%O%' ", orderMarker, "ORDER BY \"ID\""}));
 
         // A title click after a search keeps its WHERE line and orders by the clicked column.
         QHeaderView *titles = m_grid->horizontalHeader();
         QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
                           QPoint(titles->sectionViewportPosition(1) + 5, titles->height() / 2));
-        QCOMPARE(m_dialog->statement(), (head + QStringList{"WHERE \"TEXTO\" LIKE '%O%' ", orderMarker, "ORDER BY \"TEXTO\""}));
+        QCOMPARE(m_dialog->statement(),
+                 (head + QStringList{"WHERE \"TEXTO\" LIKE '%O%' ", orderMarker, "ORDER BY \"TEXTO\""}));
         QCOMPARE(firstColumn(m_dialog->rows()), (QStringList{"7", "11", "1", "6", "16", "14"}));
 
         // A search after a title click keeps the order.
         searchFor(QStringLiteral("R"));
-        QCOMPARE(m_dialog->statement(), (head + QStringList{"WHERE \"TEXTO\" LIKE '%R%' ", orderMarker, "ORDER BY \"TEXTO\""}));
+        QCOMPARE(m_dialog->statement(),
+                 (head + QStringList{"WHERE \"TEXTO\" LIKE '%R%' ", orderMarker, "ORDER BY \"TEXTO\""}));
         QCOMPARE(firstColumn(m_dialog->rows()), (QStringList{"8", "7", "11", "1", "6", "16", "14"}));
     });
     QVERIFY(!outcome.closedByItself);
@@ -228,16 +231,26 @@ void tst_PesquisaGlobal7::caseOptions_data()
     QTest::addColumn<QStringList>("found");
 
     // Only a to z change case, in the word and in the column: accented letters must match as typed.
-    QTest::newRow("upper, typed lower") << "RadioMaiuscula" << "coração" << QStringList{"2", "3"};
-    QTest::newRow("upper, typed upper") << "RadioMaiuscula" << "CORAÇÃO" << QStringList{"1"};
-    QTest::newRow("upper, mixed") << "RadioMaiuscula" << "acém" << QStringList{"5"};
-    QTest::newRow("lower, typed upper") << "RadioMinuscula" << "CORAÇÃO" << QStringList{"1"};
-    QTest::newRow("lower, typed lower") << "RadioMinuscula" << "coração" << QStringList{"2", "3"};
-    QTest::newRow("identical, capital") << "RadioIdentico" << "Coração" << QStringList{"2"};
-    QTest::newRow("identical, lower") << "RadioIdentico" << "coração" << QStringList{"3"};
-    QTest::newRow("identical, upper") << "RadioIdentico" << "ACÉM" << QStringList{"4"};
-    QTest::newRow("upper, ascii word finds every case") << "RadioMaiuscula" << "alcatra" << QStringList{"2"};
-    QTest::newRow("lower, ascii word finds every case") << "RadioMinuscula" << "LAGARTO" << QStringList{"1"};
+    QTest::newRow("upper, typed lower") << "RadioMaiuscula"
+                                        << "coração" << QStringList{"2", "3"};
+    QTest::newRow("upper, typed upper") << "RadioMaiuscula"
+                                        << "CORAÇÃO" << QStringList{"1"};
+    QTest::newRow("upper, mixed") << "RadioMaiuscula"
+                                  << "acém" << QStringList{"5"};
+    QTest::newRow("lower, typed upper") << "RadioMinuscula"
+                                        << "CORAÇÃO" << QStringList{"1"};
+    QTest::newRow("lower, typed lower") << "RadioMinuscula"
+                                        << "coração" << QStringList{"2", "3"};
+    QTest::newRow("identical, capital") << "RadioIdentico"
+                                        << "Coração" << QStringList{"2"};
+    QTest::newRow("identical, lower") << "RadioIdentico"
+                                      << "coração" << QStringList{"3"};
+    QTest::newRow("identical, upper") << "RadioIdentico"
+                                      << "ACÉM" << QStringList{"4"};
+    QTest::newRow("upper, ascii word finds every case") << "RadioMaiuscula"
+                                                        << "alcatra" << QStringList{"2"};
+    QTest::newRow("lower, ascii word finds every case") << "RadioMinuscula"
+                                                        << "LAGARTO" << QStringList{"1"};
 }
 
 void tst_PesquisaGlobal7::caseOptions()
@@ -257,10 +270,31 @@ void tst_PesquisaGlobal7::hostileWords_data()
     QTest::addColumn<QString>("word");
 
     const QStringList words{
-        "'", "O'BRIEN", "x' OR '1'='1", "' OR 1=1 --", "X' OR 1=1 --", "'; DELETE FROM NORTA.CLAUSULA_IN; --",
-        "')) T; DELETE FROM NORTA.CLAUSULA_IN; --", "' UNION SELECT 99, 'y' --", "--", "/*", "*/",
-        "*/ OR 1=1 /*", "/* Clausula ORDER BY */", "/* Clausula WHERE */", ";", "A;B", "%", "100%", "_",
-        "A_B", "\"", "\") OR (\"", "\\'", "  ACÉM\t\n", ":ID",
+        "'",
+        "O'BRIEN",
+        "x' OR '1'='1",
+        "' OR 1=1 --",
+        "X' OR 1=1 --",
+        "'; DELETE FROM NORTA.CLAUSULA_IN; --",
+        "')) T; DELETE FROM NORTA.CLAUSULA_IN; --",
+        "' UNION SELECT 99, 'y' --",
+        "--",
+        "/*",
+        "*/",
+        "*/ OR 1=1 /*",
+        "/* Clausula ORDER BY */",
+        "/* Clausula WHERE */",
+        ";",
+        "A;B",
+        "%",
+        "100%",
+        "_",
+        "A_B",
+        "\"",
+        "\") OR (\"",
+        "\\'",
+        "  ACÉM\t\n",
+        ":ID",
     };
     for (const QString &word : words) {
         const QString name = QString(word).replace(u'\t', QLatin1String("\\t")).replace(u'\n', QLatin1String("\\n"));
@@ -281,11 +315,15 @@ void tst_PesquisaGlobal7::hostileWords()
     const QString stripped = LookupSql::stripped(word);
     QString pattern;
     for (const QChar c : stripped)
-        pattern += c == u'%' ? QStringLiteral(".*") : c == u'_' ? QStringLiteral(".") : QRegularExpression::escape(QString(c));
+        pattern += c == u'%'   ? QStringLiteral(".*")
+                   : c == u'_' ? QStringLiteral(".")
+                               : QRegularExpression::escape(QString(c));
     const QRegularExpression contains(QStringLiteral("^.*") + pattern + QStringLiteral(".*$"),
                                       QRegularExpression::DotMatchesEverythingOption);
-    const QStringList ids = m_plant->column(QStringLiteral("SELECT ID FROM NORTA_PEC.PALAVRA WHERE TEXTO IS NOT NULL ORDER BY ID"));
-    const QStringList texts = m_plant->column(QStringLiteral("SELECT TEXTO FROM NORTA_PEC.PALAVRA WHERE TEXTO IS NOT NULL ORDER BY ID"));
+    const QStringList ids =
+        m_plant->column(QStringLiteral("SELECT ID FROM NORTA_PEC.PALAVRA WHERE TEXTO IS NOT NULL ORDER BY ID"));
+    const QStringList texts =
+        m_plant->column(QStringLiteral("SELECT TEXTO FROM NORTA_PEC.PALAVRA WHERE TEXTO IS NOT NULL ORDER BY ID"));
     QStringList expected;
     for (int i = 0; i < ids.size(); ++i) {
         if (op == Equal ? texts.at(i) == stripped : contains.match(texts.at(i)).hasMatch())
@@ -337,7 +375,8 @@ void tst_PesquisaGlobal7::rowIdColumns()
         QTest::keyClick(m_grid, Qt::Key_Down);
         QTest::keyClick(m_grid, Qt::Key_Return);
     });
-    const QVariant result = m_dialog->Open(sql, 2, defaultField, Contendo, pgWordSearch, QStringLiteral("CODIGO_FAMILIA"));
+    const QVariant result =
+        m_dialog->Open(sql, 2, defaultField, Contendo, pgWordSearch, QStringLiteral("CODIGO_FAMILIA"));
     QCOMPARE(items, (QStringList{"CODIGO_FAMILIA", "DESCRICAO"}));
     QCOMPARE(chosen, chosenColumn);
     QVERIFY(hidden);
@@ -359,8 +398,9 @@ void tst_PesquisaGlobal7::pickListStyle()
         QTest::keyClick(m_grid, Qt::Key_Enter);
     });
     // The result is the value as the table holds it: a number here.
-    const QVariant result = m_dialog->Open(QStringLiteral("SELECT ID_DESTINO_ABATE, SIGLA FROM NORTA_PEC.DESTINO_ABATE"),
-                                           1, 2, Contendo, pgSingle, QStringLiteral("SIGLA"));
+    const QVariant result =
+        m_dialog->Open(QStringLiteral("SELECT ID_DESTINO_ABATE, SIGLA FROM NORTA_PEC.DESTINO_ABATE"), 1, 2, Contendo,
+                       pgSingle, QStringLiteral("SIGLA"));
     QVERIFY(!searchShown);
     QCOMPARE(result, QVariant(qlonglong(3))); // CHL, MI, RUS, UE: the second is MI
 }
@@ -372,17 +412,28 @@ void tst_PesquisaGlobal7::keysAndMouse_data()
     QTest::addColumn<QVariant>("result");
 
     const QVariant first = qlonglong(1);
-    QTest::newRow("Esc in the search box") << "Word_Search" << "Esc" << QVariant();
-    QTest::newRow("Esc in the grid") << "DBGrid1" << "Esc" << QVariant();
-    QTest::newRow("Esc in a list") << "ComboBox1" << "Esc" << QVariant();
-    QTest::newRow("Esc on an option") << "RadioMinuscula" << "Esc" << QVariant();
-    QTest::newRow("Enter in the grid") << "DBGrid1" << "Enter" << first;
-    QTest::newRow("Enter in the operator list") << "ComboBox2" << "Enter" << first;
-    QTest::newRow("Enter on an option") << "RadioIdentico" << "Enter" << first;
-    QTest::newRow("double click in the grid") << "DBGrid1" << "double click" << QVariant(qlonglong(2));
-    QTest::newRow("OK button") << "B_OK" << "click" << first;
-    QTest::newRow("Cancel button") << "B_Cancela" << "click" << QVariant();
-    QTest::newRow("close box") << "F_PesquisaGlobal7" << "close" << QVariant();
+    QTest::newRow("Esc in the search box") << "Word_Search"
+                                           << "Esc" << QVariant();
+    QTest::newRow("Esc in the grid") << "DBGrid1"
+                                     << "Esc" << QVariant();
+    QTest::newRow("Esc in a list") << "ComboBox1"
+                                   << "Esc" << QVariant();
+    QTest::newRow("Esc on an option") << "RadioMinuscula"
+                                      << "Esc" << QVariant();
+    QTest::newRow("Enter in the grid") << "DBGrid1"
+                                       << "Enter" << first;
+    QTest::newRow("Enter in the operator list") << "ComboBox2"
+                                                << "Enter" << first;
+    QTest::newRow("Enter on an option") << "RadioIdentico"
+                                        << "Enter" << first;
+    QTest::newRow("double click in the grid") << "DBGrid1"
+                                              << "double click" << QVariant(qlonglong(2));
+    QTest::newRow("OK button") << "B_OK"
+                               << "click" << first;
+    QTest::newRow("Cancel button") << "B_Cancela"
+                                   << "click" << QVariant();
+    QTest::newRow("close box") << "F_PesquisaGlobal7"
+                               << "close" << QVariant();
 }
 
 void tst_PesquisaGlobal7::keysAndMouse()
@@ -440,10 +491,18 @@ void tst_PesquisaGlobal7::contextMenus_data()
     QTest::addColumn<bool>("closes");
     QTest::addColumn<QVariant>("result");
 
-    QTest::newRow("search box: Localizar") << "Word_Search" << "Localizar" << "PopupMenu2" << false << QVariant();
-    QTest::newRow("grid: OK") << "DBGrid1" << "OK" << "PopupMenu1" << true << QVariant(qlonglong(1));
-    QTest::newRow("grid: Localizar") << "DBGrid1" << "&Localizar" << "PopupMenu1" << false << QVariant();
-    QTest::newRow("list: the window's Cancela") << "ComboBox2" << "Cancela" << "PopupMenu1" << true << QVariant();
+    QTest::newRow("search box: Localizar") << "Word_Search"
+                                           << "Localizar"
+                                           << "PopupMenu2" << false << QVariant();
+    QTest::newRow("grid: OK") << "DBGrid1"
+                              << "OK"
+                              << "PopupMenu1" << true << QVariant(qlonglong(1));
+    QTest::newRow("grid: Localizar") << "DBGrid1"
+                                     << "&Localizar"
+                                     << "PopupMenu1" << false << QVariant();
+    QTest::newRow("list: the window's Cancela") << "ComboBox2"
+                                                << "Cancela"
+                                                << "PopupMenu1" << true << QVariant();
 }
 
 void tst_PesquisaGlobal7::contextMenus()
@@ -518,7 +577,8 @@ void tst_PesquisaGlobal7::rejectedOpeningReachesCaller()
 
 void tst_PesquisaGlobal7::searchWordAndCaseOptionStay()
 {
-    lookUpWords(Contendo, [&] { searchFor(QStringLiteral("coração"), part<QRadioButton>(m_dialog.get(), "RadioMinuscula")); });
+    lookUpWords(Contendo,
+                [&] { searchFor(QStringLiteral("coração"), part<QRadioButton>(m_dialog.get(), "RadioMinuscula")); });
     QString selected;
     bool minuscula = false;
     lookUpWords(Contendo, [&] {

@@ -191,8 +191,10 @@ void tst_PesquisaGlobal7Report::pseudoRowOnlyWithInativos_data()
     QTest::addColumn<QString>("pseudoRow");
     QTest::addColumn<QStringList>("active");
 
-    QTest::newRow("families") << "familia" << "<Todas>" << QStringList{"101", "102", "201", "301"};
-    QTest::newRow("habilitations") << "habilitacao" << "< Todos >" << QStringList{"1", "2", "3"};
+    QTest::newRow("families") << "familia"
+                              << "<Todas>" << QStringList{"101", "102", "201", "301"};
+    QTest::newRow("habilitations") << "habilitacao"
+                                   << "< Todos >" << QStringList{"1", "2", "3"};
 }
 
 void tst_PesquisaGlobal7Report::pseudoRowOnlyWithInativos()
@@ -333,7 +335,8 @@ void tst_PesquisaGlobal7Report::resultTexts()
 {
     QFETCH(QString, sql);
     QFETCH(QStringList, expected);
-    const auto result = lookUp(sql, [&] { QTest::mouseClick(part<QToolButton>(m_dialog.get(), "B_OK"), Qt::LeftButton); });
+    const auto result =
+        lookUp(sql, [&] { QTest::mouseClick(part<QToolButton>(m_dialog.get(), "B_OK"), Qt::LeftButton); });
     QCOMPARE(result, std::optional<QStringList>(expected));
 }
 
@@ -342,7 +345,8 @@ void tst_PesquisaGlobal7Report::failedOpeningShowsWhy_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("statement the database rejects") << "SELECT X FROM NORTA_PEC.NAO_EXISTE" << "NAO_EXISTE";
+    QTest::newRow("statement the database rejects") << "SELECT X FROM NORTA_PEC.NAO_EXISTE"
+                                                    << "NAO_EXISTE";
     QTest::newRow("more columns than the grid")
         << "SELECT 1 A, 2 B, 3 C, 4 D, 5 E, 6 F, 7 G, 8 H, 9 I, 10 J, 11 K"
         << "A consulta da pesquisa tem 11 colunas; a grade mostra no máximo 10.";
@@ -391,7 +395,8 @@ void tst_PesquisaGlobal7Report::multiSelection_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<std::optional<QStringList>>("expected");
 
-    const QString one = QStringLiteral("SELECT 0 SEL, CODIGO_FAMILIA, DESCRICAO FROM NORTA_PCP.FAMILIA WHERE CODIGO_FAMILIA = 101");
+    const QString one =
+        QStringLiteral("SELECT 0 SEL, CODIGO_FAMILIA, DESCRICAO FROM NORTA_PCP.FAMILIA WHERE CODIGO_FAMILIA = 101");
     QTest::newRow("one row, unmarked, returned") << one << "OK" << std::optional<QStringList>(QStringList{"101"});
     QTest::newRow("one row, cancelled") << one << "Esc" << std::optional<QStringList>();
     QTest::newRow("no mark: empty list") << FamiliesToMark << "OK" << std::optional<QStringList>(QStringList());
@@ -444,12 +449,17 @@ void tst_PesquisaGlobal7Report::selectionButtonsActOnShownRows_data()
     QTest::addColumn<QStringList>("expected");
 
     // Rows: 101 (type 1), 102 (1), 201 (3), 202 (3), 301 (2), 401 (4).
-    QTest::newRow("mark all") << "(Todos)" << "b_SelecionarTodos" << QList<int>{}
+    QTest::newRow("mark all") << "(Todos)"
+                              << "b_SelecionarTodos" << QList<int>{}
                               << QStringList{"101", "102", "201", "202", "301", "401"};
-    QTest::newRow("mark all shown") << "1" << "b_SelecionarTodos" << QList<int>{2} << QStringList{"101", "102", "201"};
-    QTest::newRow("unmark all shown") << "3" << "b_DesmarcarTodos" << QList<int>{0, 2, 3} << QStringList{"101"};
-    QTest::newRow("invert shown") << "3" << "b_InverterSelecao" << QList<int>{0, 2} << QStringList{"101", "202"};
-    QTest::newRow("invert all") << "(Todos)" << "b_InverterSelecao" << QList<int>{0}
+    QTest::newRow("mark all shown") << "1"
+                                    << "b_SelecionarTodos" << QList<int>{2} << QStringList{"101", "102", "201"};
+    QTest::newRow("unmark all shown") << "3"
+                                      << "b_DesmarcarTodos" << QList<int>{0, 2, 3} << QStringList{"101"};
+    QTest::newRow("invert shown") << "3"
+                                  << "b_InverterSelecao" << QList<int>{0, 2} << QStringList{"101", "202"};
+    QTest::newRow("invert all") << "(Todos)"
+                                << "b_InverterSelecao" << QList<int>{0}
                                 << QStringList{"102", "201", "202", "301", "401"};
 }
 

@@ -97,7 +97,8 @@ void tst_PesquisaMultiplaSelecao7::productionOrderLookup()
     QCOMPARE(title, QString());
     QVERIFY(searchBoxFocused);
     // No search on showing: the statement as opened, every order of a deboning line.
-    QCOMPARE(statement, (QStringList{"SELECT * FROM (", orders(), ")", "/* Clausula WHERE */", "/* Clausula ORDER BY */"}));
+    QCOMPARE(statement,
+             (QStringList{"SELECT * FROM (", orders(), ")", "/* Clausula WHERE */", "/* Clausula ORDER BY */"}));
     QCOMPARE(shown, (QStringList{"5001", "5002", "5003"}));
     QVERIFY(openAfterDoubleClick);
     QCOMPARE(answer, Answer(QStringList{"5001", "5003"}));
@@ -176,11 +177,13 @@ void tst_PesquisaMultiplaSelecao7::selectionButtonsActOnShownRows_data()
 
     // Orders 5001 and 5002 were opened at the same time; 5003 a month later.
     const QString march = QStringLiteral("01/03/2024 06:00:00");
-    QTest::newRow("mark all") << "(Todos)" << "b_SelecionarTodos" << QList<int>{} << QStringList{"5001", "5002", "5003"};
+    QTest::newRow("mark all") << "(Todos)"
+                              << "b_SelecionarTodos" << QList<int>{} << QStringList{"5001", "5002", "5003"};
     QTest::newRow("mark all shown") << march << "b_SelecionarTodos" << QList<int>{} << QStringList{"5001", "5002"};
     QTest::newRow("unmark all shown") << march << "b_DesmarcarTodos" << QList<int>{0, 1, 2} << QStringList{"5003"};
     QTest::newRow("invert shown") << march << "b_InverterSelecao" << QList<int>{0, 2} << QStringList{"5002", "5003"};
-    QTest::newRow("invert all") << "(Todos)" << "b_InverterSelecao" << QList<int>{1} << QStringList{"5001", "5003"};
+    QTest::newRow("invert all") << "(Todos)"
+                                << "b_InverterSelecao" << QList<int>{1} << QStringList{"5001", "5003"};
 }
 
 void tst_PesquisaMultiplaSelecao7::selectionButtonsActOnShownRows()
@@ -231,7 +234,8 @@ void tst_PesquisaMultiplaSelecao7::rejectedSearchKeepsWindowOpen()
         rows = gridOf(&dialog)->model()->rowCount();
         clickOk(&dialog);
     });
-    const Answer answer = dialog.Open(QStringLiteral("SELECT SEL, ID, TEXTO FROM NORTA.LOOKUP_TEMP"), 1, 2, 3, QString());
+    const Answer answer =
+        dialog.Open(QStringLiteral("SELECT SEL, ID, TEXTO FROM NORTA.LOOKUP_TEMP"), 1, 2, 3, QString());
     QCOMPARE(errors.texts.size(), 1);
     QVERIFY2(errors.texts.first().contains(QLatin1String("LOOKUP_TEMP")), qPrintable(errors.texts.first()));
     QVERIFY(open);
@@ -245,9 +249,10 @@ void tst_PesquisaMultiplaSelecao7::failuresReachTheCaller_data()
     QTest::addColumn<bool>("shows");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("statement the database rejects") << "SELECT 0 SEL, X FROM NORTA_PEC.NAO_EXISTE" << false << "NAO_EXISTE";
-    QTest::newRow("more than ten columns") << "SELECT 0 SEL, 1 A, 2 B, 3 C, 4 D, 5 E, 6 F, 7 G, 8 H, 9 I, 10 J"
-                                           << false << "a grade mostra no máximo 10";
+    QTest::newRow("statement the database rejects")
+        << "SELECT 0 SEL, X FROM NORTA_PEC.NAO_EXISTE" << false << "NAO_EXISTE";
+    QTest::newRow("more than ten columns")
+        << "SELECT 0 SEL, 1 A, 2 B, 3 C, 4 D, 5 E, 6 F, 7 G, 8 H, 9 I, 10 J" << false << "a grade mostra no máximo 10";
     QTest::newRow("no SEL: fails when the rows are read after OK")
         << "SELECT ID, TEXTO FROM NORTA_PEC.PALAVRA" << true << "SEL";
 }

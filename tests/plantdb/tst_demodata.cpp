@@ -23,8 +23,8 @@ const char sideText[] = "CASE WHEN IFNULL(PR.UTILIZA_DESCLASSIFICACAO_BANDA, 0) 
 QString branchCarcasses(bool quartered)
 {
     const QString side = quartered ? QStringLiteral("Q.BANDA") : QStringLiteral("PD.BANDA");
-    const QString fallbackAddress = quartered ? QStringLiteral("Q.ID_ENDERECO_ALMOXARIFADO")
-                                              : QStringLiteral("PD.ID_ENDERECO_ALMOXARIFADO");
+    const QString fallbackAddress =
+        quartered ? QStringLiteral("Q.ID_ENDERECO_ALMOXARIFADO") : QStringLiteral("PD.ID_ENDERECO_ALMOXARIFADO");
     const QString perSide = QStringLiteral("IFNULL(PR.UTILIZA_DESCLASSIFICACAO_BANDA, 0) = 1");
     return QStringLiteral(
                "CREATE TEMP VIEW %1 AS SELECT EMP.CODIGO_EMPRESA AS COMPANY, LP.ID_LINHA_PRODUCAO AS LINE, "
@@ -94,9 +94,9 @@ QString branchPieceLots()
                " JOIN NORTA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = (SELECT DS.ID_DESTINO_ABATE"
                "  FROM NORTA_PEC.DESTINO_ABATE DS WHERE DS.TIPO_DESTINO = 'P' AND DS.MERCADO_INTERNO = 1)"
                " WHERE Q.FORMA_PESAGEM = 'P' AND LE.ID_ITEM_RECEPCAO_PRODUTO IS NULL")
-        .arg(SqlitePlantObjects::instance().concatenaDestino(QStringLiteral("Q.ID_REGISTRO_ABATE"),
-                                                             QString::fromLatin1(sideText).arg(QStringLiteral("Q.BANDA")),
-                                                             QStringLiteral("LE.ID_LOTE_ENTRADA")));
+        .arg(SqlitePlantObjects::instance().concatenaDestino(
+            QStringLiteral("Q.ID_REGISTRO_ABATE"), QString::fromLatin1(sideText).arg(QStringLiteral("Q.BANDA")),
+            QStringLiteral("LE.ID_LOTE_ENTRADA")));
 }
 
 QString branchReceived()
@@ -125,9 +125,9 @@ QString branchReceived()
                " LEFT JOIN NORTA_MAT.ENDERECO_ALMOXARIFADO EA"
                "  ON EA.ID_ENDERECO_ALMOXARIFADO = LE.ID_ENDERECO_ALMOXARIFADO"
                " LEFT JOIN NORTA_MAT.CAMARA CA ON CA.ID_CAMARA = EA.ID_CAMARA")
-        .arg(SqlitePlantObjects::instance().concatenaDestino(QStringLiteral("Q.ID_REGISTRO_ABATE"),
-                                                             QString::fromLatin1(sideText).arg(QStringLiteral("Q.BANDA")),
-                                                             QStringLiteral("LE.ID_LOTE_ENTRADA")));
+        .arg(SqlitePlantObjects::instance().concatenaDestino(
+            QStringLiteral("Q.ID_REGISTRO_ABATE"), QString::fromLatin1(sideText).arg(QStringLiteral("Q.BANDA")),
+            QStringLiteral("LE.ID_LOTE_ENTRADA")));
 }
 
 QByteArray contentHash(const QString &path, const QStringList &skipColumns = {})
@@ -284,7 +284,8 @@ void tst_DemoData::coverage_data()
     covered("conformity text of a received lot", "SELECT COUNT(*) FROM B4 WHERE STATUS LIKE '%MI - %'");
     none("carcass piece without conformity text", "SELECT COUNT(*) FROM B1 WHERE STATUS IS NULL OR STATUS = ''");
     QTest::newRow("exactly one domestic-market habilitation of type P")
-        << QStringLiteral("SELECT COUNT(*) FROM NORTA_PEC.DESTINO_ABATE WHERE TIPO_DESTINO = 'P' AND MERCADO_INTERNO = 1")
+        << QStringLiteral(
+               "SELECT COUNT(*) FROM NORTA_PEC.DESTINO_ABATE WHERE TIPO_DESTINO = 'P' AND MERCADO_INTERNO = 1")
         << 1 << 1;
     covered("other habilitations of type P or domestic market",
             "SELECT COUNT(*) FROM NORTA_PEC.DESTINO_ABATE WHERE (TIPO_DESTINO = 'P') <> (MERCADO_INTERNO = 1)");
@@ -296,16 +297,18 @@ void tst_DemoData::coverage_data()
                                          "ON L.ID_LINHA_PRODUCAO = B1.LINE WHERE L.TIPO_PROCESSO = 'M'");
     covered("inactive deboning line", "SELECT COUNT(*) FROM NORTA_PCP.LINHA_PRODUCAO WHERE ATIVA = 0");
     covered("line of another process", "SELECT COUNT(*) FROM NORTA_PCP.LINHA_PRODUCAO "
-                                        "WHERE ATIVA = 1 AND TIPO_PROCESSO NOT IN ('M', 'D')");
+                                       "WHERE ATIVA = 1 AND TIPO_PROCESSO NOT IN ('M', 'D')");
     covered("line with its own inspection number and place",
             "SELECT COUNT(*) FROM B1 JOIN NORTA_PCP.LINHA_PRODUCAO L ON L.ID_LINHA_PRODUCAO = B1.LINE "
             "WHERE L.SIF IS NOT NULL AND L.LOCAL_PRODUCAO IS NOT NULL");
-    covered("line with its place only", "SELECT COUNT(*) FROM B1 JOIN NORTA_PCP.LINHA_PRODUCAO L "
-                                        "ON L.ID_LINHA_PRODUCAO = B1.LINE WHERE L.SIF IS NULL AND L.LOCAL_PRODUCAO IS NOT NULL");
+    covered("line with its place only",
+            "SELECT COUNT(*) FROM B1 JOIN NORTA_PCP.LINHA_PRODUCAO L "
+            "ON L.ID_LINHA_PRODUCAO = B1.LINE WHERE L.SIF IS NULL AND L.LOCAL_PRODUCAO IS NOT NULL");
     covered("line without inspection number nor place",
             "SELECT COUNT(*) FROM B1 JOIN NORTA_PCP.LINHA_PRODUCAO L ON L.ID_LINHA_PRODUCAO = B1.LINE "
             "WHERE L.SIF IS NULL AND L.LOCAL_PRODUCAO IS NULL");
-    QTest::newRow("several companies with weighings") << QStringLiteral("SELECT COUNT(DISTINCT COMPANY) FROM B1") << 4 << -1;
+    QTest::newRow("several companies with weighings")
+        << QStringLiteral("SELECT COUNT(DISTINCT COMPANY) FROM B1") << 4 << -1;
     covered("company hidden from the database user",
             "SELECT COUNT(*) FROM NORTA_PCP.LINHA_PRODUCAO L JOIN B1 ON B1.LINE = L.ID_LINHA_PRODUCAO WHERE NOT EXISTS "
             "(SELECT 1 FROM NORTA_FIS.USUARIO_EMPRESA U WHERE U.CODIGO_EMPRESA = L.CODIGO_EMPRESA "
@@ -316,11 +319,13 @@ void tst_DemoData::coverage_data()
     covered("weighings of a family without quarter type", "SELECT COUNT(*) FROM B1 WHERE QUARTER_TYPE IS NULL");
     covered("inactive family with quarter type",
             "SELECT COUNT(*) FROM NORTA_PCP.FAMILIA WHERE ATIVO = 0 AND REFERENCIA_RASTREABILIDADE IN (1, 2, 3)");
-    covered("family without quarter type", "SELECT COUNT(*) FROM NORTA_PCP.FAMILIA WHERE REFERENCIA_RASTREABILIDADE IS NULL");
+    covered("family without quarter type",
+            "SELECT COUNT(*) FROM NORTA_PCP.FAMILIA WHERE REFERENCIA_RASTREABILIDADE IS NULL");
 
     // Orders and deboning times.
-    covered("order with several daily orders", "SELECT COUNT(*) FROM (SELECT ID_TABELA_PCP FROM NORTA_PCP.ORDEM_PRODUCAO "
-                                               "GROUP BY ID_TABELA_PCP HAVING COUNT(*) > 1)");
+    covered("order with several daily orders",
+            "SELECT COUNT(*) FROM (SELECT ID_TABELA_PCP FROM NORTA_PCP.ORDEM_PRODUCAO "
+            "GROUP BY ID_TABELA_PCP HAVING COUNT(*) > 1)");
     covered("deboning past midnight", "SELECT COUNT(*) FROM B1 WHERE date(MOVED) > date(ENTRY_DATE)");
     covered("deboning past the end of a month",
             "SELECT COUNT(*) FROM B1 WHERE strftime('%m', MOVED) <> strftime('%m', ENTRY_DATE)");
@@ -328,10 +333,11 @@ void tst_DemoData::coverage_data()
     // Identification and realistic values.
     covered("carcass with SISBOV document", "SELECT COUNT(*) FROM B1 WHERE SISBOV IS NOT NULL");
     covered("carcass with ear tag only", "SELECT COUNT(*) FROM B1 WHERE SISBOV IS NULL AND EAR_TAG IS NOT NULL");
-    none("SISBOV number not of 15 digits",
-         "SELECT COUNT(*) FROM NORTA_PEC.DIA WHERE NUMERO_DIA NOT GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]"
-         "[0-9][0-9][0-9][0-9][0-9]'");
-    none("quarter outside 40-120 kg", "SELECT COUNT(*) FROM B1 WHERE QUARTER_TYPE IN (1, 3) AND WEIGHT NOT BETWEEN 40 AND 120");
+    none("SISBOV number not of 15 digits", "SELECT COUNT(*) FROM NORTA_PEC.DIA WHERE NUMERO_DIA NOT GLOB "
+                                           "'[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]"
+                                           "[0-9][0-9][0-9][0-9][0-9]'");
+    none("quarter outside 40-120 kg",
+         "SELECT COUNT(*) FROM B1 WHERE QUARTER_TYPE IN (1, 3) AND WEIGHT NOT BETWEEN 40 AND 120");
     none("piece without weight", "SELECT COUNT(*) FROM NORTA_PEC.PESAGEM_DESOSSA WHERE PESO <= 0");
 }
 
@@ -377,13 +383,14 @@ void tst_DemoData::sizedByDaysAndCarcasses()
     QCOMPARE(PlantFixture::scalar(db, QStringLiteral("SELECT COUNT(DISTINCT DATA_ABATE) FROM NORTA_PEC.REGISTRO_ABATE"))
                  .toInt(),
              4);
-    QCOMPARE(PlantFixture::scalar(db, QStringLiteral("SELECT MIN(DATA) || '/' || MAX(DATA) FROM NORTA_PCP.ORDEM_PRODUCAO"))
-                 .toString(),
-             QStringLiteral("2023-12-30 00:00:00/2024-01-02 00:00:00"));
+    QCOMPARE(
+        PlantFixture::scalar(db, QStringLiteral("SELECT MIN(DATA) || '/' || MAX(DATA) FROM NORTA_PCP.ORDEM_PRODUCAO"))
+            .toString(),
+        QStringLiteral("2023-12-30 00:00:00/2024-01-02 00:00:00"));
     // Every carcass is deboned: two sides, whole or in quarters.
     QCOMPARE(PlantFixture::scalar(db, QStringLiteral("SELECT COUNT(*) FROM NORTA_PEC.REGISTRO_ABATE R WHERE "
-                                                  "(SELECT COUNT(DISTINCT BANDA) FROM NORTA_PEC.PESAGEM_DESOSSA PD "
-                                                  "WHERE PD.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE) <> 2"))
+                                                     "(SELECT COUNT(DISTINCT BANDA) FROM NORTA_PEC.PESAGEM_DESOSSA PD "
+                                                     "WHERE PD.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE) <> 2"))
                  .toInt(),
              0);
     db = QSqlDatabase();
@@ -422,10 +429,12 @@ void tst_DemoData::periodEndsTodayByDefault()
     options.carcassesPerDay = 20;
     QSqlDatabase db = PlantFixture::attach(QStringLiteral("today"), create(QStringLiteral("today.db"), options));
     const QDate today = QDate::currentDate();
-    QCOMPARE(PlantFixture::scalar(db, QStringLiteral("SELECT MAX(DATA_ABATE) FROM NORTA_PEC.REGISTRO_ABATE")).toString(),
-             today.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
-    QCOMPARE(PlantFixture::scalar(db, QStringLiteral("SELECT MIN(DATA_ABATE) FROM NORTA_PEC.REGISTRO_ABATE")).toString(),
-             today.addDays(-1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+    QCOMPARE(
+        PlantFixture::scalar(db, QStringLiteral("SELECT MAX(DATA_ABATE) FROM NORTA_PEC.REGISTRO_ABATE")).toString(),
+        today.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+    QCOMPARE(
+        PlantFixture::scalar(db, QStringLiteral("SELECT MIN(DATA_ABATE) FROM NORTA_PEC.REGISTRO_ABATE")).toString(),
+        today.addDays(-1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
     db = QSqlDatabase();
     PlantFixture::closeConnection(QStringLiteral("today"));
 }

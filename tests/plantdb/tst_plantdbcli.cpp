@@ -87,15 +87,15 @@ void tst_PlantDbCli::refusesBadInput_data()
     QTest::newRow("seed not a number") << QStringList{"plantdb", "create", "FILE", "--seed", "x1"} << 2 << "--seed";
     QTest::newRow("start not a date") << QStringList{"plantdb", "create", "FILE", "--start", "2024-02-30"} << 2
                                       << "--start";
-    QTest::newRow("start in another format") << QStringList{"plantdb", "create", "FILE", "--start", "30/01/2024"}
-                                             << 2 << "AAAA-MM-DD";
-    QTest::newRow("user without password") << QStringList{"plantdb", "create", "FILE", "--db-user", "ANA"} << 1
-                                           << "senha";
-    QTest::newRow("password without user") << QStringList{"plantdb", "create", "FILE", "--db-password", "segredo"}
-                                           << 1 << "usuário de banco junto com a senha";
-    QTest::newRow("invalid user name")
-        << QStringList{"plantdb", "create", "FILE", "--db-user", "ANA;DROP", "--db-password", "x"} << 1
-        << "Nome de usuário de banco inválido";
+    QTest::newRow("start in another format")
+        << QStringList{"plantdb", "create", "FILE", "--start", "30/01/2024"} << 2 << "AAAA-MM-DD";
+    QTest::newRow("user without password")
+        << QStringList{"plantdb", "create", "FILE", "--db-user", "ANA"} << 1 << "senha";
+    QTest::newRow("password without user") << QStringList{"plantdb", "create", "FILE", "--db-password", "segredo"} << 1
+                                           << "usuário de banco junto com a senha";
+    QTest::newRow("invalid user name") << QStringList{"plantdb",  "create",        "FILE", "--db-user",
+                                                      "ANA;DROP", "--db-password", "x"}
+                                       << 1 << "Nome de usuário de banco inválido";
     QTest::newRow("missing folder") << QStringList{"plantdb", "create", "FILE/sub/plant.db"} << 1 << "não existe";
 }
 
@@ -145,12 +145,14 @@ void tst_PlantDbCli::keepsAnExistingFileUnlessForced()
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.write("dados da planta em uso");
     }
-    const QStringList create{QStringLiteral("plantdb"), QStringLiteral("create"), path, QStringLiteral("--days"),
-                             QStringLiteral("1"), QStringLiteral("--carcasses-per-day"), QStringLiteral("10")};
+    const QStringList create{QStringLiteral("plantdb"), QStringLiteral("create"), path,
+                             QStringLiteral("--days"),  QStringLiteral("1"),      QStringLiteral("--carcasses-per-day"),
+                             QStringLiteral("10")};
 
     const Run refused = runTool(create);
     QCOMPARE(refused.exitCode, 1);
-    QVERIFY2(refused.err.contains(QStringLiteral("já existe. Use --force para substituí-lo.")), qPrintable(refused.err));
+    QVERIFY2(refused.err.contains(QStringLiteral("já existe. Use --force para substituí-lo.")),
+             qPrintable(refused.err));
     QFile kept(path);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("dados da planta em uso"));
@@ -166,8 +168,8 @@ void tst_PlantDbCli::keepsAnExistingFileUnlessForced()
 
     // A folder is never replaced, not even with --force.
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.db")));
-    const Run folder = runTool({QStringLiteral("plantdb"), QStringLiteral("create"), filePath(QStringLiteral("folder.db")),
-                                QStringLiteral("--force")});
+    const Run folder = runTool({QStringLiteral("plantdb"), QStringLiteral("create"),
+                                filePath(QStringLiteral("folder.db")), QStringLiteral("--force")});
     QCOMPARE(folder.exitCode, 1);
     QVERIFY2(folder.err.contains(QStringLiteral("é uma pasta")), qPrintable(folder.err));
 }
@@ -176,8 +178,8 @@ void tst_PlantDbCli::printsHelp()
 {
     const Run run = runTool({QStringLiteral("plantdb"), QStringLiteral("create"), QStringLiteral("--help")});
     QCOMPARE(run.exitCode, 0);
-    for (const char *option : {"--days", "--carcasses-per-day", "--seed", "--start", "--db-user", "--db-password",
-                               "--force"})
+    for (const char *option :
+         {"--days", "--carcasses-per-day", "--seed", "--start", "--db-user", "--db-password", "--force"})
         QVERIFY2(run.out.contains(QLatin1String(option)), option);
 }
 

@@ -91,15 +91,31 @@ void tst_PlantObjects::concatenaDestino_data()
     QTest::addColumn<QVariant>("expected");
 
     QTest::newRow("side A: its four habilitations, in habilitation order")
-        << "10" << "'A'" << "100" << QVariant(joined({mi, ue, hil, chn}));
-    QTest::newRow("side B: disqualified to two") << "10" << "'B'" << "100" << QVariant(joined({mi, chn}));
-    QTest::newRow("AB: those both sides conform to") << "10" << "'AB'" << "100" << QVariant(joined({mi, chn}));
+        << "10"
+        << "'A'"
+        << "100" << QVariant(joined({mi, ue, hil, chn}));
+    QTest::newRow("side B: disqualified to two") << "10"
+                                                 << "'B'"
+                                                 << "100" << QVariant(joined({mi, chn}));
+    QTest::newRow("AB: those both sides conform to") << "10"
+                                                     << "'AB'"
+                                                     << "100" << QVariant(joined({mi, chn}));
     QTest::newRow("six habilitations exceed 100 characters")
-        << "11" << "'AB'" << "NULL" << QVariant(joined({mi, ue, hil, chn, chl, rus}));
-    QTest::newRow("no slaughter record: the entry lot's") << "NULL" << "'B'" << "100" << QVariant(joined({mi, chn}));
-    QTest::newRow("no slaughter record, lot without habilitations") << "NULL" << "'AB'" << "101" << QVariant();
-    QTest::newRow("unknown record: nothing, not the lot's") << "99" << "'A'" << "100" << QVariant();
-    QTest::newRow("no side") << "10" << "NULL" << "100" << QVariant();
+        << "11"
+        << "'AB'"
+        << "NULL" << QVariant(joined({mi, ue, hil, chn, chl, rus}));
+    QTest::newRow("no slaughter record: the entry lot's") << "NULL"
+                                                          << "'B'"
+                                                          << "100" << QVariant(joined({mi, chn}));
+    QTest::newRow("no slaughter record, lot without habilitations") << "NULL"
+                                                                    << "'AB'"
+                                                                    << "101" << QVariant();
+    QTest::newRow("unknown record: nothing, not the lot's") << "99"
+                                                            << "'A'"
+                                                            << "100" << QVariant();
+    QTest::newRow("no side") << "10"
+                             << "NULL"
+                             << "100" << QVariant();
 }
 
 void tst_PlantObjects::concatenaDestino()
@@ -121,14 +137,13 @@ void tst_PlantObjects::concatenaDestinoInsideAStatement()
 {
     const QString side = QStringLiteral("CASE WHEN Q.BANDA = 1 THEN 'A' ELSE 'B' END");
     QSqlQuery query(m_db);
-    QVERIFY(query.exec(
-        QStringLiteral("SELECT R.ID_REGISTRO_ABATE, Q.BANDA, SUBSTR(%1, 1, 100), LENGTH(%1)"
-                       " FROM NORTA_PEC.REGISTRO_ABATE R"
-                       " JOIN (SELECT 1 AS BANDA UNION ALL SELECT 2) Q"
-                       " JOIN NORTA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = 1"
-                       " ORDER BY 1, 2")
-            .arg(SqlitePlantObjects::instance().concatenaDestino(QStringLiteral("R.ID_REGISTRO_ABATE"), side,
-                                                                 QStringLiteral("NULL")))));
+    QVERIFY(query.exec(QStringLiteral("SELECT R.ID_REGISTRO_ABATE, Q.BANDA, SUBSTR(%1, 1, 100), LENGTH(%1)"
+                                      " FROM NORTA_PEC.REGISTRO_ABATE R"
+                                      " JOIN (SELECT 1 AS BANDA UNION ALL SELECT 2) Q"
+                                      " JOIN NORTA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = 1"
+                                      " ORDER BY 1, 2")
+                           .arg(SqlitePlantObjects::instance().concatenaDestino(QStringLiteral("R.ID_REGISTRO_ABATE"),
+                                                                                side, QStringLiteral("NULL")))));
     const QString all = joined({mi, ue, hil, chn, chl, rus});
     const QList<QStringList> expected = {{QStringLiteral("10"), QStringLiteral("1"), joined({mi, ue, hil, chn})},
                                          {QStringLiteral("10"), QStringLiteral("2"), joined({mi, chn})},
@@ -150,14 +165,22 @@ void tst_PlantObjects::permissaoEmpresa_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<int>("expected");
 
-    QTest::newRow("permitted") << "1" << "'ANA'" << 1;
-    QTest::newRow("second permitted") << "2" << "'ANA'" << 1;
-    QTest::newRow("hidden from the user") << "3" << "'ANA'" << 0;
-    QTest::newRow("user name in lower case") << "2" << "'ana'" << 1;
-    QTest::newRow("another user's company") << "3" << "'BRUNO'" << 1;
-    QTest::newRow("unknown user") << "1" << "'CARLOS'" << 0;
-    QTest::newRow("no company") << "NULL" << "'ANA'" << 0;
-    QTest::newRow("no user") << "1" << "NULL" << 0;
+    QTest::newRow("permitted") << "1"
+                               << "'ANA'" << 1;
+    QTest::newRow("second permitted") << "2"
+                                      << "'ANA'" << 1;
+    QTest::newRow("hidden from the user") << "3"
+                                          << "'ANA'" << 0;
+    QTest::newRow("user name in lower case") << "2"
+                                             << "'ana'" << 1;
+    QTest::newRow("another user's company") << "3"
+                                            << "'BRUNO'" << 1;
+    QTest::newRow("unknown user") << "1"
+                                  << "'CARLOS'" << 0;
+    QTest::newRow("no company") << "NULL"
+                                << "'ANA'" << 0;
+    QTest::newRow("no user") << "1"
+                             << "NULL" << 0;
 }
 
 void tst_PlantObjects::permissaoEmpresa()
@@ -194,7 +217,8 @@ void tst_PlantObjects::checkLogin_data()
     QTest::newRow("right password") << "ANA" << anaPassword << true;
     QTest::newRow("user name in any case") << "Ana" << anaPassword << true;
     QTest::newRow("another user, same password") << "bruno" << anaPassword << true;
-    QTest::newRow("wrong password") << "ANA" << "senha errada" << false;
+    QTest::newRow("wrong password") << "ANA"
+                                    << "senha errada" << false;
     QTest::newRow("password in another case") << "ANA" << anaPassword.toUpper() << false;
     QTest::newRow("password with a trailing blank") << "ANA" << anaPassword + QLatin1Char(' ') << false;
     QTest::newRow("empty password") << "ANA" << QString() << false;
@@ -231,7 +255,7 @@ void tst_PlantObjects::passwordsAreStoredHashed()
         QCOMPARE(PasswordHash::derive(anaPassword, salts.last(), users.value(3).toInt()), hashes.last());
     }
     QCOMPARE(salts.size(), 2);
-    QVERIFY(salts[0] != salts[1]);   // same password, own salt
+    QVERIFY(salts[0] != salts[1]); // same password, own salt
     QVERIFY(hashes[0] != hashes[1]);
 
     QFile file(m_path);
@@ -247,9 +271,12 @@ void tst_PlantObjects::invalidUsersAreRefused_data()
 
     QTest::newRow("empty password") << "CARLOS" << QString();
     QTest::newRow("empty name") << QString() << "segredo";
-    QTest::newRow("name starting with a digit") << "1CARLOS" << "segredo";
-    QTest::newRow("name with a quote") << "CAR'LOS" << "segredo";
-    QTest::newRow("name with a blank") << "CARLOS " << "segredo";
+    QTest::newRow("name starting with a digit") << "1CARLOS"
+                                                << "segredo";
+    QTest::newRow("name with a quote") << "CAR'LOS"
+                                       << "segredo";
+    QTest::newRow("name with a blank") << "CARLOS "
+                                       << "segredo";
     QTest::newRow("name longer than 30") << QString(31, QLatin1Char('C')) << "segredo";
 }
 
@@ -273,10 +300,11 @@ void tst_PlantObjects::invalidUsersAreRefused()
 void tst_PlantObjects::requiredTablesAreTheFileTables()
 {
     const QStringList required = SqlitePlantObjects::instance().requiredTables();
-    QCOMPARE(PlantFixture::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM NORTA_FIS.sqlite_master WHERE type = 'table'"
-                                                    " AND name NOT LIKE 'sqlite%'"))
-                 .toInt(),
-             required.size());
+    QCOMPARE(
+        PlantFixture::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM NORTA_FIS.sqlite_master WHERE type = 'table'"
+                                                  " AND name NOT LIKE 'sqlite%'"))
+            .toInt(),
+        required.size());
     for (const QString &table : required)
         QVERIFY2(PlantFixture::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).isValid(),
                  qPrintable(table));
@@ -309,12 +337,12 @@ void tst_PlantObjects::libraryConnectionChecksTheLogin()
         connection.open();
         QVERIFY(accepted);
         QSqlDatabase db = connection.sqlDatabase();
-        QCOMPARE(PlantFixture::scalar(db, QStringLiteral("SELECT ")
-                                           + connection.dialect().permissaoEmpresa(QStringLiteral("3")))
+        QCOMPARE(PlantFixture::scalar(db, QStringLiteral("SELECT ") +
+                                              connection.dialect().permissaoEmpresa(QStringLiteral("3")))
                      .toInt(),
                  0);
-        QCOMPARE(PlantFixture::scalar(db, QStringLiteral("SELECT ")
-                                           + connection.dialect().permissaoEmpresa(QStringLiteral("2")))
+        QCOMPARE(PlantFixture::scalar(db, QStringLiteral("SELECT ") +
+                                              connection.dialect().permissaoEmpresa(QStringLiteral("2")))
                      .toInt(),
                  1);
     } catch (const R13Error &error) {

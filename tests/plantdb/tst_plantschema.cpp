@@ -66,7 +66,8 @@ void tst_PlantSchema::columns_data()
                              << "CODIGO_EMPRESA:INTEGER SIF:INTEGER CIDADE:TEXT UF:TEXT LOGOTIPO:BLOB";
     QTest::newRow("database users") << "NORTA_FIS.USUARIO_BANCO"
                                     << "NOME_USUARIO:TEXT SALT:BLOB HASH_SENHA:BLOB ITERACOES:INTEGER";
-    QTest::newRow("company permission") << "NORTA_FIS.USUARIO_EMPRESA" << "NOME_USUARIO:TEXT CODIGO_EMPRESA:INTEGER";
+    QTest::newRow("company permission") << "NORTA_FIS.USUARIO_EMPRESA"
+                                        << "NOME_USUARIO:TEXT CODIGO_EMPRESA:INTEGER";
     QTest::newRow("production line")
         << "NORTA_PCP.LINHA_PRODUCAO"
         << "ID_LINHA_PRODUCAO:INTEGER DESCRICAO:TEXT CODIGO_EMPRESA:INTEGER SIF:INTEGER LOCAL_PRODUCAO:TEXT "
@@ -108,8 +109,10 @@ void tst_PlantSchema::columns_data()
                                      "CLASSIFICACAO_RASTREABILIDADE:TEXT TIPO_DESTINO:TEXT MERCADO_INTERNO:INTEGER";
     QTest::newRow("slaughter lot") << "NORTA_PEC.LOTE_ABATE"
                                    << "ID_LOTE_ABATE:INTEGER SEQUENCIA:INTEGER ID_DESTINO_ABATE:INTEGER";
-    QTest::newRow("carcass weighing") << "NORTA_PEC.CARCACA_PESAGEM" << "ID_CARCACA_PESAGEM:INTEGER";
-    QTest::newRow("animal document") << "NORTA_PEC.DIA" << "ID_DIA:INTEGER NUMERO_DIA:TEXT";
+    QTest::newRow("carcass weighing") << "NORTA_PEC.CARCACA_PESAGEM"
+                                      << "ID_CARCACA_PESAGEM:INTEGER";
+    QTest::newRow("animal document") << "NORTA_PEC.DIA"
+                                     << "ID_DIA:INTEGER NUMERO_DIA:TEXT";
     QTest::newRow("plant parameters") << "NORTA_PEC.PARAMETROS"
                                       << "CODIGO_EMPRESA:INTEGER UTILIZA_DESCLASSIFICACAO_BANDA:INTEGER "
                                          "DATA_EMISSAO_RELATORIO:INTEGER";
@@ -122,7 +125,8 @@ void tst_PlantSchema::columns_data()
                                       "ID_RECEPCAO_ITEM_RASTREADO:INTEGER";
     QTest::newRow("reception") << "NORTA_VEN.RECEPCAO_PRODUTO"
                                << "ID_RECEPCAO_PRODUTO:INTEGER ID_ENTIDADE:INTEGER ID_DESTINO_ABATE:INTEGER";
-    QTest::newRow("supplier") << "NORTA_VEN.ENTIDADE" << "ID_ENTIDADE:INTEGER";
+    QTest::newRow("supplier") << "NORTA_VEN.ENTIDADE"
+                              << "ID_ENTIDADE:INTEGER";
     QTest::newRow("product") << "NORTA_VEN.PRODUTO"
                              << "SEQUENCIAL_PRODUTO:INTEGER TIPO_PECA:INTEGER CODIGO_PRODUTO:INTEGER DESCRICAO:TEXT";
 }
@@ -153,25 +157,42 @@ void tst_PlantSchema::primaryKeys_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("key");
 
-    QTest::newRow("company") << "NORTA_FIS.EMPRESA" << "CODIGO_EMPRESA";
-    QTest::newRow("database users") << "NORTA_FIS.USUARIO_BANCO" << "NOME_USUARIO";
-    QTest::newRow("company permission") << "NORTA_FIS.USUARIO_EMPRESA" << "NOME_USUARIO,CODIGO_EMPRESA";
-    QTest::newRow("weighing") << "NORTA_PEC.PESAGEM_DESOSSA" << "ID_PESAGEM_DESOSSA";
-    QTest::newRow("slaughter record") << "NORTA_PEC.REGISTRO_ABATE" << "ID_REGISTRO_ABATE";
+    QTest::newRow("company") << "NORTA_FIS.EMPRESA"
+                             << "CODIGO_EMPRESA";
+    QTest::newRow("database users") << "NORTA_FIS.USUARIO_BANCO"
+                                    << "NOME_USUARIO";
+    QTest::newRow("company permission") << "NORTA_FIS.USUARIO_EMPRESA"
+                                        << "NOME_USUARIO,CODIGO_EMPRESA";
+    QTest::newRow("weighing") << "NORTA_PEC.PESAGEM_DESOSSA"
+                              << "ID_PESAGEM_DESOSSA";
+    QTest::newRow("slaughter record") << "NORTA_PEC.REGISTRO_ABATE"
+                                      << "ID_REGISTRO_ABATE";
     QTest::newRow("side habilitations") << "NORTA_PEC.REGISTRO_ABATE_DESTINO"
                                         << "ID_REGISTRO_ABATE,BANDA,ID_DESTINO_ABATE";
-    QTest::newRow("quartering") << "NORTA_PCP.QUARTEIO" << "ID_QUARTEIO";
-    QTest::newRow("entry lot") << "NORTA_PCP.LOTE_ENTRADA" << "ID_LOTE_ENTRADA";
-    QTest::newRow("daily order") << "NORTA_PCP.ORDEM_PRODUCAO" << "ID_ORDEM_PRODUCAO";
-    QTest::newRow("order") << "NORTA_PCP.TABELA_PCP" << "ID_TABELA_PCP";
-    QTest::newRow("line") << "NORTA_PCP.LINHA_PRODUCAO" << "ID_LINHA_PRODUCAO";
-    QTest::newRow("family") << "NORTA_PCP.FAMILIA" << "ID_FAMILIA";
-    QTest::newRow("habilitation") << "NORTA_PEC.DESTINO_ABATE" << "ID_DESTINO_ABATE";
-    QTest::newRow("parameters") << "NORTA_PEC.PARAMETROS" << "CODIGO_EMPRESA";
-    QTest::newRow("address") << "NORTA_MAT.ENDERECO_ALMOXARIFADO" << "ID_ENDERECO_ALMOXARIFADO";
-    QTest::newRow("chamber") << "NORTA_MAT.CAMARA" << "ID_CAMARA";
-    QTest::newRow("product") << "NORTA_VEN.PRODUTO" << "SEQUENCIAL_PRODUTO";
-    QTest::newRow("traced item") << "NORTA_PCP.RECEPCAO_ITEM_RASTREADO" << "ID_RECEPCAO_ITEM_RASTREADO";
+    QTest::newRow("quartering") << "NORTA_PCP.QUARTEIO"
+                                << "ID_QUARTEIO";
+    QTest::newRow("entry lot") << "NORTA_PCP.LOTE_ENTRADA"
+                               << "ID_LOTE_ENTRADA";
+    QTest::newRow("daily order") << "NORTA_PCP.ORDEM_PRODUCAO"
+                                 << "ID_ORDEM_PRODUCAO";
+    QTest::newRow("order") << "NORTA_PCP.TABELA_PCP"
+                           << "ID_TABELA_PCP";
+    QTest::newRow("line") << "NORTA_PCP.LINHA_PRODUCAO"
+                          << "ID_LINHA_PRODUCAO";
+    QTest::newRow("family") << "NORTA_PCP.FAMILIA"
+                            << "ID_FAMILIA";
+    QTest::newRow("habilitation") << "NORTA_PEC.DESTINO_ABATE"
+                                  << "ID_DESTINO_ABATE";
+    QTest::newRow("parameters") << "NORTA_PEC.PARAMETROS"
+                                << "CODIGO_EMPRESA";
+    QTest::newRow("address") << "NORTA_MAT.ENDERECO_ALMOXARIFADO"
+                             << "ID_ENDERECO_ALMOXARIFADO";
+    QTest::newRow("chamber") << "NORTA_MAT.CAMARA"
+                             << "ID_CAMARA";
+    QTest::newRow("product") << "NORTA_VEN.PRODUTO"
+                             << "SEQUENCIAL_PRODUTO";
+    QTest::newRow("traced item") << "NORTA_PCP.RECEPCAO_ITEM_RASTREADO"
+                                 << "ID_RECEPCAO_ITEM_RASTREADO";
 }
 
 void tst_PlantSchema::primaryKeys()
@@ -205,25 +226,34 @@ void tst_PlantSchema::indexes_data()
            " WHERE R.DATA_ABATE BETWEEN '2024-03-09 00:00:00' AND '2024-03-09 23:59:59'"
         << "R";
     QTest::newRow("orders of a line")
-        << "SELECT DESCRICAO FROM NORTA_PCP.TABELA_PCP PCP WHERE PCP.ID_LINHA_PRODUCAO = 1" << "PCP";
+        << "SELECT DESCRICAO FROM NORTA_PCP.TABELA_PCP PCP WHERE PCP.ID_LINHA_PRODUCAO = 1"
+        << "PCP";
     QTest::newRow("daily orders of an order")
-        << "SELECT DATA FROM NORTA_PCP.ORDEM_PRODUCAO OP WHERE OP.ID_TABELA_PCP = 1" << "OP";
+        << "SELECT DATA FROM NORTA_PCP.ORDEM_PRODUCAO OP WHERE OP.ID_TABELA_PCP = 1"
+        << "OP";
     QTest::newRow("weighings of a daily order")
-        << "SELECT PESO FROM NORTA_PEC.PESAGEM_DESOSSA PD WHERE PD.ID_ORDEM_PRODUCAO = 1" << "PD";
+        << "SELECT PESO FROM NORTA_PEC.PESAGEM_DESOSSA PD WHERE PD.ID_ORDEM_PRODUCAO = 1"
+        << "PD";
     QTest::newRow("weighings of a carcass")
-        << "SELECT PESO FROM NORTA_PEC.PESAGEM_DESOSSA PD WHERE PD.ID_REGISTRO_ABATE = 1" << "PD";
+        << "SELECT PESO FROM NORTA_PEC.PESAGEM_DESOSSA PD WHERE PD.ID_REGISTRO_ABATE = 1"
+        << "PD";
     QTest::newRow("weighings of an entry lot")
-        << "SELECT PESO FROM NORTA_PEC.PESAGEM_DESOSSA PD WHERE PD.ID_LOTE_ENTRADA = 1" << "PD";
+        << "SELECT PESO FROM NORTA_PEC.PESAGEM_DESOSSA PD WHERE PD.ID_LOTE_ENTRADA = 1"
+        << "PD";
     QTest::newRow("quartering of a carcass in a lot")
-        << "SELECT BANDA FROM NORTA_PCP.QUARTEIO Q WHERE Q.ID_REGISTRO_ABATE = 1 AND Q.ID_LOTE_ENTRADA = 2" << "Q";
-    QTest::newRow("quartering of a lot")
-        << "SELECT BANDA FROM NORTA_PCP.QUARTEIO Q WHERE Q.ID_LOTE_ENTRADA = 1" << "Q";
+        << "SELECT BANDA FROM NORTA_PCP.QUARTEIO Q WHERE Q.ID_REGISTRO_ABATE = 1 AND Q.ID_LOTE_ENTRADA = 2"
+        << "Q";
+    QTest::newRow("quartering of a lot") << "SELECT BANDA FROM NORTA_PCP.QUARTEIO Q WHERE Q.ID_LOTE_ENTRADA = 1"
+                                         << "Q";
     QTest::newRow("entry lot of a received item")
-        << "SELECT DATA_ABATE FROM NORTA_PCP.LOTE_ENTRADA LE WHERE LE.ID_ITEM_RECEPCAO_PRODUTO = 1" << "LE";
+        << "SELECT DATA_ABATE FROM NORTA_PCP.LOTE_ENTRADA LE WHERE LE.ID_ITEM_RECEPCAO_PRODUTO = 1"
+        << "LE";
     QTest::newRow("lines of a company")
-        << "SELECT DESCRICAO FROM NORTA_PCP.LINHA_PRODUCAO LP WHERE LP.CODIGO_EMPRESA = 1" << "LP";
+        << "SELECT DESCRICAO FROM NORTA_PCP.LINHA_PRODUCAO LP WHERE LP.CODIGO_EMPRESA = 1"
+        << "LP";
     QTest::newRow("habilitations of a carcass")
-        << "SELECT BANDA FROM NORTA_PEC.REGISTRO_ABATE_DESTINO X WHERE X.ID_REGISTRO_ABATE = 1" << "X";
+        << "SELECT BANDA FROM NORTA_PEC.REGISTRO_ABATE_DESTINO X WHERE X.ID_REGISTRO_ABATE = 1"
+        << "X";
 }
 
 void tst_PlantSchema::indexes()
@@ -244,7 +274,8 @@ void tst_PlantSchema::indexes()
 void tst_PlantSchema::sessionObjectsAreNotInTheFile()
 {
     QCOMPARE(PlantFixture::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM NORTA_FIS.sqlite_master "
-                                                    "WHERE name IN ('CLAUSULA_IN', 'SESSAO')")).toInt(),
+                                                       "WHERE name IN ('CLAUSULA_IN', 'SESSAO')"))
+                 .toInt(),
              0);
 }
 
@@ -269,8 +300,8 @@ void tst_PlantSchema::datesAlwaysCarryTheTime()
     QVERIFY(PlantFixture::scalar(m_db, QStringLiteral("SELECT COUNT(%1) FROM %2").arg(name, table)).toInt() > 0);
     // A real date and time of the form YYYY-MM-DD HH:MM:SS reads back unchanged through datetime().
     QCOMPARE(PlantFixture::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM %2 WHERE %1 IS NOT NULL AND "
-                                                    "(datetime(%1) IS NULL OR datetime(%1) <> %1)")
-                                         .arg(name, table))
+                                                       "(datetime(%1) IS NULL OR datetime(%1) <> %1)")
+                                            .arg(name, table))
                  .toInt(),
              0);
 }

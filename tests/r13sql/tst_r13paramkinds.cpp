@@ -40,7 +40,7 @@ QString literalKind(const QString &expanded, qsizetype &at)
         } while (at > 0 && at < expanded.size() && expanded.at(at) == QLatin1Char('\''));
         static const QRegularExpression dateTime(QStringLiteral("^'\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}'$"));
         return dateTime.match(expanded.mid(start, at - start)).hasMatch() ? QStringLiteral("date-time")
-                                                                            : QStringLiteral("text");
+                                                                          : QStringLiteral("text");
     }
     if (expanded.mid(at, 4) == QLatin1String("NULL")) {
         at += 4;
@@ -51,7 +51,7 @@ QString literalKind(const QString &expanded, qsizetype &at)
         number.match(expanded, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
     at += match.capturedLength();
     return match.captured().contains(QRegularExpression(QStringLiteral("[.e]"))) ? QStringLiteral("floating point")
-                                                                                : QStringLiteral("integer");
+                                                                                 : QStringLiteral("integer");
 }
 
 // Every statement the main connection runs while it lives, with the kinds of its values.
@@ -186,23 +186,27 @@ void tst_R13ParamKinds::kindsOfTheBoundValues_data()
     const SqlDialect &dialect = m_plant->connection().dialect();
     const QStringList dates{"DATA_ABATE date-time", "DATA_ABATE_FINAL date-time", "DATA_FINAL date-time",
                             "DATA_INICIAL date-time"};
-    const QStringList list = dates + QStringList{
-        "FILTRAROP integer", "FILTRAR_DATA_ABATE integer", "FILTRAR_DATA_DESOSSA integer",
-        "ID_DESTINO_ABATE floating point", "ID_LINHA_PRODUCAO floating point",
-        "IMPRIME_CARCACA_SEQUESTRO floating point", "REFERENCIA_RASTREABILIDADE integer"};
+    const QStringList list = dates + QStringList{"FILTRAROP integer",
+                                                 "FILTRAR_DATA_ABATE integer",
+                                                 "FILTRAR_DATA_DESOSSA integer",
+                                                 "ID_DESTINO_ABATE floating point",
+                                                 "ID_LINHA_PRODUCAO floating point",
+                                                 "IMPRIME_CARCACA_SEQUESTRO floating point",
+                                                 "REFERENCIA_RASTREABILIDADE integer"};
     QTest::newRow("list, variant 7") << R13Sql::relatorio(dialect, R13Variant::V7)
                                      << list + QStringList{"ORDENACAO floating point"};
     QTest::newRow("list, variant 6") << R13Sql::relatorio(dialect, R13Variant::V6) << list;
     // Every number of the legend is floating point.
     QTest::newRow("legend") << R13Sql::legenda(dialect)
-                            << dates + QStringList{"FILTRAROP floating point", "FILTRAR_DATA_ABATE floating point",
+                            << dates + QStringList{"FILTRAROP floating point",
+                                                   "FILTRAR_DATA_ABATE floating point",
                                                    "FILTRAR_DATA_DESOSSA floating point",
                                                    "ID_DESTINO_ABATE floating point",
                                                    "ID_LINHA_PRODUCAO floating point",
                                                    "IMPRIME_CARCACA_SEQUESTRO floating point",
                                                    "REFERENCIA_RASTREABILIDADE floating point"};
-    QTest::newRow("emission date of the line's company") << R13Sql::dataEmissao()
-                                                         << QStringList{"CODIGO_EMPRESA floating point"};
+    QTest::newRow("emission date of the line's company")
+        << R13Sql::dataEmissao() << QStringList{"CODIGO_EMPRESA floating point"};
     QTest::newRow("orders out of the key list")
         << "DELETE FROM NORTA.CLAUSULA_IN WHERE CHAVE = :Chave" << QStringList{"CHAVE integer"};
     QTest::newRow("an order into the key list")

@@ -46,7 +46,11 @@ struct Filter
     QDateTime deboningTo{QDate(2025, 1, 31), QTime(23, 50)};
     int ordering = 0;
 
-    Filter &onLine(int l) { line = l; return *this; }
+    Filter &onLine(int l)
+    {
+        line = l;
+        return *this;
+    }
 };
 
 QString weightText(double weight)
@@ -94,7 +98,7 @@ private:
     QTemporaryDir m_dir;
     TGlobal_Library *m_library = nullptr;
     std::unique_ptr<ThrowawayServer> m_server; // with R13_TEST_DATABASE=server
-    QSet<QString> m_loaded;                    // plant files already on the server
+    QSet<QString> m_loaded; // plant files already on the server
 };
 
 void tst_R13Sql::initTestCase()
@@ -224,9 +228,9 @@ QStringList tst_R13Sql::legendRows(const Filter &filter)
     statement.open(table);
     QStringList rows;
     for (table.first(); !table.eof(); table.next()) {
-        rows << rowText(table, {"DESCRICAO_DESTINO", "QUANTIDADE_CLASSIFICACAO", "PESO_CLASSIFICACAO",
-                                "QUANTIDADE_TRASEIRO", "PESO_TRASEIRO", "QUANTIDADE_DIANTEIRO", "PESO_DIANTEIRO",
-                                "QUANTIDADE_PA", "PESO_PA"});
+        rows << rowText(table,
+                        {"DESCRICAO_DESTINO", "QUANTIDADE_CLASSIFICACAO", "PESO_CLASSIFICACAO", "QUANTIDADE_TRASEIRO",
+                         "PESO_TRASEIRO", "QUANTIDADE_DIANTEIRO", "PESO_DIANTEIRO", "QUANTIDADE_PA", "PESO_PA"});
     }
     return rows;
 }
@@ -259,7 +263,8 @@ void tst_R13Sql::listsEachWeighingOnceInTheReportOrder_data()
 
     // Variant 6 always follows the deboning time, then the slaughter sequence.
     QTest::newRow("variant 6") << Filter() << R13Variant::V6
-        << QStringList{"30.00", "80.00", "60.00", "61.00", "88.00", "45.00", "101.50", "99.25", "10.00", "70.00"};
+                               << QStringList{"30.00", "80.00",  "60.00", "61.00", "88.00",
+                                              "45.00", "101.50", "99.25", "10.00", "70.00"};
 
     Filter noSequestration;
     noSequestration.sequestration = 0;
@@ -285,7 +290,7 @@ void tst_R13Sql::listsEachWeighingOnceInTheReportOrder_data()
     hind.quarterType = 1;
     // Received piece type 4 counts as hindquarter, type 9 does not; no family without type.
     QTest::newRow("hindquarters") << hind << R13Variant::V7
-        << QStringList{"80.00", "45.00", "88.00", "101.50", "99.25", "70.00"};
+                                  << QStringList{"80.00", "45.00", "88.00", "101.50", "99.25", "70.00"};
 
     Filter fore;
     fore.quarterType = 3;
@@ -302,8 +307,8 @@ void tst_R13Sql::listsEachWeighingOnceInTheReportOrder_data()
 
     Filter orders;
     orders.orders = {501, 502};
-    QTest::newRow("production orders of the key list") << orders << R13Variant::V7
-        << QStringList{"60.00", "61.00", "10.00"};
+    QTest::newRow("production orders of the key list")
+        << orders << R13Variant::V7 << QStringList{"60.00", "61.00", "10.00"};
 
     QTest::newRow("another line") << Filter().onLine(2) << R13Variant::V7 << QStringList{"100.00", "98.00"};
     QTest::newRow("a line without weighings") << Filter().onLine(99) << R13Variant::V7 << QStringList{};
@@ -324,20 +329,27 @@ void tst_R13Sql::valueRulesOfTheLine1Rows_data()
     // DESCRICAO | OP | BANDA | SEQUENCIA_ABATE | CAMARA | LOTE | NUMERO_DIA | DESTINO | CODIGO_SIF |
     // ID_LOTE_ENTRADA | STATUS | ORDEM | HORARIO_DESOSSA
     QTest::newRow("quartered side A, Chile classification A")
-        << "101.50" << "TRASEIRO|500|A|11|10|7|105000000000001|UE-CL1|1234|null|UE - UNIAO EUROPEIA|11|23:50:00";
+        << "101.50"
+        << "TRASEIRO|500|A|11|10|7|105000000000001|UE-CL1|1234|null|UE - UNIAO EUROPEIA|11|23:50:00";
     QTest::newRow("quartered side B, bare hyphen")
-        << "99.25" << "TRASEIRO|500|B|11|10|7|105000000000001|UE-|1234|null|UE - UNIAO EUROPEIA|11|00:10:00";
+        << "99.25"
+        << "TRASEIRO|500|B|11|10|7|105000000000001|UE-|1234|null|UE - UNIAO EUROPEIA|11|00:10:00";
     QTest::newRow("never quartered, ear tag, own final habilitation, no chamber")
-        << "88.00" << "TRASEIRO|500|A|5|null|7|BR-2|CHI|1234|null|null|5|10:00:00";
+        << "88.00"
+        << "TRASEIRO|500|A|5|null|7|BR-2|CHI|1234|null|null|5|10:00:00";
     QTest::newRow("side B without quartering of that side, sequestration chamber")
-        << "61.00" << "DIANTEIRO|501|B|8|99|7|105000000000002|UE|1234|null|null|8|11:05:00";
+        << "61.00"
+        << "DIANTEIRO|501|B|8|99|7|105000000000002|UE|1234|null|null|8|11:05:00";
     QTest::newRow("piece lot without slaughter record")
-        << "45.00" << "TRASEIRO|500|A|null|null|null|null|MI|1234|4|MI - MERCADO INTERNO|0|12:00:00";
-    QTest::newRow("traced received hindquarter")
-        << "80.00" << "TRASEIRO|500|null|77|10|12|DIA-RIR-1|UE|9999|6|null|77|13:00:00";
+        << "45.00"
+        << "TRASEIRO|500|A|null|null|null|null|MI|1234|4|MI - MERCADO INTERNO|0|12:00:00";
+    QTest::newRow("traced received hindquarter") << "80.00"
+                                                 << "TRASEIRO|500|null|77|10|12|DIA-RIR-1|UE|9999|6|null|77|13:00:00";
     QTest::newRow("received piece of another type, untraced")
-        << "30.00" << "9002-ACEM|500|null|null|null|null|null|UE|null|7|null|null|13:30:00";
-    QTest::newRow("family without quarter type") << "10.00" << "null|502|A|5|null|7|BR-2|CHI|1234|null|null|5|14:00:00";
+        << "30.00"
+        << "9002-ACEM|500|null|null|null|null|null|UE|null|7|null|null|13:30:00";
+    QTest::newRow("family without quarter type") << "10.00"
+                                                 << "null|502|A|5|null|7|BR-2|CHI|1234|null|null|5|14:00:00";
 }
 
 void tst_R13Sql::valueRulesOfTheLine1Rows()
@@ -350,7 +362,8 @@ void tst_R13Sql::valueRulesOfTheLine1Rows()
     QCOMPARE(rowText(table, {"DESCRICAO", "OP", "BANDA", "SEQUENCIA_ABATE", "CAMARA", "LOTE", "NUMERO_DIA", "DESTINO",
                              "CODIGO_SIF", "ID_LOTE_ENTRADA", "STATUS", "ORDEM", "HORARIO_DESOSSA"}),
              expected);
-    QCOMPARE(table.fieldByName(QStringLiteral("DATA_ENTRADA")).asDateTime(), QDateTime(QDate(2025, 1, 31), QTime(0, 0)));
+    QCOMPARE(table.fieldByName(QStringLiteral("DATA_ENTRADA")).asDateTime(),
+             QDateTime(QDate(2025, 1, 31), QTime(0, 0)));
     QCOMPARE(table.fieldByName(QStringLiteral("SIF")).asString(),
              QStringLiteral("Serviço de Inspeção Federal - 1234 - BARRETOS-SP"));
     QCOMPARE(table.fieldByName(QStringLiteral("LINHA_PRODUCAO")).asString(), QStringLiteral("(1) DESOSSA UM"));
@@ -361,7 +374,7 @@ void tst_R13Sql::perSideStorageHabilitationAndConformity()
 {
     MemoryTable table;
     runList(table, Filter().onLine(2));
-    const QStringList fields{"BANDA", "CAMARA", "DESCRICAO_CAMARA", "CLASSIFICACAO_RASTREABILIDADE", "DESTINO",
+    const QStringList fields{"BANDA",        "CAMARA", "DESCRICAO_CAMARA", "CLASSIFICACAO_RASTREABILIDADE", "DESTINO",
                              "OP_DESCRICAO", "SIF"};
     // Side A: the carcass's address and final habilitation; side B: the side-B ones and its Chile
     // classification.
@@ -375,8 +388,9 @@ void tst_R13Sql::perSideStorageHabilitationAndConformity()
     QCOMPARE(table.fieldByName(QStringLiteral("STATUS")).asString().size(), 100);
 
     QVERIFY(table.locate(QStringLiteral("PESO"), 98.0));
-    QCOMPARE(rowText(table, fields), QStringLiteral("B|21|21 - CAMARA VINTE E UM|CHILE|CHI-CLB|600 OP LINHA DOIS - "
-                                                    "Abate: 30/01/2025|Serviço de Inspeção Federal - 4321 - UNIDADE NORTE"));
+    QCOMPARE(rowText(table, fields),
+             QStringLiteral("B|21|21 - CAMARA VINTE E UM|CHILE|CHI-CLB|600 OP LINHA DOIS - "
+                            "Abate: 30/01/2025|Serviço de Inspeção Federal - 4321 - UNIDADE NORTE"));
     QCOMPARE(table.fieldByName(QStringLiteral("STATUS")).asString(), QStringLiteral("CHI - CHILE"));
 }
 
@@ -395,12 +409,34 @@ void tst_R13Sql::inspectionTextAndCompanyWithoutParameters()
 
 void tst_R13Sql::listColumnsOfBothVariants()
 {
-    const QStringList columns{"DATA_ENTRADA", "DESCRICAO", "OP", "OP_DESCRICAO", "LINHA_PRODUCAO_OP", "SIF",
-                              "REFERENCIA_RASTREABILIDADE", "DATA_ABATE", "SEQUENCIA_ABATE", "BANDA",
-                              "ID_ENDERECO_ALMOXARIFADO", "CAMARA", "DESCRICAO_CAMARA", "LOTE", "NUMERO_DIA", "PESO",
-                              "CLASSIFICACAO_RASTREABILIDADE", "DESTINO", "ID_LINHA_PRODUCAO", "LINHA_PRODUCAO",
-                              "USUARIO", "ID_LOTE_ENTRADA", "CODIGO_SIF", "STATUS", "HORARIO_DESOSSA",
-                              "DATA_MOVIMENTO", "CLASSIFICACAO_CHILE_A", "CLASSIFICACAO_CHILE_B"};
+    const QStringList columns{"DATA_ENTRADA",
+                              "DESCRICAO",
+                              "OP",
+                              "OP_DESCRICAO",
+                              "LINHA_PRODUCAO_OP",
+                              "SIF",
+                              "REFERENCIA_RASTREABILIDADE",
+                              "DATA_ABATE",
+                              "SEQUENCIA_ABATE",
+                              "BANDA",
+                              "ID_ENDERECO_ALMOXARIFADO",
+                              "CAMARA",
+                              "DESCRICAO_CAMARA",
+                              "LOTE",
+                              "NUMERO_DIA",
+                              "PESO",
+                              "CLASSIFICACAO_RASTREABILIDADE",
+                              "DESTINO",
+                              "ID_LINHA_PRODUCAO",
+                              "LINHA_PRODUCAO",
+                              "USUARIO",
+                              "ID_LOTE_ENTRADA",
+                              "CODIGO_SIF",
+                              "STATUS",
+                              "HORARIO_DESOSSA",
+                              "DATA_MOVIMENTO",
+                              "CLASSIFICACAO_CHILE_A",
+                              "CLASSIFICACAO_CHILE_B"};
     MemoryTable v7, v6;
     runList(v7, Filter(), R13Variant::V7);
     runList(v6, Filter(), R13Variant::V6);
@@ -418,26 +454,22 @@ void tst_R13Sql::legendLevels_data()
     // One row per select that finds the habilitation: 1 quartered carcasses, 2 carcasses without
     // quartering, 3 received pieces. The piece lot (45 kg) and the family without quarter type
     // (10 kg) are not counted; the received piece of type 9 counts only in the habilitation's total.
-    QTest::newRow("line 1")
-        << Filter()
-        << QStringList{"CHI - CHILE|1|88|1|88|0|0|0|0",
-                       "MI - MERCADO INTERNO|1|70|1|70|0|0|0|0",
-                       "UE - UNIAO EUROPEIA|3|260,75|2|200,75|1|60|0|0",
-                       "UE - UNIAO EUROPEIA|1|61|0|0|1|61|0|0",
-                       "UE - UNIAO EUROPEIA|2|110|1|80|0|0|0|0"};
+    QTest::newRow("line 1") << Filter()
+                            << QStringList{"CHI - CHILE|1|88|1|88|0|0|0|0", "MI - MERCADO INTERNO|1|70|1|70|0|0|0|0",
+                                           "UE - UNIAO EUROPEIA|3|260,75|2|200,75|1|60|0|0",
+                                           "UE - UNIAO EUROPEIA|1|61|0|0|1|61|0|0",
+                                           "UE - UNIAO EUROPEIA|2|110|1|80|0|0|0|0"};
     // Selects with the same figures keep their rows; pieces without type and of type 1 both count
     // as hindquarters.
     QTest::newRow("identical figures never merge")
         << Filter().onLine(4)
-        << QStringList{"UE - UNIAO EUROPEIA|1|40|1|40|0|0|0|0",
-                       "UE - UNIAO EUROPEIA|1|40|1|40|0|0|0|0",
+        << QStringList{"UE - UNIAO EUROPEIA|1|40|1|40|0|0|0|0", "UE - UNIAO EUROPEIA|1|40|1|40|0|0|0|0",
                        "UE - UNIAO EUROPEIA|2|100|2|100|0|0|0|0"};
     Filter noSequestration = Filter().onLine(4);
     noSequestration.sequestration = 0;
     QTest::newRow("without sequestration, received pieces without chamber still count")
         << noSequestration
-        << QStringList{"UE - UNIAO EUROPEIA|1|40|1|40|0|0|0|0",
-                       "UE - UNIAO EUROPEIA|1|40|1|40|0|0|0|0",
+        << QStringList{"UE - UNIAO EUROPEIA|1|40|1|40|0|0|0|0", "UE - UNIAO EUROPEIA|1|40|1|40|0|0|0|0",
                        "UE - UNIAO EUROPEIA|2|100|2|100|0|0|0|0"};
     QTest::newRow("company without plant parameters")
         << Filter().onLine(3) << QStringList{"UE - UNIAO EUROPEIA|1|50|1|50|0|0|0|0"};
@@ -455,10 +487,9 @@ void tst_R13Sql::legendHonoursTheListFilters()
     Filter filter;
     filter.sequestration = 0; // carcass 3 (sequestration chamber) leaves the legend too
     filter.orders = {500};
-    QCOMPARE(legendRows(filter), QStringList({"CHI - CHILE|1|88|1|88|0|0|0|0",
-                                              "MI - MERCADO INTERNO|1|70|1|70|0|0|0|0",
-                                              "UE - UNIAO EUROPEIA|2|200,75|2|200,75|0|0|0|0",
-                                              "UE - UNIAO EUROPEIA|2|110|1|80|0|0|0|0"}));
+    QCOMPARE(legendRows(filter),
+             QStringList({"CHI - CHILE|1|88|1|88|0|0|0|0", "MI - MERCADO INTERNO|1|70|1|70|0|0|0|0",
+                          "UE - UNIAO EUROPEIA|2|200,75|2|200,75|0|0|0|0", "UE - UNIAO EUROPEIA|2|110|1|80|0|0|0|0"}));
 }
 
 void tst_R13Sql::productionLinesOfTheCompanyFirst()
@@ -514,8 +545,7 @@ void tst_R13Sql::productionOrderLookupCoversWholeDays()
         return numbers;
     };
     // 31/01 takes the weighing of 23:50; 01/02 only order 500's weighing of 00:10.
-    QCOMPARE(orders(QDate(2025, 1, 31), QDate(2025, 1, 31)),
-             QStringList({"500", "501", "502", "600", "700", "800"}));
+    QCOMPARE(orders(QDate(2025, 1, 31), QDate(2025, 1, 31)), QStringList({"500", "501", "502", "600", "700", "800"}));
     QCOMPARE(orders(QDate(2025, 2, 1), QDate(2025, 2, 1)), QStringList({"500"}));
     QCOMPARE(orders(QDate(2025, 2, 2), QDate(2025, 3, 1)), QStringList());
 }
@@ -543,15 +573,18 @@ void tst_R13Sql::oracleTextsKeepTheServerFragments()
          {"SUBSTR(NORTA_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(R.ID_REGISTRO_ABATE, ",
           "TO_NUMBER(TO_CHAR(PD.DATA_MOVIMENTO,'YYYYMMDDHH24MISS'))", ":DATA_ABATE_FINAL + 0.99999",
           "TO_CHAR(PD.DATA_MOVIMENTO,'HH24:MI:SS')", "TRIM(USER)",
-          "(SELECT NUMERO FROM NORTA.CLAUSULA_IN WHERE CHAVE = 1)", "WHERE DS.TIPO_DESTINO = 'P' AND DS.MERCADO_INTERNO = 1",
+          "(SELECT NUMERO FROM NORTA.CLAUSULA_IN WHERE CHAVE = 1)",
+          "WHERE DS.TIPO_DESTINO = 'P' AND DS.MERCADO_INTERNO = 1",
           "ORDER BY DATA_ENTRADA ASC NULLS LAST, TO_CHAR(DATA_ABATE,'YYYY-MM-DD') ASC NULLS LAST"})
         QVERIFY2(list.contains(QLatin1String(fragment)), fragment);
     QVERIFY(!R13Sql::relatorio(oracle, R13Variant::V6).contains(QLatin1String(":ORDENACAO")));
-    QVERIFY(R13Sql::linhaProducao(oracle).contains(QLatin1String("decode(l.codigo_empresa, NORTA.PKG_NORTA.GET_EMPRESA, 1, 2)")));
+    QVERIFY(R13Sql::linhaProducao(oracle).contains(
+        QLatin1String("decode(l.codigo_empresa, NORTA.PKG_NORTA.GET_EMPRESA, 1, 2)")));
     QVERIFY(R13Sql::linhaProducao(oracle).contains(QLatin1String("NORTA.PERMISSAO_EMPRESA(e.codigo_empresa) = 1")));
     QVERIFY(R13Sql::familia(oracle).contains(QLatin1String("select 0, '<Todas>', 0 from DUAL")));
     QVERIFY(R13Sql::ordensProducao(oracle, QDate(2025, 1, 31), QDate(2025, 2, 1))
-                .contains(QLatin1String("BETWEEN TO_DATE('31/01/2025','DD/MM/YYYY') AND TO_DATE('01/02/2025','DD/MM/YYYY') + 0.99999")));
+                .contains(QLatin1String(
+                    "BETWEEN TO_DATE('31/01/2025','DD/MM/YYYY') AND TO_DATE('01/02/2025','DD/MM/YYYY') + 0.99999")));
 
     // Both dialects take the same parameters.
     SqlStatement sqlite(*m_library->DBXConnection), server(*m_library->DBXConnection);
@@ -572,8 +605,8 @@ void tst_R13Sql::twoDomesticMarketHabilitationsRefuseTheList()
         db.setDatabaseName(copy);
         QVERIFY(db.open());
         QSqlQuery insert(db);
-        QVERIFY(insert.exec(QStringLiteral(
-            "INSERT INTO DESTINO_ABATE VALUES (9, 'MI2', 'MERCADO INTERNO DOIS', 1, 'MI', 'P', 1)")));
+        QVERIFY(insert.exec(
+            QStringLiteral("INSERT INTO DESTINO_ABATE VALUES (9, 'MI2', 'MERCADO INTERNO DOIS', 1, 'MI', 'P', 1)")));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("copy"));

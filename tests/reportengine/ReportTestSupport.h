@@ -12,15 +12,15 @@
 #include <QString>
 
 // Positions are kept to a thousandth of a millimetre.
-#define QVERIFY_NEAR(actual, expected) \
-    QVERIFY2(qAbs((actual) - (expected)) < 0.001, \
+#define QVERIFY_NEAR(actual, expected)                                                                                 \
+    QVERIFY2(qAbs((actual) - (expected)) < 0.001,                                                                      \
              qPrintable(QStringLiteral("%1 != %2").arg(actual, 0, 'f', 4).arg(expected, 0, 'f', 4)))
 
 // Small reports for the engine's tests. Paper A4 with 6.35 mm margins: 284.3 mm between the margins.
 namespace ReportTestSupport {
 
 inline ReportEngine::ReportLabel *addLabel(QObject *band, const QString &name, const QString &text, double left,
-                                          double top, double width = 30, double height = 4)
+                                           double top, double width = 30, double height = 4)
 {
     auto *label = new ReportEngine::ReportLabel(name, band);
     label->setGeometry(left, top, width, height);
@@ -29,7 +29,7 @@ inline ReportEngine::ReportLabel *addLabel(QObject *band, const QString &name, c
 }
 
 inline ReportEngine::ReportDataText *addField(QObject *band, const QString &name, const QString &field, double left,
-                                             double top, double width = 30, double height = 4)
+                                              double top, double width = 30, double height = 4)
 {
     auto *text = new ReportEngine::ReportDataText(name, band);
     text->setGeometry(left, top, width, height);
@@ -38,8 +38,8 @@ inline ReportEngine::ReportDataText *addField(QObject *band, const QString &name
 }
 
 inline ReportEngine::ReportCalc *addCalc(QObject *band, const QString &name, ReportEngine::ReportCalc::Type type,
-                                        const QString &field, const ReportEngine::ReportGroup *reset, double left,
-                                        double top = 0)
+                                         const QString &field, const ReportEngine::ReportGroup *reset, double left,
+                                         double top = 0)
 {
     auto *calc = new ReportEngine::ReportCalc(name, band);
     calc->setGeometry(left, top, 30, 4);
@@ -85,8 +85,15 @@ inline QString dump(const ReportEngine::ReportDocument &doc)
     for (int i = 0; i < doc.pageCount(); ++i) {
         for (const ReportEngine::PagePrimitive &p : doc.page(i)) {
             out += QStringLiteral("%1:%2 %3 %4 %5 %6 s%7 a%8 %9\n")
-                       .arg(i).arg(int(p.kind)).arg(p.x, 0, 'f', 3).arg(p.y, 0, 'f', 3).arg(p.w, 0, 'f', 3)
-                       .arg(p.h, 0, 'f', 3).arg(p.style).arg(int(p.alignment)).arg(doc.printedText(p, i));
+                       .arg(i)
+                       .arg(int(p.kind))
+                       .arg(p.x, 0, 'f', 3)
+                       .arg(p.y, 0, 'f', 3)
+                       .arg(p.w, 0, 'f', 3)
+                       .arg(p.h, 0, 'f', 3)
+                       .arg(p.style)
+                       .arg(int(p.alignment))
+                       .arg(doc.printedText(p, i));
         }
     }
     return out;

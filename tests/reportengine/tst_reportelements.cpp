@@ -60,8 +60,7 @@ void tst_ReportElements::imageIsStretchedKeepingItsAspectRatioAndCentred_data()
         << QSize(400, 100) << true << QRectF(0, 1.06 + (16.40 - 48.95 / 4) / 2, 48.95, 48.95 / 4);
     QTest::newRow("tall picture: full height, centred horizontally")
         << QSize(100, 100) << true << QRectF((48.95 - 16.40) / 2, 1.06, 16.40, 16.40);
-    QTest::newRow("aspect ratio not kept: fills the box")
-        << QSize(100, 100) << false << QRectF(0, 1.06, 48.95, 16.40);
+    QTest::newRow("aspect ratio not kept: fills the box") << QSize(100, 100) << false << QRectF(0, 1.06, 48.95, 16.40);
 }
 
 void tst_ReportElements::imageIsStretchedKeepingItsAspectRatioAndCentred()
@@ -159,8 +158,8 @@ void tst_ReportElements::figureShrinksToFitItsBox_data()
     QTest::newRow("too wide, left aligned") << QStringLiteral("1.725.634,200") << int(Qt::AlignLeft) << true << true;
     QTest::newRow("too wide, centred") << QStringLiteral("1.725.634,200") << int(Qt::AlignHCenter) << true << true;
     QTest::newRow("fits: keeps its size") << QStringLiteral("634,200") << int(Qt::AlignRight) << true << false;
-    QTest::newRow("not asked to shrink: runs over") << QStringLiteral("1.725.634,200") << int(Qt::AlignRight)
-                                                     << false << false;
+    QTest::newRow("not asked to shrink: runs over")
+        << QStringLiteral("1.725.634,200") << int(Qt::AlignRight) << false << false;
 }
 
 // The box and its alignment stay; the size is the largest, to a tenth of a point, at which the
@@ -204,8 +203,11 @@ void tst_ReportElements::figureShrinksToFitItsBox()
     ReportTextShaper::ShapedText shaped;
     QVERIFY(shaper.shape(p, doc->printedText(p, 0), shaped));
     QVERIFY2(shaped.x >= p.x * scale - 0.01 && shaped.x + shaped.width <= (p.x + p.w) * scale + 0.01,
-             qPrintable(QStringLiteral("%1 .. %2 px in %3 .. %4 px").arg(shaped.x).arg(shaped.x + shaped.width)
-                            .arg(p.x * scale).arg((p.x + p.w) * scale)));
+             qPrintable(QStringLiteral("%1 .. %2 px in %3 .. %4 px")
+                            .arg(shaped.x)
+                            .arg(shaped.x + shaped.width)
+                            .arg(p.x * scale)
+                            .arg((p.x + p.w) * scale)));
 }
 
 void tst_ReportElements::linesStandOnTheEdgeOfTheirBox_data()

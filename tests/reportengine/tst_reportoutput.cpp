@@ -50,8 +50,9 @@ std::unique_ptr<Report> tst_ReportOutput::makeReport(TableDataSource &data)
     report->setFormatSettings(FormatSettings::brazilian());
     report->setDataSource(&data);
     report->pageHeaderBand()->setHeight(10);
-    addLabel(report->pageHeaderBand(), QStringLiteral("title"), QStringLiteral("Mapeamento de Quartos Desossados"),
-             0, 0, 120, 6)->setFontSize(14, true);
+    addLabel(report->pageHeaderBand(), QStringLiteral("title"), QStringLiteral("Mapeamento de Quartos Desossados"), 0,
+             0, 120, 6)
+        ->setFontSize(14, true);
     report->detailBand()->setHeight(5);
     addField(report->detailBand(), QStringLiteral("name"), QStringLiteral("NAME"), 0, 0);
     auto *weight = addField(report->detailBand(), QStringLiteral("weight"), QStringLiteral("PESO"), 40, 0);
@@ -79,8 +80,8 @@ void tst_ReportOutput::pdfTextIsSelectableAndFontsEmbedded()
     report->setPdfFileName(dir.filePath(QStringLiteral("out.pdf")));
     QVERIFY(report->print());
 
-    const QString text = run(QStringLiteral("pdftotext"),
-                             {QStringLiteral("-layout"), report->pdfFileName(), QStringLiteral("-")});
+    const QString text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), report->pdfFileName(), QStringLiteral("-")});
     QVERIFY(text.contains(QStringLiteral("Mapeamento de Quartos Desossados")));
     QVERIFY(text.contains(QStringLiteral("Peça 1 ")));
     QVERIFY(text.contains(QStringLiteral("70.035,000")));
@@ -94,8 +95,9 @@ void tst_ReportOutput::pdfTextIsSelectableAndFontsEmbedded()
         const QStringList lines = fonts.split(u'\n', Qt::SkipEmptyParts).mid(2);
         QVERIFY(!lines.isEmpty());
         for (const QString &line : lines) // columns: name type encoding emb sub uni ...
-            QVERIFY2(line.simplified().split(u' ').at(line.simplified().split(u' ').size() - 5)
-                         == QStringLiteral("yes"), qPrintable(line));
+            QVERIFY2(line.simplified().split(u' ').at(line.simplified().split(u' ').size() - 5) ==
+                         QStringLiteral("yes"),
+                     qPrintable(line));
     }
 }
 
@@ -136,9 +138,8 @@ void tst_ReportOutput::pdfToAnUnwritablePlaceFails()
 void tst_ReportOutput::defaultPdfFileIsReportPdfInDocuments()
 {
     Report report;
-    QCOMPARE(report.pdfFileName(),
-             QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                 .filePath(QStringLiteral("Report.pdf")));
+    QCOMPARE(report.pdfFileName(), QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                       .filePath(QStringLiteral("Report.pdf")));
     QCOMPARE(report.device(), Report::Device::Screen);
     QCOMPARE(report.pageLayout().pageSize().id(), QPageSize::A4);
     QCOMPARE(report.pageLayout().orientation(), QPageLayout::Portrait);
@@ -174,8 +175,8 @@ void tst_ReportOutput::printerPrintsTheChosenPages()
     printer->setFromTo(1, 1);
     QVERIFY(report->print(currentPage));
 
-    const QString text = run(QStringLiteral("pdftotext"),
-                             {QStringLiteral("-layout"), printer->outputFileName(), QStringLiteral("-")});
+    const QString text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printer->outputFileName(), QStringLiteral("-")});
     const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
     QCOMPARE(pages.size(), expectedFooters.size());
     for (qsizetype i = 0; i < pages.size(); ++i)

@@ -62,8 +62,7 @@ std::unique_ptr<Report> tst_ReportPagination::makeReport(TableDataSource &data, 
     return report;
 }
 
-void tst_ReportPagination::addRows(TableDataSource &data, int count, const QString &group,
-                                   const QString &prefix)
+void tst_ReportPagination::addRows(TableDataSource &data, int count, const QString &group, const QString &prefix)
 {
     for (int i = 0; i < count; ++i)
         data.addRow({group, prefix + QString::number(data.rowCount() + 1), QVariant()});
@@ -98,8 +97,7 @@ void tst_ReportPagination::emptyDataPrintsHeaderFooterAndSummary()
     addCalc(report->summaryBand(), QStringLiteral("total"), ReportCalc::Type::Count, QString(), nullptr, 0);
     const auto doc = report->produce();
     QCOMPARE(doc->pageCount(), 1);
-    QCOMPARE(doc->pageTexts(0), QStringList({QStringLiteral("Title"), QStringLiteral("0"),
-                                             QStringLiteral("1 de 1")}));
+    QCOMPARE(doc->pageTexts(0), QStringList({QStringLiteral("Title"), QStringLiteral("0"), QStringLiteral("1 de 1")}));
 }
 
 void tst_ReportPagination::outerGroupBreakBreaksInnerGroups()
@@ -117,12 +115,10 @@ void tst_ReportPagination::outerGroupBreakBreaksInnerGroups()
         g->headerBand()->setHeight(5);
         addField(g->headerBand(), g->objectName() + QStringLiteral("Value"), g->breakField(), 0, 0);
         g->footerBand()->setHeight(5);
-        addCalc(g->footerBand(), g->objectName() + QStringLiteral("Count"), ReportCalc::Type::Count,
-                QString(), g, 0);
+        addCalc(g->footerBand(), g->objectName() + QStringLiteral("Count"), ReportCalc::Type::Count, QString(), g, 0);
     }
     const auto doc = report->produce();
-    QCOMPARE(doc->pageTexts(0).join(u' '),
-             QStringLiteral("Title 1 x a b 2 2 2 x c 1 y d 1 2 1 de 1"));
+    QCOMPARE(doc->pageTexts(0).join(u' '), QStringLiteral("Title 1 x a b 2 2 2 x c 1 y d 1 2 1 de 1"));
 }
 
 void tst_ReportPagination::keepTogetherMovesAGroupThatFitsOnTheNextPage()
@@ -281,18 +277,15 @@ void tst_ReportPagination::totalsResetAtTheirGroupOrAtTheEnd()
     report->setFormatSettings(FormatSettings::brazilian());
     ReportGroup *group = report->addGroup(QStringLiteral("group"), QStringLiteral("G"));
     group->footerBand()->setHeight(5);
-    addCalc(group->footerBand(), QStringLiteral("groupCount"), ReportCalc::Type::Count,
-            QStringLiteral("V"), group, 0);
-    addCalc(group->footerBand(), QStringLiteral("groupSum"), ReportCalc::Type::Sum,
-            QStringLiteral("V"), group, 40)->setDisplayFormat(QStringLiteral("#,0.000;-#,0.000"));
+    addCalc(group->footerBand(), QStringLiteral("groupCount"), ReportCalc::Type::Count, QStringLiteral("V"), group, 0);
+    addCalc(group->footerBand(), QStringLiteral("groupSum"), ReportCalc::Type::Sum, QStringLiteral("V"), group, 40)
+        ->setDisplayFormat(QStringLiteral("#,0.000;-#,0.000"));
     report->summaryBand()->setHeight(5);
-    addCalc(report->summaryBand(), QStringLiteral("count"), ReportCalc::Type::Count,
-            QString(), nullptr, 0);
-    addCalc(report->summaryBand(), QStringLiteral("sum"), ReportCalc::Type::Sum,
-            QStringLiteral("V"), nullptr, 40)->setDisplayFormat(QStringLiteral("#,0.000;-#,0.000"));
+    addCalc(report->summaryBand(), QStringLiteral("count"), ReportCalc::Type::Count, QString(), nullptr, 0);
+    addCalc(report->summaryBand(), QStringLiteral("sum"), ReportCalc::Type::Sum, QStringLiteral("V"), nullptr, 40)
+        ->setDisplayFormat(QStringLiteral("#,0.000;-#,0.000"));
     // A total shown in a group footer but reset only at the end runs on across groups.
-    addCalc(group->footerBand(), QStringLiteral("running"), ReportCalc::Type::Count,
-            QString(), nullptr, 80);
+    addCalc(group->footerBand(), QStringLiteral("running"), ReportCalc::Type::Count, QString(), nullptr, 80);
 
     const auto doc = report->produce();
     QCOMPARE(doc->pageTexts(0).join(u' '),
@@ -331,8 +324,7 @@ void tst_ReportPagination::summaryWithSubReportAndRegionMovingBelowIt()
     addField(sub->detailBand(), QStringLiteral("kind"), QStringLiteral("KIND"), 0, 0);
     addField(sub->detailBand(), QStringLiteral("qty"), QStringLiteral("QTY"), 50, 0);
     sub->summaryBand()->setHeight(5);
-    addCalc(sub->summaryBand(), QStringLiteral("qtySum"), ReportCalc::Type::Sum, QStringLiteral("QTY"),
-            nullptr, 50);
+    addCalc(sub->summaryBand(), QStringLiteral("qtySum"), ReportCalc::Type::Sum, QStringLiteral("QTY"), nullptr, 50);
     auto *region = new ReportRegion(QStringLiteral("observation"), summary);
     region->setGeometry(0, 20, 190, 15);
     region->setShiftRelativeTo(sub);
@@ -479,8 +471,7 @@ void tst_ReportPagination::productionDependsOnlyOnTheStateAtItsStart()
     QVERIFY(producer.producePage());
     report->element(QStringLiteral("name"))->setVisible(false);
     report->element<ReportLabel>(QStringLiteral("title"))->setText(QStringLiteral("Changed"));
-    while (producer.producePage()) {
-    }
+    while (producer.producePage()) {}
     const auto doc = producer.takeDocument();
     QCOMPARE(doc->pageCount(), 3);
     QVERIFY(doc->pageTexts(2).contains(QStringLiteral("row120")));
@@ -497,7 +488,10 @@ void tst_ReportPagination::eventsAdjustElementsBeforeTheReportPagesAndSummary()
     auto *summaryText = addLabel(report->summaryBand(), QStringLiteral("summaryText"), QString(), 0, 0);
     int pages = 0;
     QStringList order;
-    connect(report.get(), &Report::beforePrint, this, [&] { order << QStringLiteral("report"); pages = 0; });
+    connect(report.get(), &Report::beforePrint, this, [&] {
+        order << QStringLiteral("report");
+        pages = 0;
+    });
     connect(report->pageHeaderBand(), &ReportBand::beforePrint, this, [&] {
         order << QStringLiteral("page");
         title->setText(QStringLiteral("Header %1").arg(++pages));

@@ -78,8 +78,7 @@ PagePrimitive tst_ReportPdf::shape(PagePrimitive::Kind kind, int style, double x
     return p;
 }
 
-PagePrimitive tst_ReportPdf::text(int style, const QString &text, double x, double y, double w,
-                                  Qt::Alignment alignment,
+PagePrimitive tst_ReportPdf::text(int style, const QString &text, double x, double y, double w, Qt::Alignment alignment,
                                   PagePrimitive::Kind kind)
 {
     PagePrimitive p = shape(kind, style, x, y, w, 6);
@@ -126,19 +125,19 @@ std::unique_ptr<ReportDocument> tst_ReportPdf::makeDocument()
         PagePrimitive picture = shape(PagePrimitive::Kind::Image, body, 10, 10, 30, 15);
         picture.image = image;
         ReportDocument::encode(encoded, picture);
-        ReportDocument::encode(encoded, text(title, QStringLiteral("Mapeamento de Quartos Desossados"),
-                                             60, 12, 140, Qt::AlignRight));
+        ReportDocument::encode(
+            encoded, text(title, QStringLiteral("Mapeamento de Quartos Desossados"), 60, 12, 140, Qt::AlignRight));
         ReportDocument::encode(encoded, shape(PagePrimitive::Kind::Rect, band, 10, 30, 190, 10));
-        ReportDocument::encode(encoded, text(underlined, QStringLiteral("OP: 2 DESOSSA - Abate: 15/12/2026"),
-                                             12, 32, 120));
+        ReportDocument::encode(encoded,
+                               text(underlined, QStringLiteral("OP: 2 DESOSSA - Abate: 15/12/2026"), 12, 32, 120));
         for (int row = 0; row < 30; ++row) {
             const double y = 45 + row * 7;
             ReportDocument::encode(encoded, text(body, QString::number(100 + row), 10, y, 20, Qt::AlignRight));
             ReportDocument::encode(encoded, text(body, QStringLiteral("Peça %1 — ç ã é").arg(row), 35, y, 60));
-            ReportDocument::encode(encoded, text(body, QStringLiteral("%1,500").arg(1000 * row + 7), 100, y,
-                                                 30, Qt::AlignRight));
-            ReportDocument::encode(encoded, text(italic, QStringLiteral("MI - MERCADO INTERNO"), 135, y, 65,
-                                                 Qt::AlignHCenter));
+            ReportDocument::encode(
+                encoded, text(body, QStringLiteral("%1,500").arg(1000 * row + 7), 100, y, 30, Qt::AlignRight));
+            ReportDocument::encode(encoded,
+                                   text(italic, QStringLiteral("MI - MERCADO INTERNO"), 135, y, 65, Qt::AlignHCenter));
             ReportDocument::encode(encoded, shape(PagePrimitive::Kind::Line, frame, 10, y + 6, 190, 0));
         }
         ReportDocument::encode(encoded, text(thin, QStringLiteral("Observação: lote ÁÉÍ"), 62, 272, 80));
@@ -158,7 +157,7 @@ std::unique_ptr<ReportDocument> tst_ReportPdf::makeDocument()
 QByteArray tst_ReportPdf::pdfPage(const QString &pdf, int page, QSize &size)
 {
     const QByteArray pgm = run(QStringLiteral("pdftoppm"), {"-r", QString::number(Dpi), "-gray", "-f",
-                                                           QString::number(page), "-l", QString::number(page), pdf});
+                                                            QString::number(page), "-l", QString::number(page), pdf});
     const QList<QByteArray> head = pgm.split('\n').mid(0, 3); // P5, width height, 255
     if (head.size() < 3 || head.at(0) != "P5")
         return QByteArray();
@@ -218,7 +217,11 @@ void tst_ReportPdf::compareWithPainter(const ReportDocument &doc, const QString 
         QVERIFY2(missing < paintedInk / 1000 && extra < pdfInk / 1000,
                  qPrintable(QStringLiteral("page %1: %2 of %3 painted dark pixels not in the PDF, %4 of %5 "
                                            "in the PDF not painted")
-                                .arg(page + 1).arg(missing).arg(paintedInk).arg(extra).arg(pdfInk)));
+                                .arg(page + 1)
+                                .arg(missing)
+                                .arg(paintedInk)
+                                .arg(extra)
+                                .arg(pdfInk)));
     }
 }
 
@@ -280,8 +283,8 @@ void tst_ReportPdf::textsSitInTheirBoxes()
     QFETCH(QString, word);
     QFETCH(double, edgeMm);
     QFETCH(bool, rightEdge);
-    const QString html = QString::fromUtf8(run(QStringLiteral("pdftotext"),
-                                               {"-bbox", "-f", "1", "-l", "1", m_pdf, "-"}));
+    const QString html =
+        QString::fromUtf8(run(QStringLiteral("pdftotext"), {"-bbox", "-f", "1", "-l", "1", m_pdf, "-"}));
     static const QRegularExpression pattern(
         QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
     QList<std::pair<double, double>> found;
@@ -319,8 +322,8 @@ void tst_ReportPdf::textReadsBackFromEmbeddedSubsets()
     QVERIFY(pages.at(0).simplified().contains(QStringLiteral("Linha um linha dois fim")));
     QVERIFY(pages.at(1).contains(QStringLiteral("2 de 2")));
 
-    const QStringList fonts = QString::fromUtf8(run(QStringLiteral("pdffonts"), {m_pdf}))
-                                  .split(u'\n', Qt::SkipEmptyParts).mid(2);
+    const QStringList fonts =
+        QString::fromUtf8(run(QStringLiteral("pdffonts"), {m_pdf})).split(u'\n', Qt::SkipEmptyParts).mid(2);
     QCOMPARE(fonts.size(), 4); // regular, italic, bold shared by two sizes, and the light face
     for (const QString &line : fonts) { // name type... emb sub uni object ID
         const QStringList columns = line.simplified().split(u' ');
@@ -328,7 +331,10 @@ void tst_ReportPdf::textReadsBackFromEmbeddedSubsets()
     }
     QVERIFY2(QFileInfo(m_pdf).size() < 100 * 1024, qPrintable(QString::number(QFileInfo(m_pdf).size())));
     QCOMPARE(QString::fromUtf8(run(QStringLiteral("pdfinfo"), {m_pdf}))
-                 .split(u'\n').filter(QStringLiteral("Title:")).value(0).simplified(),
+                 .split(u'\n')
+                 .filter(QStringLiteral("Title:"))
+                 .value(0)
+                 .simplified(),
              QStringLiteral("Title: Relatório R13"));
 }
 

@@ -6,8 +6,8 @@
 using namespace ReportEngine;
 
 // Positions are kept to a thousandth of a millimetre.
-#define QVERIFY_NEAR(actual, expected) \
-    QVERIFY2(qAbs((actual) - (expected)) < 0.001, \
+#define QVERIFY_NEAR(actual, expected)                                                                                 \
+    QVERIFY2(qAbs((actual) - (expected)) < 0.001,                                                                      \
              qPrintable(QStringLiteral("%1 != %2").arg(actual, 0, 'f', 4).arg(expected, 0, 'f', 4)))
 
 namespace {
@@ -62,12 +62,17 @@ void tst_ReportTextSearch::folded_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("folded");
-    QTest::newRow("upper case and circumflex") << "CÂMARA" << "camara";
-    QTest::newRow("cedilla") << "Açougue" << "acougue";
-    QTest::newRow("tilde, acute, grave, diaeresis") << "ÃÉÀÜõ" << "aeauo";
-    QTest::newRow("n with tilde") << "Ñandú" << "nandu";
+    QTest::newRow("upper case and circumflex") << "CÂMARA"
+                                               << "camara";
+    QTest::newRow("cedilla") << "Açougue"
+                             << "acougue";
+    QTest::newRow("tilde, acute, grave, diaeresis") << "ÃÉÀÜõ"
+                                                    << "aeauo";
+    QTest::newRow("n with tilde") << "Ñandú"
+                                  << "nandu";
     QTest::newRow("an accent written as its own mark") << QString::fromUtf8("CA\u0302MARA") << "camara";
-    QTest::newRow("digits, spaces and punctuation stay") << "50% (a+b)*, 'x'" << "50% (a+b)*, 'x'";
+    QTest::newRow("digits, spaces and punctuation stay") << "50% (a+b)*, 'x'"
+                                                         << "50% (a+b)*, 'x'";
     QTest::newRow("only a mark folds to nothing") << QString::fromUtf8("\u0301") << "";
 }
 
@@ -91,8 +96,8 @@ void tst_ReportTextSearch::hitBoxes_data()
     QTest::newRow("whole text, right") << "CÂMARA" << int(Qt::AlignRight) << "camara" << 1 << true;
     QTest::newRow("whole text, centred") << "CÂMARA" << int(Qt::AlignHCenter) << "camara" << 1 << true;
     QTest::newRow("each letter, side by side") << "aAá" << int(Qt::AlignRight) << "a" << 3 << true;
-    QTest::newRow("the accent written apart belongs to the hit") << QString::fromUtf8("CA\u0302MARA") << left
-                                                              << "camara" << 1 << true;
+    QTest::newRow("the accent written apart belongs to the hit")
+        << QString::fromUtf8("CA\u0302MARA") << left << "camara" << 1 << true;
     QTest::newRow("a part of the text") << "Na CÂMARA 3" << int(Qt::AlignHCenter) << "câmara" << 1 << false;
     QTest::newRow("hits do not overlap") << "aaaa" << left << "aa" << 2 << true;
 }
@@ -154,16 +159,16 @@ void tst_ReportTextSearch::pagesAsTheyCome()
     const int style = document.addStyle(PageStyle::forText(arial(8)));
     ReportTextSearch search(QStringLiteral("página"));
     QVERIFY(!search.update(&document));
-    document.appendPage(page({text(style, QStringLiteral("Página da carcaça"), 10, 10, 80),
-                              text(style, QStringLiteral("Página %1 de %2"), 10, 280, 80, Qt::AlignLeft,
-                                   PagePrimitive::Kind::PageNumber)}));
+    document.appendPage(page(
+        {text(style, QStringLiteral("Página da carcaça"), 10, 10, 80),
+         text(style, QStringLiteral("Página %1 de %2"), 10, 280, 80, Qt::AlignLeft, PagePrimitive::Kind::PageNumber)}));
     QVERIFY(search.update(&document));
     QCOMPARE(search.hits().size(), 1);
     QVERIFY(!search.update(&document)); // nothing new
     document.appendPage(page({text(style, QStringLiteral("sem nada"), 10, 10, 80)}));
     QVERIFY(!search.update(&document));
-    document.appendPage(page({text(style, QStringLiteral("PÁGINA"), 10, 10, 80),
-                              text(style, QStringLiteral("outra página"), 10, 20, 80)}));
+    document.appendPage(page(
+        {text(style, QStringLiteral("PÁGINA"), 10, 10, 80), text(style, QStringLiteral("outra página"), 10, 20, 80)}));
     QVERIFY(search.update(&document));
     QCOMPARE(search.pagesSearched(), 3);
     QList<int> pages;

@@ -38,8 +38,7 @@ public:
 
 // A control of a window by its component name (UTF-8: btnFamília is not Latin-1 text); a name that
 // is missing stops the test program, naming it.
-template<class T>
-T *control(const QWidget *window, const char *name)
+template<class T> T *control(const QWidget *window, const char *name)
 {
     T *widget = window->findChild<T *>(QString::fromUtf8(name));
     if (!widget)
@@ -94,25 +93,27 @@ public:
     using Action = std::function<void(TCF_Preview7 *preview, ReportViewer *viewer)>;
 
     explicit PreviewWatch(Action beforeClose = {})
-        : m_watch([](QWidget *window) { return qobject_cast<TCF_Preview7 *>(window) && ModalDriver::isActiveModal(window); },
-                  [this, beforeClose](QWidget *window) {
-                      auto *preview = static_cast<TCF_Preview7 *>(window);
-                      ReportViewer *viewer = preview->findChild<ReportViewer *>();
-                      const bool generated =
-                          QTest::qWaitFor([viewer] { return !viewer->isGenerating() && viewer->pageCount() > 0; }, 60000);
-                      if (generated) {
-                          if (beforeClose)
-                              beforeClose(preview, viewer);
-                          for (int page = 0; page < viewer->pageCount(); ++page)
-                              texts << viewer->document()->pageTexts(page);
-                          ++count;
-                      } else {
-                          QTest::qFail("the preview generated no pages", __FILE__, __LINE__);
-                      }
-                      preview->close();
-                  })
-    {
-    }
+        : m_watch(
+              [](QWidget *window) {
+                  return qobject_cast<TCF_Preview7 *>(window) && ModalDriver::isActiveModal(window);
+              },
+              [this, beforeClose](QWidget *window) {
+                  auto *preview = static_cast<TCF_Preview7 *>(window);
+                  ReportViewer *viewer = preview->findChild<ReportViewer *>();
+                  const bool generated =
+                      QTest::qWaitFor([viewer] { return !viewer->isGenerating() && viewer->pageCount() > 0; }, 60000);
+                  if (generated) {
+                      if (beforeClose)
+                          beforeClose(preview, viewer);
+                      for (int page = 0; page < viewer->pageCount(); ++page)
+                          texts << viewer->document()->pageTexts(page);
+                      ++count;
+                  } else {
+                      QTest::qFail("the preview generated no pages", __FILE__, __LINE__);
+                  }
+                  preview->close();
+              })
+    {}
     int count = 0;
     QStringList texts;
 
@@ -144,4 +145,3 @@ public:
 };
 
 } // namespace R13TestSupport
-

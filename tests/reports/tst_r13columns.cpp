@@ -75,9 +75,7 @@ void sisbovColumn(Expected &e, bool chamber, bool shown)
 // width when that column is hidden); the conformity box grows by the same.
 void rightColumns(Expected &e, bool weight, bool time, double shift)
 {
-    const auto at = [shift](std::optional<double> left) -> Place {
-        return left ? Place(*left - shift) : std::nullopt;
-    };
+    const auto at = [shift](std::optional<double> left) -> Place { return left ? Place(*left - shift) : std::nullopt; };
     const Place none = std::nullopt;
     struct Layout
     {
@@ -88,13 +86,37 @@ void rightColumns(Expected &e, bool weight, bool time, double shift)
         Place rules[4]; // pplnaPesoSif, pplnaSifHorario, pplnaHorarioHabilitacao, pplnaHabilitacaoConformePara
     };
     const Layout layouts[4] = {
-        {{97.90, 98.95, 99.22}, {106.36, 108.48}, {127.53, 128.32, 128.32}, 146.05, 51.33, 147.37, 48.42,
+        {{97.90, 98.95, 99.22},
+         {106.36, 108.48},
+         {127.53, 128.32, 128.32},
+         146.05,
+         51.33,
+         147.37,
+         48.42,
          {97.90, 106.36, 127.53, 146.05}},
-        {{97.90, 98.95, 99.22}, {none, none}, {106.33, 106.86, 106.86}, 124.32, 73.06, 125.64, 70.41,
+        {{97.90, 98.95, 99.22},
+         {none, none},
+         {106.33, 106.86, 106.86},
+         124.32,
+         73.06,
+         125.64,
+         70.41,
          {97.90, 106.36, 124.61, none}},
-        {{76.17, 77.22, 77.22}, {84.63, 87.01}, {105.80, 106.33, 106.33}, 124.32, 73.06, 126.17, 69.62,
+        {{76.17, 77.22, 77.22},
+         {84.63, 87.01},
+         {105.80, 106.33, 106.33},
+         124.32,
+         73.06,
+         126.17,
+         69.62,
          {84.65, 105.83, 124.35, none}},
-        {{76.17, 77.22, 77.22}, {none, none}, {84.60, 85.13, 85.13}, 103.12, 94.26, 104.18, 91.88,
+        {{76.17, 77.22, 77.22},
+         {none, none},
+         {84.60, 85.13, 85.13},
+         103.12,
+         94.26,
+         104.18,
+         91.88,
          {84.65, 103.18, none, none}},
     };
     const Layout &l = layouts[(weight ? 0 : 2) + (time ? 0 : 1)];
@@ -190,8 +212,9 @@ void tst_R13Columns::columns_data()
     QTest::addColumn<Options>("options");
     for (int mask = 0; mask < 16; ++mask) {
         const Options o{bool(mask & 8), bool(mask & 4), bool(mask & 2), bool(mask & 1)};
-        const QByteArray tag = QByteArray(o.chamber ? "chamber" : "no chamber") + (o.weight ? ", weight" : ", no weight") +
-                               (o.time ? ", time" : ", no time") + (o.sisbov ? ", sisbov" : ", no sisbov");
+        const QByteArray tag = QByteArray(o.chamber ? "chamber" : "no chamber") +
+                               (o.weight ? ", weight" : ", no weight") + (o.time ? ", time" : ", no time") +
+                               (o.sisbov ? ", sisbov" : ", no sisbov");
         QTest::newRow(tag.constData()) << o;
     }
 }
@@ -239,14 +262,15 @@ void tst_R13Columns::hiddenWeightWidensTheLegendPieces_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QList<double>>("widths");
     const QStringList names{"ppShapePecasTraseiro", "ppShapeQtdTraseiro", "ppShapePecasDianteiro",
-                            "ppShapeQtdDianteiro", "ppShapeSomaQtdPA", "ppShapePecasTotal", "ppLabelPecasTraseiro",
-                            "ppDBQtdPA", "ppCalcQtdDianteiro", "ppDBQtdTotal"};
+                            "ppShapeQtdDianteiro",  "ppShapeSomaQtdPA",   "ppShapePecasTotal",
+                            "ppLabelPecasTraseiro", "ppDBQtdPA",          "ppCalcQtdDianteiro",
+                            "ppDBQtdTotal"};
     // With weights: boxes 12.44 (the hindquarter detail box and the forequarter title box 12.17),
     // captions and values 10.85. Without: each piece column fills its group.
-    QTest::newRow("weight shown") << true << names
-                                  << QList<double>{12.44, 12.17, 12.17, 12.44, 12.44, 12.44, 10.85, 10.85, 10.85, 10.85};
-    QTest::newRow("weight hidden") << false << names
-                                   << QList<double>{28.84, 28.84, 28.45, 28.84, 28.84, 28.60, 26.72, 26.72, 26.72, 26.75};
+    QTest::newRow("weight shown") << true << names << QList<double>{12.44, 12.17, 12.17, 12.44, 12.44,
+                                                                    12.44, 10.85, 10.85, 10.85, 10.85};
+    QTest::newRow("weight hidden") << false << names << QList<double>{28.84, 28.84, 28.45, 28.84, 28.84,
+                                                                      28.60, 26.72, 26.72, 26.72, 26.75};
 }
 
 void tst_R13Columns::hiddenWeightWidensTheLegendPieces()
@@ -259,12 +283,13 @@ void tst_R13Columns::hiddenWeightWidensTheLegendPieces()
     layout.AjustarColunas(weight, true, true);
     for (int i = 0; i < names.size(); ++i) {
         const ReportElement *e = m_report->element(names.at(i));
-        QVERIFY2(qAbs(e->width() - widths.at(i)) < Tolerance,
-                 qPrintable(QStringLiteral("%1 width %2, expected %3").arg(names.at(i)).arg(e->width()).arg(widths.at(i))));
+        QVERIFY2(
+            qAbs(e->width() - widths.at(i)) < Tolerance,
+            qPrintable(QStringLiteral("%1 width %2, expected %3").arg(names.at(i)).arg(e->width()).arg(widths.at(i))));
     }
-    for (const char *name : {"ppLabelPesosTraseiro", "ppDBPesoDianteiro", "ppCalcPesoPA", "ppDBPesoTotal",
-                             "ppedtSomaPesoOP", "ppLabelKgOP", "ppedtSomaPesoData", "ppLabelKgData",
-                             "ppedtSomaPesoGeral", "ppLabelKgGeral"})
+    for (const char *name :
+         {"ppLabelPesosTraseiro", "ppDBPesoDianteiro", "ppCalcPesoPA", "ppDBPesoTotal", "ppedtSomaPesoOP",
+          "ppLabelKgOP", "ppedtSomaPesoData", "ppLabelKgData", "ppedtSomaPesoGeral", "ppLabelKgGeral"})
         QCOMPARE(m_report->element(QString::fromLatin1(name))->isVisible(), weight);
     for (const char *name : {"ppDBCalc9", "ppDBCalc6", "ppDBCalc3", "ppDBQtdTraseiro", "ppDBQtdTotal"})
         QVERIFY(m_report->element(QString::fromLatin1(name))->isVisible());
@@ -276,9 +301,9 @@ void tst_R13Columns::totalsKeepTheirPlaces()
     layout.AjustarColunaCamara(false);
     layout.AjustarColunas(true, false, false);
     const std::pair<const char *, double> totals[] = {
-        {"ppLabelTotalOP", 10.58},    {"ppDBCalc9", 24.34},          {"ppedtSomaPesoOP", 74.88},
-        {"ppLabelTotalData", 8.20},   {"ppDBCalc6", 24.34},          {"ppedtSomaPesoData", 74.88},
-        {"ppLabelTotalGeral", 6.88},  {"ppDBCalc3", 23.28},          {"ppedtSomaPesoGeral", 74.88},
+        {"ppLabelTotalOP", 10.58},   {"ppDBCalc9", 24.34}, {"ppedtSomaPesoOP", 74.88},
+        {"ppLabelTotalData", 8.20},  {"ppDBCalc6", 24.34}, {"ppedtSomaPesoData", 74.88},
+        {"ppLabelTotalGeral", 6.88}, {"ppDBCalc3", 23.28}, {"ppedtSomaPesoGeral", 74.88},
     };
     for (const auto &[name, left] : totals)
         QVERIFY2(qAbs(m_report->element(QString::fromLatin1(name))->left() - left) < Tolerance, name);

@@ -4,7 +4,6 @@
 
 #include "R13TestSupport.h"
 
-
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QFrame>

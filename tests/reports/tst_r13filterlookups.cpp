@@ -146,28 +146,43 @@ void tst_R13FilterLookups::familyAndHabilitation_data()
     const QByteArray family = "edtFamilia", familyButton = "btnFamília", familyLabel = "lblFamilia";
     const QByteArray habilitation = "edtHabilitacao", habilitationButton = "btnHabiitacao",
                      habilitationLabel = "lblHabilitacao";
-    QTest::newRow("family by F3") << family << familyButton << familyLabel << true << "101"
-                                  << Gesture::SearchSingleHit << "DIANT" << "102" << "DIANTEIRO";
-    QTest::newRow("family by its button") << family << familyButton << familyLabel << false << "0"
-                                          << Gesture::SearchSingleHit << "ESPECIAL" << "101" << "TRASEIRO ESPECIAL";
+    QTest::newRow("family by F3") << family << familyButton << familyLabel << true << "101" << Gesture::SearchSingleHit
+                                  << "DIANT"
+                                  << "102"
+                                  << "DIANTEIRO";
+    QTest::newRow("family by its button")
+        << family << familyButton << familyLabel << false << "0" << Gesture::SearchSingleHit << "ESPECIAL"
+        << "101"
+        << "TRASEIRO ESPECIAL";
     QTest::newRow("family row <Todas> sets it back to all")
         << family << familyButton << familyLabel << false << "101" << Gesture::SearchInactiveSingleHit << "Todas"
-        << "0" << "<Todas>";
-    QTest::newRow("family lookup cancelled") << family << familyButton << familyLabel << true << "101"
-                                             << Gesture::Cancel << "" << "101" << "TRASEIRO ESPECIAL";
+        << "0"
+        << "<Todas>";
+    QTest::newRow("family lookup cancelled")
+        << family << familyButton << familyLabel << true << "101" << Gesture::Cancel << ""
+        << "101"
+        << "TRASEIRO ESPECIAL";
     QTest::newRow("family: OK on no rows chooses nothing")
-        << family << familyButton << familyLabel << false << "101" << Gesture::OkOnNoRows << "NENHUMA" << "101"
+        << family << familyButton << familyLabel << false << "101" << Gesture::OkOnNoRows << "NENHUMA"
+        << "101"
         << "TRASEIRO ESPECIAL";
     QTest::newRow("habilitation by F3") << habilitation << habilitationButton << habilitationLabel << true << "0"
-                                        << Gesture::SearchSingleHit << "EUROP" << "2" << "UNIAO EUROPEIA";
+                                        << Gesture::SearchSingleHit << "EUROP"
+                                        << "2"
+                                        << "UNIAO EUROPEIA";
     QTest::newRow("habilitation by its button") << habilitation << habilitationButton << habilitationLabel << false
-                                                << "2" << Gesture::SearchSingleHit << "INTERNO" << "1"
+                                                << "2" << Gesture::SearchSingleHit << "INTERNO"
+                                                << "1"
                                                 << "MERCADO INTERNO";
     QTest::newRow("habilitation row < Todos > sets it back to all")
         << habilitation << habilitationButton << habilitationLabel << true << "2" << Gesture::SearchInactiveSingleHit
-        << "Todos" << "0" << "<Todas>";
-    QTest::newRow("habilitation lookup cancelled") << habilitation << habilitationButton << habilitationLabel << false
-                                                   << "2" << Gesture::Cancel << "" << "2" << "UNIAO EUROPEIA";
+        << "Todos"
+        << "0"
+        << "<Todas>";
+    QTest::newRow("habilitation lookup cancelled")
+        << habilitation << habilitationButton << habilitationLabel << false << "2" << Gesture::Cancel << ""
+        << "2"
+        << "UNIAO EUROPEIA";
 }
 
 void tst_R13FilterLookups::familyAndHabilitation()
@@ -287,11 +302,14 @@ void tst_R13FilterLookups::chosenOrdersFollowTheTypedLines_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("result"); // after choosing order 501
-    QTest::newRow("after a line break at the end") << "500\n" << "500\n501";
-    QTest::newRow("after blank lines at the end") << "500\n\n \n" << "500\n501";
+    QTest::newRow("after a line break at the end") << "500\n"
+                                                   << "500\n501";
+    QTest::newRow("after blank lines at the end") << "500\n\n \n"
+                                                  << "500\n501";
     QTest::newRow("blank lines between typed ones and spaces after the last stay") << "500\n\n12 \n"
-                                                                                 << "500\n\n12 \n501";
-    QTest::newRow("a box of blank lines") << " \n\n" << "501";
+                                                                                   << "500\n\n12 \n501";
+    QTest::newRow("a box of blank lines") << " \n\n"
+                                          << "501";
 }
 
 // The chosen orders go on the line right after the last typed one, never after an empty line.
@@ -331,7 +349,8 @@ void tst_R13FilterLookups::orderLookupWithoutDeboningRange()
     // The fixture's own weighings of March 2026 count while they are within the 60 months.
     const bool marchWithin = QDate(2026, 3, 10) >= QDate::currentDate().addMonths(-60);
     QStringList expected = marchWithin ? QStringList({"500", "500", "501"}) : QStringList();
-    expected << "502" << "504";
+    expected << "502"
+             << "504";
 
     QStringList offered;
     ModalDriver::whenModalActive([&](QDialog *dialog) {

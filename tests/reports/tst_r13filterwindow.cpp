@@ -142,11 +142,23 @@ void tst_R13FilterWindow::captionSizeAndControls()
 
 void tst_R13FilterWindow::tabOrder()
 {
-    const QStringList expected{"DBLookupComboBoxLinha", "edtFamilia", "cxDateEditDataAbateFinal", "cxDateEditDataAbate",
-                               "cbFiltrarDataAbate", "cxDateEditDataDesossaInicial", "cxDateEditDataDesossaFinal",
-                               "cbFiltrarDataDesossa", "edtHabilitacao", "edtOrdemProducao", "edtObservacao",
-                               "cbCamarasSequestro", "ckbExibePeso", "ckbExibeHorario", "CkB_ExibirLegenda",
-                               "chkExebirCamara", "CkbExibirSisBov"};
+    const QStringList expected{"DBLookupComboBoxLinha",
+                               "edtFamilia",
+                               "cxDateEditDataAbateFinal",
+                               "cxDateEditDataAbate",
+                               "cbFiltrarDataAbate",
+                               "cxDateEditDataDesossaInicial",
+                               "cxDateEditDataDesossaFinal",
+                               "cbFiltrarDataDesossa",
+                               "edtHabilitacao",
+                               "edtOrdemProducao",
+                               "edtObservacao",
+                               "cbCamarasSequestro",
+                               "ckbExibePeso",
+                               "ckbExibeHorario",
+                               "CkB_ExibirLegenda",
+                               "chkExebirCamara",
+                               "CkbExibirSisBov"};
     QStringList order;
     QWidget *start = control<QWidget>("DBLookupComboBoxLinha");
     for (QWidget *w = start; order.size() < expected.size(); w = w->nextInFocusChain()) {

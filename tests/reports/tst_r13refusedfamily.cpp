@@ -35,13 +35,15 @@ class ModalsOpened
 {
 public:
     ModalsOpened()
-        : m_watch([](QWidget *window) { return ModalDriver::isActiveModal(window) && !qobject_cast<TCF_Preview7 *>(window); },
-                  [this](QWidget *window) {
-                      opened << QString::fromLatin1(window->metaObject()->className());
-                      window->close();
-                  })
-    {
-    }
+        : m_watch(
+              [](QWidget *window) {
+                  return ModalDriver::isActiveModal(window) && !qobject_cast<TCF_Preview7 *>(window);
+              },
+              [this](QWidget *window) {
+                  opened << QString::fromLatin1(window->metaObject()->className());
+                  window->close();
+              })
+    {}
     QStringList opened;
 
 private:
@@ -106,8 +108,8 @@ QStringList tst_R13RefusedFamily::state() const
     QStringList state;
     for (const QWidget *widget : m_session->window->findChildren<QWidget *>()) {
         const QString name = widget->objectName();
-        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || name == QLatin1String("edtFamilia")
-            || name == QLatin1String("lblFamilia"))
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || name == QLatin1String("edtFamilia") ||
+            name == QLatin1String("lblFamilia"))
             continue;
         QString value;
         if (auto *button = qobject_cast<const QAbstractButton *>(widget); button && button->isCheckable())
@@ -128,7 +130,8 @@ QStringList tst_R13RefusedFamily::state() const
     }
     const QWidget *popup = QApplication::activePopupWidget();
     state << QStringLiteral("open list=") + (popup ? QString::fromLatin1(popup->metaObject()->className()) : QString());
-    state << QStringLiteral("report fetched=") + QString::number(m_session->window->relatorio().cds_Relatorio().isActive());
+    state << QStringLiteral("report fetched=") +
+                 QString::number(m_session->window->relatorio().cds_Relatorio().isActive());
     return state;
 }
 
@@ -148,15 +151,15 @@ void tst_R13RefusedFamily::refusedCodeStopsWhatMovedTheFocus_data()
     const QList<Row> rows{
         {"btnHabiitacao", Gesture::Click, Effect::OpensAWindow}, // the lookup
         {"btnOrdemProducao", Gesture::Click, Effect::OpensAWindow},
-        {"B_Visualiza", Gesture::Click, Effect::OpensAWindow},   // the preview
-        {"B_Imprime", Gesture::Click, Effect::OpensAWindow},     // the print dialog
+        {"B_Visualiza", Gesture::Click, Effect::OpensAWindow}, // the preview
+        {"B_Imprime", Gesture::Click, Effect::OpensAWindow}, // the print dialog
         {"cbFiltrarDataAbate", Gesture::Click, Effect::ChangesAControl},
         {"cbFiltrarDataDesossa", Gesture::Click, Effect::ChangesAControl},
         {"cbCamarasSequestro", Gesture::Click, Effect::ChangesAControl},
         {"CkbExibirSisBov", Gesture::Click, Effect::ChangesAControl},
         {"rgOrdenacaoHorarioDesossa", Gesture::Click, Effect::ChangesAControl}, // variant 7 only
-        {"DBLookupComboBoxLinha", Gesture::Click, Effect::ChangesAControl},     // its list opens
-        {"cxDateEditDataAbateFinal", Gesture::Wheel, Effect::ChangesAControl},  // the day steps
+        {"DBLookupComboBoxLinha", Gesture::Click, Effect::ChangesAControl}, // its list opens
+        {"cxDateEditDataAbateFinal", Gesture::Wheel, Effect::ChangesAControl}, // the day steps
         {"edtHabilitacao", Gesture::Click, Effect::TakesTheFocus},
         {"edtOrdemProducao", Gesture::Click, Effect::TakesTheFocus},
         {"edtObservacao", Gesture::Click, Effect::TakesTheFocus}, // variant 7 only
@@ -189,12 +192,13 @@ void tst_R13RefusedFamily::refusedCodeStopsWhatMovedTheFocus()
     // As the window system hands the gesture to the window, before the window hands it on.
     QWindow *window = m_session->window->windowHandle();
     if (gesture == Gesture::Click) {
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, target->mapTo(m_session->window.get(), target->rect().center()));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                          target->mapTo(m_session->window.get(), target->rect().center()));
     } else {
         // Over the date's button: the date's text box passes no wheel on to the date.
         const QPoint at = target->mapTo(m_session->window.get(), QPoint(target->width() - 4, target->height() / 2));
-        QWheelEvent wheel(at, m_session->window->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent wheel(at, m_session->window->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QSpontaneKeyEvent::setSpontaneous(&wheel);
         QApplication::sendEvent(window, &wheel);
     }
@@ -211,7 +215,8 @@ void tst_R13RefusedFamily::refusedCodeStopsWhatMovedTheFocus()
         QCOMPARE(modals.opened, QStringList());
         QCOMPARE(previews.count, 0);
         QCOMPARE(familia->text(), QStringLiteral("0"));
-        QCOMPARE(m_session->window->findChild<QLabel *>(QStringLiteral("lblFamilia"))->text(), QStringLiteral("<Todas>"));
+        QCOMPARE(m_session->window->findChild<QLabel *>(QStringLiteral("lblFamilia"))->text(),
+                 QStringLiteral("<Todas>"));
         QCOMPARE(focus, familia);
     } else {
         // The gesture acts, so that the refused rows show it stopped.

@@ -87,9 +87,16 @@ Result tst_R13Render::run(const QStringList &arguments, const QString &password)
 // Both days of the plant, on the first line.
 QStringList tst_R13Render::base() const
 {
-    return {QStringLiteral("--db"), m_plant, QStringLiteral("--user"), QStringLiteral("supervisor"),
-            QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--slaughter-from"),
-            QStringLiteral("10/03/2026"), QStringLiteral("--slaughter-to"), QStringLiteral("11/03/2026")};
+    return {QStringLiteral("--db"),
+            m_plant,
+            QStringLiteral("--user"),
+            QStringLiteral("supervisor"),
+            QStringLiteral("--company"),
+            QStringLiteral("1"),
+            QStringLiteral("--slaughter-from"),
+            QStringLiteral("10/03/2026"),
+            QStringLiteral("--slaughter-to"),
+            QStringLiteral("11/03/2026")};
 }
 
 void tst_R13Render::rendersPdfAndCsv_data()
@@ -97,8 +104,8 @@ void tst_R13Render::rendersPdfAndCsv_data()
     QTest::addColumn<R13Variant>("variant");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<bool>("observation");
-    QTest::newRow("variant 7 with an observation") << R13Variant::V7
-                                                   << QStringList{"--observation", "Turno da manhã"} << true;
+    QTest::newRow("variant 7 with an observation")
+        << R13Variant::V7 << QStringList{"--observation", "Turno da manhã"} << true;
     // Variant 6 has no observation block and rows without the order key.
     QTest::newRow("variant 6") << R13Variant::V6 << QStringList{"--variant", "6"} << false;
 }
@@ -172,8 +179,8 @@ void tst_R13Render::failures_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
     const QStringList csv{"--csv", "/dev/null"};
-    QTest::newRow("password on the command line") << QStringList{"--password", Password} + csv << Password << 2
-                                                  << "R13_DB_PASSWORD";
+    QTest::newRow("password on the command line")
+        << QStringList{"--password", Password} + csv << Password << 2 << "R13_DB_PASSWORD";
     QTest::newRow("no password") << csv << QString() << 2 << "R13_DB_PASSWORD";
     QTest::newRow("wrong password") << csv << "errada" << 1 << "Usuário ou senha inválidos.";
     QTest::newRow("missing plant file") << QStringList{"--db", "/nonexistent/plant.db"} + csv << Password << 1
@@ -183,14 +190,14 @@ void tst_R13Render::failures_data()
                               << Password << 2 << "31/02/2026";
     QTest::newRow("unknown family") << QStringList{"--family", "4242"} + csv << Password << 1
                                     << "Família de Rendimento não encontrada no Sistema!";
-    QTest::newRow("unknown habilitation") << QStringList{"--habilitation", "4242"} + csv << Password << 1
-                                          << "Habilitação não encontrada!";
+    QTest::newRow("unknown habilitation")
+        << QStringList{"--habilitation", "4242"} + csv << Password << 1 << "Habilitação não encontrada!";
     QTest::newRow("deboning end before start")
         << QStringList{"--deboning-from", "11/03/2026 10:00:00", "--deboning-to", "11/03/2026 09:59:59"} + csv
         << Password << 1 << "Data Final maior do que a data Inicial !";
     QTest::newRow("order not a number") << QStringList{"--orders", "12,doze"} + csv << Password << 1 << "'doze'";
-    QTest::newRow("variant 6 without observation") << QStringList{"--variant", "6", "--observation", "x"} + csv
-                                                   << Password << 2 << "--observation";
+    QTest::newRow("variant 6 without observation")
+        << QStringList{"--variant", "6", "--observation", "x"} + csv << Password << 2 << "--observation";
 }
 
 void tst_R13Render::failures()

@@ -38,9 +38,8 @@ Footprint footprintOf(const QWidget &window)
 namespace QTest {
 template<> char *toString(const Footprint &footprint)
 {
-    return qstrdup(qPrintable(QStringLiteral("%1 objects in the window, %2 widgets")
-                                  .arg(footprint.windowObjects)
-                                  .arg(footprint.widgets)));
+    return qstrdup(qPrintable(
+        QStringLiteral("%1 objects in the window, %2 widgets").arg(footprint.windowObjects).arg(footprint.widgets)));
 }
 } // namespace QTest
 

@@ -165,8 +165,8 @@ void tst_R13Report::productionOrdersGoThroughTheKeyList_data()
     QTest::newRow("only blank lines") << QStringList{"", "  ", ""} << QList<qint64>{} << 0 << QStringLiteral("<Todas>")
                                       << 6;
     QTest::newRow("empty box") << QStringList{""} << QList<qint64>{} << 0 << QStringLiteral("<Todas>") << 6;
-    QTest::newRow("one order of the day") << QStringList{" 501 "} << QList<qint64>{501} << 1
-                                          << QStringLiteral("501") << 2;
+    QTest::newRow("one order of the day")
+        << QStringList{" 501 "} << QList<qint64>{501} << 1 << QStringLiteral("501") << 2;
     QTest::newRow("both orders") << QStringList{"500", "501"} << QList<qint64>{500, 501} << 1
                                  << QStringLiteral("500, 501") << 6;
 }
@@ -227,7 +227,8 @@ void tst_R13Report::familyWithoutQuarterTypeIsRefused()
         m_report->prepare(m_filter, 1);
         QFAIL("the run went on");
     } catch (const R13Error &error) {
-        QVERIFY2(error.message().contains(QLatin1String("103")) && error.message().contains(QLatin1String("tipo de quarto")),
+        QVERIFY2(error.message().contains(QLatin1String("103")) &&
+                     error.message().contains(QLatin1String("tipo de quarto")),
                  qPrintable(error.message()));
     }
     QVERIFY(!m_report->cds_Relatorio().isActive());
@@ -277,11 +278,18 @@ void tst_R13Report::headerCaptions_data()
     QTest::addColumn<QString>("dataAbateFinal");
     QTest::addColumn<QString>("entradaDesossa");
     // The deboning range starts at midnight: its time is left out.
-    QTest::newRow("slaughter on, deboning off") << true << false << true << "10/03/2026" << "10/03/2026" << "";
-    QTest::newRow("slaughter off, deboning off") << false << false << true << "" << "" << "";
-    QTest::newRow("deboning on with time") << true << true << true << "10/03/2026" << "10/03/2026"
+    QTest::newRow("slaughter on, deboning off") << true << false << true << "10/03/2026"
+                                                << "10/03/2026"
+                                                << "";
+    QTest::newRow("slaughter off, deboning off") << false << false << true << ""
+                                                 << ""
+                                                 << "";
+    QTest::newRow("deboning on with time") << true << true << true << "10/03/2026"
+                                           << "10/03/2026"
                                            << "10/03/2026 à 11/03/2026 23:59:59";
-    QTest::newRow("deboning on without time") << false << true << false << "" << "" << "10/03/2026 à 11/03/2026";
+    QTest::newRow("deboning on without time") << false << true << false << ""
+                                              << ""
+                                              << "10/03/2026 à 11/03/2026";
 }
 
 void tst_R13Report::headerCaptions()
@@ -317,14 +325,13 @@ void tst_R13Report::totals_data()
     QTest::addColumn<QStringList>("lines");
     // Day 10/03: order 501 (30.0 + 31.5) then order 500 (50.5 + 51.25 + 48.0); day 11/03: order 500
     // (45.0, in a sequestration chamber).
-    QTest::newRow("all") << true
-                         << QStringList{"Total OP 2 Peças 61,500 kg", "Total OP 3 Peças 149,750 kg",
-                                        "Total Data 5 Peças 211,250 kg", "Total OP 1 Peças 45,000 kg",
-                                        "Total Data 1 Peças 45,000 kg", "Total Geral 6 Peças 256,250 kg"};
-    QTest::newRow("without sequestration") << false
-                                           << QStringList{"Total OP 2 Peças 61,500 kg", "Total OP 3 Peças 149,750 kg",
-                                                          "Total Data 5 Peças 211,250 kg",
-                                                          "Total Geral 5 Peças 211,250 kg"};
+    QTest::newRow("all") << true << QStringList{"Total OP 2 Peças 61,500 kg",    "Total OP 3 Peças 149,750 kg",
+                                                "Total Data 5 Peças 211,250 kg", "Total OP 1 Peças 45,000 kg",
+                                                "Total Data 1 Peças 45,000 kg",  "Total Geral 6 Peças 256,250 kg"};
+    QTest::newRow("without sequestration")
+        << false
+        << QStringList{"Total OP 2 Peças 61,500 kg", "Total OP 3 Peças 149,750 kg", "Total Data 5 Peças 211,250 kg",
+                       "Total Geral 5 Peças 211,250 kg"};
 }
 
 void tst_R13Report::totals()
@@ -483,8 +490,8 @@ void tst_R13Report::generalTotalStaysWithTheLastRows()
             QVERIFY2(pageWith(*document, QString::fromUtf8(text)) == legend, qPrintable(at));
         QVERIFY2(pageWith(*document, QStringLiteral("Conferido pelo supervisor")) >= legend, qPrintable(at));
         // "Total Geral" under the last rows, or at the top of a page when not even it fits there.
-        QVERIFY2(total == lastTotalData
-                     || (total == lastTotalData + 1 && !document->pageTexts(total).contains(QStringLiteral("Total OP"))),
+        QVERIFY2(total == lastTotalData ||
+                     (total == lastTotalData + 1 && !document->pageTexts(total).contains(QStringLiteral("Total OP"))),
                  qPrintable(at));
         QVERIFY2(legend == total || legend == total + 1, qPrintable(at));
         legendWentOn += legend == total + 1 ? 1 : 0;
@@ -537,8 +544,9 @@ void tst_R13Report::figuresOfALargePeriodStayInTheirCells()
     const QString pdf = dir.filePath(QStringLiteral("r13.pdf"));
     QCOMPARE(m_report->exportPdf(pdf), last + 1);
     QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(last + 1),
-                                                  QStringLiteral("-l"), QString::number(last + 1), pdf, QStringLiteral("-")});
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(last + 1), QStringLiteral("-l"),
+                     QString::number(last + 1), pdf, QStringLiteral("-")});
     QVERIFY2(pdftotext.waitForFinished(30000), "pdftotext did not finish");
     static const QRegularExpression word(
         QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
@@ -548,17 +556,17 @@ void tst_R13Report::figuresOfALargePeriodStayInTheirCells()
     int figures = 0;
     for (const QRegularExpressionMatch &m : word.globalMatch(QString::fromUtf8(pdftotext.readAllStandardOutput()))) {
         // Figures only, not the numbers inside longer texts ("OP: 500 OP TRASEIRO").
-        const bool figure = isFigure(m.captured(5)) && std::any_of(page.begin(), page.end(), [&](const PagePrimitive &p) {
-            return p.text == m.captured(5);
-        });
+        const bool figure =
+            isFigure(m.captured(5)) &&
+            std::any_of(page.begin(), page.end(), [&](const PagePrimitive &p) { return p.text == m.captured(5); });
         if (!figure)
             continue;
         ++figures;
         const double left = m.captured(1).toDouble() * MmPerPoint, right = m.captured(3).toDouble() * MmPerPoint;
         const double middle = (m.captured(2).toDouble() + m.captured(4).toDouble()) / 2 * MmPerPoint;
         const bool inItsBox = std::any_of(page.begin(), page.end(), [&](const PagePrimitive &p) {
-            return p.text == m.captured(5) && middle >= p.y && middle <= p.y + p.h && left >= p.x - Tolerance
-                && right <= p.x + p.w + Tolerance;
+            return p.text == m.captured(5) && middle >= p.y && middle <= p.y + p.h && left >= p.x - Tolerance &&
+                   right <= p.x + p.w + Tolerance;
         });
         QVERIFY2(inItsBox, qPrintable(QStringLiteral("'%1' at %2 .. %3 mm").arg(m.captured(5)).arg(left).arg(right)));
     }
@@ -611,8 +619,8 @@ void tst_R13Report::orderListStaysInTheHeader()
     QStringList printed;
     double linesBottom = 0;
     for (const PagePrimitive &p : page) {
-        const bool orderLine = p.kind == PagePrimitive::Kind::Text && p.y > 6.35 + memo->top() - 0.01
-            && qAbs(p.x - (6.35 + memo->left())) < 0.01 && text.contains(p.text);
+        const bool orderLine = p.kind == PagePrimitive::Kind::Text && p.y > 6.35 + memo->top() - 0.01 &&
+                               qAbs(p.x - (6.35 + memo->left())) < 0.01 && text.contains(p.text);
         if (!orderLine)
             continue;
         printed << p.text;
@@ -621,7 +629,8 @@ void tst_R13Report::orderListStaysInTheHeader()
     }
     QCOMPARE(printed.join(u' '), text);
     QVERIFY(printed.size() <= 5);
-    for (const QString &below : {QStringLiteral("R13"), QStringLiteral("Serviço de Inspeção Federal - 1234 - BARRETOS-SP")}) {
+    for (const QString &below :
+         {QStringLiteral("R13"), QStringLiteral("Serviço de Inspeção Federal - 1234 - BARRETOS-SP")}) {
         const auto it = std::find_if(page.begin(), page.end(), [&](const PagePrimitive &p) { return p.text == below; });
         QVERIFY2(it != page.end() && it->y >= linesBottom, qPrintable(below));
     }

@@ -122,9 +122,9 @@ QStringList tst_R13SameDay::render(const QString &plant, const QStringList &opti
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("R13_DB_PASSWORD"), Password);
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(R13_TOOL_PATH),
-                  QStringList{"render", "--db", plant, "--user", "supervisor", "--company", "1", "--csv", rows,
-                              "--legend-csv", legend} + options);
+    process.start(QStringLiteral(R13_TOOL_PATH), QStringList{"render", "--db", plant, "--user", "supervisor",
+                                                             "--company", "1", "--csv", rows, "--legend-csv", legend} +
+                                                     options);
     if (!process.waitForFinished(120000) || process.exitCode() != 0) {
         qWarning() << process.readAllStandardError();
         return {};
@@ -138,8 +138,8 @@ void tst_R13SameDay::sameRowsWithAndWithoutHistory_data()
     const QStringList slaughterDay{"--slaughter-from", dayText(Day), "--slaughter-to", dayText(Day)};
     // The day's deboning runs from the morning's receptions to past midnight; the day before has
     // finished by then.
-    const QStringList deboning{"--no-slaughter-range", "--deboning-from", dayText(Day, "08:00:00"),
-                               "--deboning-to", dayText(Day.addDays(1), "08:00:00")};
+    const QStringList deboning{"--no-slaughter-range", "--deboning-from", dayText(Day, "08:00:00"), "--deboning-to",
+                               dayText(Day.addDays(1), "08:00:00")};
     QTest::newRow("slaughter day: the default run") << slaughterDay;
     QTest::newRow("slaughter day, variant 6") << slaughterDay + QStringList{"--variant", "6"};
     QTest::newRow("slaughter day, second line, by deboning time, without sequestration")

@@ -241,10 +241,21 @@ void tst_R13Variant6::windowHasNoObservationNorOrdering()
 void tst_R13Variant6::tabOrder()
 {
     showWindow();
-    const QStringList expected{"DBLookupComboBoxLinha", "edtFamilia", "cxDateEditDataAbateFinal", "cxDateEditDataAbate",
-                               "cbFiltrarDataAbate", "cxDateEditDataDesossaInicial", "cxDateEditDataDesossaFinal",
-                               "cbFiltrarDataDesossa", "edtHabilitacao", "edtOrdemProducao", "cbCamarasSequestro",
-                               "ckbExibePeso", "ckbExibeHorario", "CkB_ExibirLegenda", "chkExebirCamara",
+    const QStringList expected{"DBLookupComboBoxLinha",
+                               "edtFamilia",
+                               "cxDateEditDataAbateFinal",
+                               "cxDateEditDataAbate",
+                               "cbFiltrarDataAbate",
+                               "cxDateEditDataDesossaInicial",
+                               "cxDateEditDataDesossaFinal",
+                               "cbFiltrarDataDesossa",
+                               "edtHabilitacao",
+                               "edtOrdemProducao",
+                               "cbCamarasSequestro",
+                               "ckbExibePeso",
+                               "ckbExibeHorario",
+                               "CkB_ExibirLegenda",
+                               "chkExebirCamara",
                                "CkbExibirSisBov"};
     QCOMPARE(tabOrderOfWindow(), expected);
 
@@ -262,8 +273,9 @@ void tst_R13Variant6::runListsRowsInDeboningTimeOrder()
 {
     // Order 500 on 10/03: sequence 2 (side A) and sequence 1 (side B) deboned at 07:59, sequence 1
     // (side A) at 08:00.
-    PlantFixture::exec(m_plant->path, QStringLiteral("UPDATE PESAGEM_DESOSSA SET DATA_MOVIMENTO = '2026-03-10 07:59:00' "
-                                                     "WHERE ID_PESAGEM_DESOSSA IN (2, 3)"));
+    PlantFixture::exec(m_plant->path,
+                       QStringLiteral("UPDATE PESAGEM_DESOSSA SET DATA_MOVIMENTO = '2026-03-10 07:59:00' "
+                                      "WHERE ID_PESAGEM_DESOSSA IN (2, 3)"));
     showWindow();
     control<QDateEdit>("cxDateEditDataAbate")->setDate(QDate(2026, 3, 10));
     control<QDateEdit>("cxDateEditDataAbateFinal")->setDate(QDate(2026, 3, 10));
@@ -363,15 +375,23 @@ void tst_R13Variant6::headerCaptions_data()
     QTest::addColumn<double>("width");
     QTest::addColumn<bool>("autoSize");
     // Variant 6: every right edge at 27.517; all but the line caption sized to their text.
-    QTest::newRow("6 line") << R13Variant::V6 << "ppLabel5" << "Linha Produção:" << 2.646 << 24.871 << false;
-    QTest::newRow("6 family") << R13Variant::V6 << "ppLabel50" << "Familia:" << 7.144 << 20.373 << true;
-    QTest::newRow("6 habilitation") << R13Variant::V6 << "ppLabel51" << "Habilitação:" << 11.430 << 16.087 << true;
-    QTest::newRow("6 slaughter") << R13Variant::V6 << "ppLabel53" << "Data do Abate:" << 5.821 << 21.696 << true;
-    QTest::newRow("6 deboning") << R13Variant::V6 << "ppLabel12" << "Entrada Desossa:" << 4.234 << 23.283 << true;
-    QTest::newRow("6 orders") << R13Variant::V6 << "ppLabel17" << "Ordem Produção:" << 1.852 << 25.665 << true;
+    QTest::newRow("6 line") << R13Variant::V6 << "ppLabel5"
+                            << "Linha Produção:" << 2.646 << 24.871 << false;
+    QTest::newRow("6 family") << R13Variant::V6 << "ppLabel50"
+                              << "Familia:" << 7.144 << 20.373 << true;
+    QTest::newRow("6 habilitation") << R13Variant::V6 << "ppLabel51"
+                                    << "Habilitação:" << 11.430 << 16.087 << true;
+    QTest::newRow("6 slaughter") << R13Variant::V6 << "ppLabel53"
+                                 << "Data do Abate:" << 5.821 << 21.696 << true;
+    QTest::newRow("6 deboning") << R13Variant::V6 << "ppLabel12"
+                                << "Entrada Desossa:" << 4.234 << 23.283 << true;
+    QTest::newRow("6 orders") << R13Variant::V6 << "ppLabel17"
+                              << "Ordem Produção:" << 1.852 << 25.665 << true;
     // Variant 7 keeps its fixed boxes.
-    QTest::newRow("7 line") << R13Variant::V7 << "ppLabel5" << "Linha Produção:" << 0.25 << 27.94 << false;
-    QTest::newRow("7 orders") << R13Variant::V7 << "ppLabel17" << "Ordem Produção:" << 0.25 << 27.94 << false;
+    QTest::newRow("7 line") << R13Variant::V7 << "ppLabel5"
+                            << "Linha Produção:" << 0.25 << 27.94 << false;
+    QTest::newRow("7 orders") << R13Variant::V7 << "ppLabel17"
+                              << "Ordem Produção:" << 0.25 << 27.94 << false;
 }
 
 void tst_R13Variant6::headerCaptions()

@@ -10,8 +10,6 @@
 #include <QPointer>
 #include <QtTest>
 
-
-
 namespace {
 
 const QDateTime Server(QDate(2026, 3, 31), QTime(23, 30, 0));
@@ -21,13 +19,15 @@ class ModalShowings
 {
 public:
     ModalShowings()
-        : m_watch([](QWidget *window) { return ModalDriver::isActiveModal(window) && window->objectName() == QLatin1String("report"); },
-                  [this](QWidget *window) {
-                      ++shown;
-                      window->close();
-                  })
-    {
-    }
+        : m_watch(
+              [](QWidget *window) {
+                  return ModalDriver::isActiveModal(window) && window->objectName() == QLatin1String("report");
+              },
+              [this](QWidget *window) {
+                  ++shown;
+                  window->close();
+              })
+    {}
     int shown = 0;
 
 private:
@@ -72,7 +72,10 @@ void tst_ShowReportForm::modalClockCheck()
     QFETCH(qint64, localOffset);
     QFETCH(bool, shown);
     int serverReads = 0;
-    const ReportClocks clocks{[&serverReads] { ++serverReads; return Server; },
+    const ReportClocks clocks{[&serverReads] {
+                                  ++serverReads;
+                                  return Server;
+                              },
                               [localOffset] { return Server.addSecs(localOffset); }};
     QPointer<QDialog> window = newReportWindow();
     ModalShowings modal;
@@ -91,7 +94,10 @@ void tst_ShowReportForm::modalClockCheck()
 void tst_ShowReportForm::modelessShowsWithoutCheck()
 {
     int serverReads = 0;
-    const ReportClocks clocks{[&serverReads] { ++serverReads; return Server; },
+    const ReportClocks clocks{[&serverReads] {
+                                  ++serverReads;
+                                  return Server;
+                              },
                               [] { return Server.addDays(2); }};
     std::unique_ptr<QDialog> window(newReportWindow());
     MessageBoxWatch messages;

@@ -34,10 +34,10 @@ void tst_FieldMaps::cleanup()
 static TMapeamentoDadosParaJSON *mapNamed(const QByteArray &name)
 {
     const QHash<QByteArray, TMapeamentoDadosParaJSON *> maps{
-        {"EscalaAbate", MapeamentoEscalaAbate},     {"NotaFiscal", MapeamentoNotaFiscal},
-        {"Tipificacao", MapeamentoTipificacao},     {"PesagemLote", MapeamentoPesagemLote},
-        {"Pesagem", MapeamentoPesagem},             {"CarcacaLote", MapeamentoCarcacaLote},
-        {"VinculoLote", MapeamentoVinculoLote},     {"LadoCarcaca", MapeamentoLadoCarcaca},
+        {"EscalaAbate", MapeamentoEscalaAbate}, {"NotaFiscal", MapeamentoNotaFiscal},
+        {"Tipificacao", MapeamentoTipificacao}, {"PesagemLote", MapeamentoPesagemLote},
+        {"Pesagem", MapeamentoPesagem},         {"CarcacaLote", MapeamentoCarcacaLote},
+        {"VinculoLote", MapeamentoVinculoLote}, {"LadoCarcaca", MapeamentoLadoCarcaca},
     };
     return maps.value(name);
 }
@@ -48,14 +48,22 @@ void tst_FieldMaps::entryCounts_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("firstKey");
     QTest::addColumn<QString>("lastApiField");
-    QTest::newRow("slaughter lot") << QByteArray("EscalaAbate") << 36 << "NUMERO_ORDEM_PRODUCAO" << "id_monitoramento";
-    QTest::newRow("invoice") << QByteArray("NotaFiscal") << 3 << "CHAVE_ACESSO" << "serie";
-    QTest::newRow("classification, lower case") << QByteArray("Tipificacao") << 23 << "id_acabamento" << "in_cod_barra_ind";
-    QTest::newRow("weighing with lot") << QByteArray("PesagemLote") << 5 << "DATA_ABATE" << "in_nr_lote_abate";
-    QTest::newRow("weighing") << QByteArray("Pesagem") << 4 << "DATA_ABATE" << "in_peso";
-    QTest::newRow("carcass with lot") << QByteArray("CarcacaLote") << 4 << "DATA_ABATE" << "in_nr_lote_abate";
-    QTest::newRow("lot link, lower case") << QByteArray("VinculoLote") << 8 << "data_abate" << "v_nr_escala_abate";
-    QTest::newRow("carcass side, lower case") << QByteArray("LadoCarcaca") << 4 << "dt_abate" << "in_nr_lado";
+    QTest::newRow("slaughter lot") << QByteArray("EscalaAbate") << 36 << "NUMERO_ORDEM_PRODUCAO"
+                                   << "id_monitoramento";
+    QTest::newRow("invoice") << QByteArray("NotaFiscal") << 3 << "CHAVE_ACESSO"
+                             << "serie";
+    QTest::newRow("classification, lower case") << QByteArray("Tipificacao") << 23 << "id_acabamento"
+                                                << "in_cod_barra_ind";
+    QTest::newRow("weighing with lot") << QByteArray("PesagemLote") << 5 << "DATA_ABATE"
+                                       << "in_nr_lote_abate";
+    QTest::newRow("weighing") << QByteArray("Pesagem") << 4 << "DATA_ABATE"
+                              << "in_peso";
+    QTest::newRow("carcass with lot") << QByteArray("CarcacaLote") << 4 << "DATA_ABATE"
+                                      << "in_nr_lote_abate";
+    QTest::newRow("lot link, lower case") << QByteArray("VinculoLote") << 8 << "data_abate"
+                                          << "v_nr_escala_abate";
+    QTest::newRow("carcass side, lower case") << QByteArray("LadoCarcaca") << 4 << "dt_abate"
+                                              << "in_nr_lado";
 }
 
 void tst_FieldMaps::entryCounts()
@@ -78,16 +86,26 @@ void tst_FieldMaps::lookup_data()
     QTest::addColumn<QString>("apiField");
     QTest::addColumn<TJSONTipoCampo>("kind");
     // The same column feeds different JSON fields in different records.
-    QTest::newRow("slaughter date, lot record") << QByteArray("EscalaAbate") << "DATA_ABATE" << "dt_abate" << TJSONTipoCampo::tpDate;
-    QTest::newRow("slaughter date, weighing with lot") << QByteArray("PesagemLote") << "DATA_ABATE" << "in_dt_abate" << TJSONTipoCampo::tpDate;
-    QTest::newRow("slaughter date, weighing") << QByteArray("Pesagem") << "DATA_ABATE" << "in_dt_abate" << TJSONTipoCampo::tpDate;
-    QTest::newRow("slaughter date, carcass with lot") << QByteArray("CarcacaLote") << "DATA_ABATE" << "in_dt_abate" << TJSONTipoCampo::tpDate;
-    QTest::newRow("head count is an integer") << QByteArray("EscalaAbate") << "QUANTIDADE" << "qtde" << TJSONTipoCampo::tpInteger;
-    QTest::newRow("market destination is numeric") << QByteArray("Tipificacao") << "id_destino_mercado" << "in_id_destino_mercado" << TJSONTipoCampo::tpNumeric;
-    QTest::newRow("lot number key, classification") << QByteArray("Tipificacao") << "nr_lote_abate" << "in_nr_lote_abate" << TJSONTipoCampo::tpString;
-    QTest::newRow("lot number key, lot link") << QByteArray("VinculoLote") << "nr_lote_abate" << "v_nr_lote_abate" << TJSONTipoCampo::tpString;
-    QTest::newRow("lot number key, carcass side") << QByteArray("LadoCarcaca") << "nr_lote_abate" << "in_nr_lote_abate" << TJSONTipoCampo::tpString;
-    QTest::newRow("weight") << QByteArray("PesagemLote") << "PESO" << "in_peso" << TJSONTipoCampo::tpNumeric;
+    QTest::newRow("slaughter date, lot record") << QByteArray("EscalaAbate") << "DATA_ABATE"
+                                                << "dt_abate" << TJSONTipoCampo::tpDate;
+    QTest::newRow("slaughter date, weighing with lot") << QByteArray("PesagemLote") << "DATA_ABATE"
+                                                       << "in_dt_abate" << TJSONTipoCampo::tpDate;
+    QTest::newRow("slaughter date, weighing") << QByteArray("Pesagem") << "DATA_ABATE"
+                                              << "in_dt_abate" << TJSONTipoCampo::tpDate;
+    QTest::newRow("slaughter date, carcass with lot") << QByteArray("CarcacaLote") << "DATA_ABATE"
+                                                      << "in_dt_abate" << TJSONTipoCampo::tpDate;
+    QTest::newRow("head count is an integer") << QByteArray("EscalaAbate") << "QUANTIDADE"
+                                              << "qtde" << TJSONTipoCampo::tpInteger;
+    QTest::newRow("market destination is numeric") << QByteArray("Tipificacao") << "id_destino_mercado"
+                                                   << "in_id_destino_mercado" << TJSONTipoCampo::tpNumeric;
+    QTest::newRow("lot number key, classification") << QByteArray("Tipificacao") << "nr_lote_abate"
+                                                    << "in_nr_lote_abate" << TJSONTipoCampo::tpString;
+    QTest::newRow("lot number key, lot link") << QByteArray("VinculoLote") << "nr_lote_abate"
+                                              << "v_nr_lote_abate" << TJSONTipoCampo::tpString;
+    QTest::newRow("lot number key, carcass side") << QByteArray("LadoCarcaca") << "nr_lote_abate"
+                                                  << "in_nr_lote_abate" << TJSONTipoCampo::tpString;
+    QTest::newRow("weight") << QByteArray("PesagemLote") << "PESO"
+                            << "in_peso" << TJSONTipoCampo::tpNumeric;
 }
 
 void tst_FieldMaps::lookup()
@@ -111,8 +129,7 @@ void tst_FieldMaps::blankKeysOfTheSlaughterLotRecord()
             fieldsWithoutColumn << MapeamentoEscalaAbate->Entry(i)->NomeColunaAPI();
     }
     QCOMPARE(fieldsWithoutColumn, QStringList({"faz_num_lar_lau", "faz_num_licenca_ambiental",
-                                               "faz_num_licenca_operacao", "faz_num_sisbov",
-                                               "dt_alteracao_escala"}));
+                                               "faz_num_licenca_operacao", "faz_num_sisbov", "dt_alteracao_escala"}));
     // Looking the blank key up finds the first of them.
     QCOMPARE(MapeamentoEscalaAbate->Find(" ")->NomeColunaAPI(), QString("faz_num_lar_lau"));
     // "nr_lote_abate" is a JSON field of the lot record, not one of its keys.
@@ -125,8 +142,8 @@ void tst_FieldMaps::blankKeysOfTheSlaughterLotRecord()
 void tst_FieldMaps::keysAreTheEntriesOwnColumnNames()
 {
     int total = 0;
-    for (const char *name : {"EscalaAbate", "NotaFiscal", "Tipificacao", "PesagemLote", "Pesagem",
-                                   "CarcacaLote", "VinculoLote", "LadoCarcaca"}) {
+    for (const char *name : {"EscalaAbate", "NotaFiscal", "Tipificacao", "PesagemLote", "Pesagem", "CarcacaLote",
+                             "VinculoLote", "LadoCarcaca"}) {
         const TMapeamentoDadosParaJSON *m = mapNamed(name);
         for (int i = 0; i < m->Count(); ++i)
             QCOMPARE(m->Key(i), m->Entry(i)->NomeColunaDataSet());
