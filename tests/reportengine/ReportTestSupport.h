@@ -19,6 +19,20 @@
 // Small reports for the engine's tests. Paper A4 with 6.35 mm margins: 284.3 mm between the margins.
 namespace ReportTestSupport {
 
+// A primitive of a page as a device receives it: its kind, style and box in millimetres.
+inline ReportEngine::PagePrimitive shape(ReportEngine::PagePrimitive::Kind kind, int style, double x, double y,
+                                         double w, double h)
+{
+    ReportEngine::PagePrimitive p;
+    p.kind = kind;
+    p.style = style;
+    p.x = x;
+    p.y = y;
+    p.w = w;
+    p.h = h;
+    return p;
+}
+
 inline ReportEngine::ReportLabel *addLabel(QObject *band, const QString &name, const QString &text, double left,
                                            double top, double width = 30, double height = 4)
 {

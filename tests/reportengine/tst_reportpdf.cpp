@@ -1,3 +1,5 @@
+#include "ReportTestSupport.h"
+
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportOutput.h"
 #include "reportengine/ReportPageRenderer_p.h"
@@ -13,6 +15,7 @@
 #include <QtTest>
 
 using namespace ReportEngine;
+using ReportTestSupport::shape;
 
 // The PDF file the engine writes itself, read back with the poppler tools: pages that look as the
 // painter draws them on screen, texts where their boxes and alignment put them, fonts embedded as
@@ -32,7 +35,6 @@ private slots:
 
 private:
     static QByteArray run(const QString &program, const QStringList &arguments);
-    static PagePrimitive shape(PagePrimitive::Kind kind, int style, double x, double y, double w, double h);
     static PagePrimitive text(int style, const QString &text, double x, double y, double w,
                               Qt::Alignment alignment = Qt::AlignLeft,
                               PagePrimitive::Kind kind = PagePrimitive::Kind::Text);
@@ -64,18 +66,6 @@ QByteArray tst_ReportPdf::run(const QString &program, const QStringList &argumen
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return QByteArray();
     return process.readAllStandardOutput();
-}
-
-PagePrimitive tst_ReportPdf::shape(PagePrimitive::Kind kind, int style, double x, double y, double w, double h)
-{
-    PagePrimitive p;
-    p.kind = kind;
-    p.style = style;
-    p.x = x;
-    p.y = y;
-    p.w = w;
-    p.h = h;
-    return p;
 }
 
 PagePrimitive tst_ReportPdf::text(int style, const QString &text, double x, double y, double w, Qt::Alignment alignment,

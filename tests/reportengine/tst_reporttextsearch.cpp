@@ -1,3 +1,5 @@
+#include "ReportTestSupport.h"
+
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportTextSearch.h"
 
@@ -15,13 +17,7 @@ namespace {
 PagePrimitive text(int style, const QString &printed, double x, double y, double w,
                    Qt::Alignment alignment = Qt::AlignLeft, PagePrimitive::Kind kind = PagePrimitive::Kind::Text)
 {
-    PagePrimitive p;
-    p.kind = kind;
-    p.style = style;
-    p.x = x;
-    p.y = y;
-    p.w = w;
-    p.h = 5;
+    PagePrimitive p = ReportTestSupport::shape(kind, style, x, y, w, 5);
     p.text = printed;
     p.alignment = alignment;
     return p;
