@@ -47,6 +47,10 @@ QString serverConnectionMessage(const QString &driverText, const ServerAddress &
         return QStringLiteral("O banco de dados %1 não existe no servidor %2:%3.")
             .arg(address.database, address.host)
             .arg(address.port);
+    if (says("not currently accepting connections") || says("too many clients") || says("too many connections"))
+        return QStringLiteral("O servidor de banco de dados %1 não está aceitando novas conexões no momento; tente "
+                              "de novo em instantes.")
+            .arg(server);
     if (says("starting up") || says("shutting down") || says("recovery mode"))
         return QStringLiteral("O servidor de banco de dados %1 está sendo iniciado ou desligado; tente de novo "
                               "em instantes.")
@@ -119,6 +123,63 @@ void DatabaseConnection::open()
         return;
     if (m_beforeConnect)
         m_beforeConnect();
+    m_lost = false;
+    m_password = param(Password);
+    try {
+        openSession();
+    } catch (...) {
+        m_password.clear();
+        throw;
+    }
+    // The password served its purpose: it is no parameter any more, and only a server session,
+    // which the server may lose, keeps it to open the session again.
+    m_params.remove(Password.toUpper());
+    if (!m_dialect->sessionCanBeLost())
+        m_password.clear();
+    runAfterConnect();
+}
+
+bool DatabaseConnection::reopenIfLost()
+{
+    if (!m_lost) {
+        if (!isOpen() || !m_dialect->sessionCanBeLost() || sessionAnswers())
+            return false;
+        closeSession();
+        m_lost = true;
+    }
+    openSession(); // a server still away throws; the next action tries again
+    m_lost = false;
+    m_reopening = true;
+    try {
+        runAfterConnect();
+    } catch (...) {
+        m_reopening = false;
+        throw;
+    }
+    m_reopening = false;
+    return true;
+}
+
+void DatabaseConnection::runAfterConnect()
+{
+    if (!m_afterConnect)
+        return;
+    try {
+        m_afterConnect();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+bool DatabaseConnection::sessionAnswers() const
+{
+    QSqlQuery probe(sqlDatabase());
+    return probe.exec(QStringLiteral("SELECT 1 FROM ") + m_dialect->dual());
+}
+
+void DatabaseConnection::openSession()
+{
     const QString database = param(Database);
     if (database.isEmpty())
         throw R13Error(QStringLiteral("Servidor do banco de dados não informado (SERVER NAME)."));
@@ -129,16 +190,6 @@ void DatabaseConnection::open()
         openServer(ServerAddress::parse(database));
     else
         openOracle();
-    // The password served its purpose; it is not kept.
-    m_params.remove(Password.toUpper());
-    if (m_afterConnect) {
-        try {
-            m_afterConnect();
-        } catch (...) {
-            close();
-            throw;
-        }
-    }
 }
 
 void DatabaseConnection::openEmbedded(const QString &plantPath)
@@ -160,7 +211,7 @@ void DatabaseConnection::openEmbedded(const QString &plantPath)
         try {
             if (!db.open())
                 throw DatabaseError(db.lastError().text());
-            setUpEmbeddedDatabase(db, plantPath, param(User_Name), param(Password));
+            setUpEmbeddedDatabase(db, plantPath, param(User_Name), m_password);
         } catch (...) {
             db.close();
             db = QSqlDatabase();
@@ -183,7 +234,7 @@ void DatabaseConnection::openServer(const ServerAddress &address)
         db.setPort(address.port);
         db.setDatabaseName(address.database);
         db.setUserName(param(User_Name));
-        db.setPassword(param(Password));
+        db.setPassword(m_password);
         db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=r13;options='-c search_path=%2'")
                                  .arg(serverConnectTimeoutSeconds)
                                  .arg(PostgresDialect::searchPath().remove(QLatin1Char(' '))));
@@ -218,7 +269,7 @@ void DatabaseConnection::openOracle()
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QOCI"), m_connectionName);
         db.setDatabaseName(param(Database));
         db.setUserName(param(User_Name));
-        db.setPassword(param(Password));
+        db.setPassword(m_password);
         const bool opened = db.open();
         db.setPassword(QString());
         if (!opened) {
@@ -232,6 +283,13 @@ void DatabaseConnection::openOracle()
 }
 
 void DatabaseConnection::close()
+{
+    m_lost = false;
+    m_password.clear();
+    closeSession();
+}
+
+void DatabaseConnection::closeSession()
 {
     if (!isOpen())
         return;

@@ -20,8 +20,9 @@ struct ServerAddress;
 // QPSQL driver, as User_Name with Password; the session gets its own key-list table. Any other
 // Database is an Oracle connect identifier, opened through Qt's OCI driver.
 //
-// Changing a parameter of an open connection closes it first. The password is kept only until the
-// connection has been opened with it.
+// Changing a parameter of an open connection closes it first. The password is no parameter once the
+// connection has been opened with it; a server connection keeps it in memory alone, until it is
+// closed, so that a session the server lost can be opened again (reopenIfLost).
 class DatabaseConnection : public QObject
 {
     Q_OBJECT
@@ -55,6 +56,16 @@ public:
     void close();
     bool isOpen() const { return m_dialect != nullptr; }
 
+    // At the start of a user's action, never in the middle of one (the session's key list and
+    // company would be lost with it): when the server has lost the session (stopped, restarted, the
+    // session ended), opens a new one with the same parameters and runs the after-connect steps
+    // again. True when it did; false when the session is alive or the connection was never opened.
+    // Throws what open() throws when the server still cannot be reached; the next call tries again.
+    bool reopenIfLost();
+    // True while the after-connect steps run for a session opened again by reopenIfLost: they then
+    // restore the lost session's state (the company in force) instead of starting afresh.
+    bool isReopening() const { return m_reopening; }
+
     // The dialect of the open connection; throws DatabaseError when the connection is closed.
     const SqlDialect &dialect() const;
     // The Qt connection; throws DatabaseError when the connection is closed.
@@ -69,10 +80,17 @@ private:
     void openEmbedded(const QString &plantPath);
     void openServer(const ServerAddress &address);
     void openOracle();
+    void openSession();
+    void closeSession();
+    void runAfterConnect();
+    bool sessionAnswers() const;
 
     QString m_connectionName;
     QMap<QString, QPair<QString, QString>> m_params; // upper-cased name -> (name, value)
     const SqlDialect *m_dialect = nullptr;
+    QString m_password; // while opening; kept afterwards only for a server session (see above)
+    bool m_lost = false; // the server lost the session and opening it again has failed so far
+    bool m_reopening = false;
     std::function<void()> m_beforeConnect;
     std::function<void()> m_afterConnect;
 };

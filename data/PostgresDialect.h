@@ -52,4 +52,5 @@ public:
         return driverName == driverName.toLower() ? driverName.toUpper() : driverName;
     }
     bool typesFromValues() const override { return true; }
+    bool sessionCanBeLost() const override { return true; }
 };

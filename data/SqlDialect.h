@@ -88,4 +88,7 @@ public:
     // True when the driver reports no reliable column types, so that a fetched column's type is
     // decided from its values (SQLite); false when the declared types and the mapping rules apply.
     virtual bool typesFromValues() const = 0;
+    // True when a server holds the session and may lose it (stopped, restarted, the session ended),
+    // so that the connection checks it at the start of an action and opens it again.
+    virtual bool sessionCanBeLost() const { return false; }
 };

@@ -54,10 +54,21 @@ void TGlobal_Library::DBXConnectionAfterConnect()
     query.setSql(dialect.setNlsParametersStatement());
     query.exec();
 
+    // A new session starts in the company of the connection text; a lost one opened again keeps
+    // the company it had.
+    const double empresa =
+        DBXConnection->isReopening()
+            ? m_empresaEmVigor
+            : FormatSettings::instance().strToFloatDef(DBXConnection->param(DatabaseConnection::DefaultCompany), 0.0);
     query.setSql(dialect.setEmpresaStatement());
-    query.setParam(QStringLiteral("empresa"), FormatSettings::instance().strToFloatDef(
-                                                  DBXConnection->param(DatabaseConnection::DefaultCompany), 0.0));
+    query.setParam(QStringLiteral("empresa"), empresa);
     query.exec();
+    m_empresaEmVigor = empresa;
+}
+
+void TGlobal_Library::restoreLostSession()
+{
+    DBXConnection->reopenIfLost();
 }
 
 void TGlobal_Library::SQLconectionThreadsBeforeConnect()
@@ -68,10 +79,12 @@ void TGlobal_Library::SQLconectionThreadsBeforeConnect()
 
 void TGlobal_Library::SetEmpresa(double codigo_empresa)
 {
+    restoreLostSession();
     SqlStatement query(*DBXConnection);
     query.setSql(DBXConnection->dialect().setEmpresaStatement());
     query.setParam(QStringLiteral("empresa"), codigo_empresa);
     query.exec();
+    m_empresaEmVigor = codigo_empresa;
 }
 
 QString TGlobal_Library::logFolder() const

@@ -23,8 +23,14 @@ public:
     DatabaseConnection *DBXConnection = nullptr;
     DatabaseConnection *SQLconectionThreads = nullptr;
 
-    // Puts the company in force for the database session of DBXConnection.
+    // Puts the company in force for the database session of DBXConnection (opening the session
+    // again first when the server lost it).
     void SetEmpresa(double codigo_empresa);
+
+    // The start of a user's action on the main connection: a session the server lost is opened
+    // again as it was (role, language settings, the company in force, also one SetEmpresa chose).
+    // Throws the clear message of a server that still cannot be reached.
+    void restoreLostSession();
 
     // Appends an entry to the daily log "LogPDV/<Nome or Notificacoes_>yymmdd.txt" beside the host's
     // executable: a message containing "INICIO" alone, one containing "FIM" followed by an empty
@@ -46,6 +52,7 @@ public:
 private:
     void FormCreate();
 
+    double m_empresaEmVigor = 0; // the company in force in the session of DBXConnection
     std::function<QDateTime()> m_clock;
     QString m_logBaseFolder;
 };

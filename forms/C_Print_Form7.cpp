@@ -1,5 +1,6 @@
 #include "forms/C_Print_Form7.h"
 
+#include "data/U_Global_Library.h"
 #include "forms/ErrorReport.h"
 #include "ui_C_Print_Form7.h"
 
@@ -98,7 +99,13 @@ void TCF_Print_Form7::runGuarded(QToolButton *button, void (TCF_Print_Form7::*ac
         return;
     BotaoClicado = true;
     const QPointer<TCF_Print_Form7> self(this);
-    runReportingErrors(this, [&] { (this->*action)(button); });
+    runReportingErrors(this, [&] {
+        // A session the server lost in the meantime is opened again as it was, before the action
+        // fills its key list and runs its queries.
+        if (Global_Library)
+            Global_Library->restoreLostSession();
+        (this->*action)(button);
+    });
     if (self)
         BotaoClicado = false;
 }

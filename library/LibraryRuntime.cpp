@@ -157,6 +157,7 @@ void LibraryRuntime::showReport(int variant, bool modal)
     requireConnected();
     if (!m_startError.isEmpty())
         throw R13Error(m_startError);
+    m_dataModule->restoreLostSession(); // the window's start reads the session's company
     // The library owns every report window until unload; a modal showing destroys its window when
     // it ends (also when the server-clock check refused it), a modeless one stays until unload.
     R13FilterForm *window =

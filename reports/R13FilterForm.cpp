@@ -3,6 +3,7 @@
 #include "data/DatabaseHelpers.h"
 #include "data/MemoryTableModel.h"
 #include "data/R13Error.h"
+#include "data/U_Global_Library.h"
 #include "format/FormatSettings.h"
 #include "forms/ErrorReport.h"
 #include "forms/NumEdit.h"
@@ -137,7 +138,13 @@ void R13FilterForm::bindControls()
     connect(edtFamilia, &TNumEdit::OnExit, this, &R13FilterForm::edtFamiliaExit);
     connect(edtHabilitacao, &TNumEdit::OnExit, this, &R13FilterForm::edtHabilitacaoExit);
     const auto guarded = [this](void (R13FilterForm::*handler)()) {
-        return [this, handler] { runReportingErrors(this, [this, handler] { (this->*handler)(); }); };
+        return [this, handler] {
+            runReportingErrors(this, [this, handler] {
+                if (Global_Library)
+                    Global_Library->restoreLostSession();
+                (this->*handler)();
+            });
+        };
     };
     connect(btnFamilia, &QToolButton::clicked, this, guarded(&R13FilterForm::btnFamiliaClick));
     connect(btnHabiitacao, &QToolButton::clicked, this, guarded(&R13FilterForm::btnHabiitacaoClick));

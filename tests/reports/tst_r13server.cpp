@@ -1,0 +1,332 @@
+// Report R13's filter window on a PostgreSQL server (a throwaway cluster holding the demo plant):
+// its run, preview and print give what they give on the embedded file, and the window survives the
+// server's faults (stopped between two runs or during one, crashed, refusing connections, a
+// statement cancelled by the server's time limit): one clear message, no preview of a report that
+// was not fetched, the window still usable, and the next run works once the server is back. A
+// session the server lost is opened again as it was, in the company in force.
+
+#include "R13TestSupport.h"
+
+#include "data/DatabaseHelpers.h"
+#include "data/R13Error.h"
+#include "tests/fixtures/ThrowawayServer.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+#include <thread>
+
+using namespace ReportEngine;
+using namespace R13TestSupport;
+
+namespace {
+
+const QString plantDatabase = QStringLiteral("plant");
+const QString plantUser = QStringLiteral("supervisor");
+const QString plantPassword = QStringLiteral("s3gr3do"); // the demo fixture's
+
+// What a test does to the server before a run, and undoes after it.
+enum class Fault {
+    StoppedBetweenRuns, // fast shutdown while the window waits
+    CrashedBetweenRuns, // immediate shutdown, as a crash
+    StoppedDuringRun, // immediate shutdown while the report's query waits for a lock
+    RefusingConnections, // the session ended by the administrator, the database closed to new ones
+    StatementTimeout, // the report's query cancelled by the server's statement_timeout
+};
+
+// The texts of a run's pages without the emission stamp, the one text the clock writes, in sorted
+// order: the report's order leaves ties (the two quarters of one side share order key and side),
+// whose order is each database's own.
+QStringList withoutClock(const QStringList &texts)
+{
+    QStringList kept;
+    for (const QString &text : texts) {
+        if (!writtenByTheClock(text))
+            kept << text;
+    }
+    kept.sort();
+    return kept;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+class tst_R13Server : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void runPreviewAndPrintAsOnTheFile();
+    void faultsAreSurvived_data();
+    void faultsAreSurvived();
+    void lostSessionKeepsTheCompanyInForce();
+
+private:
+    // Opens the main connection on the server as DBSyncXE does, DEFAULT COMPANY 1.
+    void connectToServer();
+    // A filter window on the plant's day, printing to m_pdf without a dialog.
+    std::unique_ptr<R13FilterForm> openWindow();
+    // Clicks "&Visualiza"; the texts of the preview's pages, or an empty list when none opened.
+    QStringList preview(R13FilterForm &window);
+    QString companyInForce();
+    // Holds an exclusive lock on the weighings, which the report's query then waits for.
+    void lockWeighings();
+    void releaseLock();
+
+    std::unique_ptr<PlantFixture::Plant> m_plant;
+    std::unique_ptr<ThrowawayServer> m_server;
+    QTemporaryDir m_dir;
+    QString m_pdf;
+    QStringList m_fileTexts; // the day's preview on the embedded file
+};
+
+void tst_R13Server::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_pdf = m_dir.filePath(QStringLiteral("r13.pdf"));
+    m_plant = PlantFixture::Plant::demo(1, 30);
+    {
+        const std::unique_ptr<R13FilterForm> window = openWindow();
+        MessageBoxWatch messages;
+        m_fileTexts = preview(*window);
+        QCOMPARE(messages.count(), 0);
+        QVERIFY(!m_fileTexts.isEmpty());
+    }
+    m_server = std::make_unique<ThrowawayServer>();
+    QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+    try {
+        m_server->loadPlant(m_plant->path, plantDatabase, plantUser, plantPassword);
+    } catch (const R13Error &error) {
+        QFAIL(qPrintable(error.message()));
+    }
+}
+
+void tst_R13Server::cleanupTestCase()
+{
+    m_plant.reset();
+    m_server.reset();
+}
+
+void tst_R13Server::init()
+{
+    connectToServer();
+    QFile::remove(m_pdf);
+}
+
+void tst_R13Server::cleanup()
+{
+    // What a failed case left behind: the lock, the server stopped.
+    releaseLock();
+    if (!QFile::exists(m_server->socketFolder() + QStringLiteral("/data/postmaster.pid")))
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+}
+
+void tst_R13Server::connectToServer()
+{
+    DatabaseConnection &connection = m_plant->connection();
+    connection.setParam(DatabaseConnection::Database, m_server->url(plantDatabase));
+    connection.setParam(DatabaseConnection::User_Name, plantUser);
+    connection.setParam(DatabaseConnection::Password, plantPassword);
+    connection.setParam(DatabaseConnection::DefaultCompany, QStringLiteral("1"));
+    connection.open();
+    QCOMPARE(connection.dialect().name(), QStringLiteral("PostgreSQL"));
+}
+
+std::unique_ptr<R13FilterForm> tst_R13Server::openWindow()
+{
+    auto window = std::make_unique<TF_RMapeamentoDesossaV7>();
+    Report &report = window->relatorio().ppRelatorio();
+    report.setShowPrintDialog(false);
+    report.printer()->setOutputFormat(QPrinter::PdfFormat);
+    report.printer()->setOutputFileName(m_pdf);
+    window->show(); // the window's start puts the server's today in the dates
+    window->findChild<QDateEdit *>(QStringLiteral("cxDateEditDataAbate"))->setDate(QDate(2026, 3, 10));
+    window->findChild<QDateEdit *>(QStringLiteral("cxDateEditDataAbateFinal"))->setDate(QDate(2026, 3, 10));
+    return window;
+}
+
+QStringList tst_R13Server::preview(R13FilterForm &window)
+{
+    PreviewWatch previews;
+    window.B_Visualiza()->click();
+    return withoutClock(previews.texts);
+}
+
+QString tst_R13Server::companyInForce()
+{
+    return m_plant->column(QStringLiteral("SELECT norta.get_empresa()")).value(0);
+}
+
+void tst_R13Server::lockWeighings()
+{
+    QSqlDatabase db = m_server->adminConnection(plantDatabase, QStringLiteral("lock"));
+    QVERIFY(db.transaction());
+    QSqlQuery lock(db);
+    QVERIFY2(lock.exec(QStringLiteral("LOCK TABLE norta_pec.pesagem_desossa IN ACCESS EXCLUSIVE MODE")),
+             qPrintable(lock.lastError().text()));
+}
+
+void tst_R13Server::releaseLock()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("lock"), false);
+        if (db.isOpen())
+            db.rollback();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("lock"));
+}
+
+void tst_R13Server::runPreviewAndPrintAsOnTheFile()
+{
+    const std::unique_ptr<R13FilterForm> window = openWindow();
+    MessageBoxWatch messages;
+    QCOMPARE(preview(*window), m_fileTexts);
+
+    window->B_Imprime()->click();
+    QCOMPARE(messages.count(), 0);
+    QFile pdf(m_pdf);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        return;
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), m_pdf, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    for (const QString &text : m_fileTexts)
+        QVERIFY2(printed.contains(text.simplified()), qPrintable(QStringLiteral("the PDF lacks '%1'").arg(text)));
+}
+
+void tst_R13Server::faultsAreSurvived_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("message");
+    const QString refused = QStringLiteral("recusou a conexão");
+    const QString lost = QStringLiteral("A conexão com o servidor de banco de dados foi perdida.");
+    QTest::newRow("stopped between runs") << Fault::StoppedBetweenRuns << refused;
+    QTest::newRow("crashed between runs") << Fault::CrashedBetweenRuns << refused;
+    QTest::newRow("stopped during a run") << Fault::StoppedDuringRun << lost;
+    QTest::newRow("refusing connections")
+        << Fault::RefusingConnections << QStringLiteral("não está aceitando novas conexões");
+    QTest::newRow("statement timeout") << Fault::StatementTimeout
+                                       << QStringLiteral("cancelou a consulta por exceder o tempo limite");
+}
+
+void tst_R13Server::faultsAreSurvived()
+{
+    QFETCH(Fault, fault);
+    QFETCH(QString, message);
+    const std::unique_ptr<R13FilterForm> window = openWindow();
+    MessageBoxWatch messages;
+    QCOMPARE(preview(*window), m_fileTexts);
+
+    std::thread stopper;
+    switch (fault) {
+    case Fault::StoppedBetweenRuns:
+        QVERIFY2(m_server->stop(), qPrintable(m_server->error()));
+        break;
+    case Fault::CrashedBetweenRuns:
+        QVERIFY2(m_server->kill(), qPrintable(m_server->error()));
+        break;
+    case Fault::StoppedDuringRun:
+        lockWeighings();
+        // The run waits for the lock on this thread; the server goes away meanwhile.
+        stopper = std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            m_server->kill();
+        });
+        break;
+    case Fault::RefusingConnections:
+        m_server->adminExec(QStringLiteral("postgres"),
+                            QStringLiteral("ALTER DATABASE plant WITH ALLOW_CONNECTIONS false"));
+        m_server->adminExec(QStringLiteral("postgres"),
+                            QStringLiteral("SELECT pg_terminate_backend(pid) FROM "
+                                           "pg_stat_activity WHERE usename = 'supervisor'"));
+        break;
+    case Fault::StatementTimeout:
+        m_server->adminExec(plantDatabase, QStringLiteral("ALTER ROLE supervisor SET statement_timeout = '500ms'"));
+        connectToServer(); // the setting holds for new sessions
+        lockWeighings();
+        break;
+    }
+
+    QCOMPARE(preview(*window), QStringList()); // no report of rows that were not read
+    if (stopper.joinable())
+        stopper.join();
+    QCOMPARE(messages.count(), 1);
+    QVERIFY2(messages.text().contains(message), qPrintable(messages.text()));
+    QCOMPARE(messages.icon(), QMessageBox::Critical);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isEnabled());
+
+    switch (fault) {
+    case Fault::StoppedBetweenRuns:
+    case Fault::CrashedBetweenRuns:
+    case Fault::StoppedDuringRun:
+        releaseLock();
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        break;
+    case Fault::RefusingConnections:
+        m_server->adminExec(QStringLiteral("postgres"),
+                            QStringLiteral("ALTER DATABASE plant WITH ALLOW_CONNECTIONS true"));
+        break;
+    case Fault::StatementTimeout:
+        releaseLock();
+        m_server->adminExec(plantDatabase, QStringLiteral("ALTER ROLE supervisor RESET statement_timeout"));
+        break;
+    }
+
+    // The same window runs the same report again, once the server is back.
+    QCOMPARE(preview(*window), m_fileTexts);
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(companyInForce(), QStringLiteral("1"));
+    // And a new connection of the host's (DBSyncXE) opens.
+    connectToServer();
+    QCOMPARE(companyInForce(), QStringLiteral("1"));
+}
+
+void tst_R13Server::lostSessionKeepsTheCompanyInForce()
+{
+    Global_Library->SetEmpresa(2);
+    const std::unique_ptr<R13FilterForm> window = openWindow();
+    // The first line of the list is the company's own: the Goiás deboning line of company 2.
+    QCOMPARE(window->findChild<QComboBox *>(QStringLiteral("DBLookupComboBoxLinha"))->currentText(),
+             QStringLiteral("DESOSSA GOIÁS"));
+    MessageBoxWatch messages;
+    const QStringList before = preview(*window);
+    QVERIFY(!before.isEmpty());
+    QVERIFY(before != m_fileTexts); // another line, other rows
+
+    QVERIFY2(m_server->stop(), qPrintable(m_server->error()));
+    QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+
+    // The first run after the restart opens a new session in company 2, not in DEFAULT COMPANY 1.
+    QCOMPARE(preview(*window), before);
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(companyInForce(), QStringLiteral("2"));
+    const std::unique_ptr<R13FilterForm> second = openWindow();
+    QCOMPARE(second->findChild<QComboBox *>(QStringLiteral("DBLookupComboBoxLinha"))->currentText(),
+             QStringLiteral("DESOSSA GOIÁS"));
+    QCOMPARE(preview(*second), before);
+
+    // A new connection of the host's starts in the company of its connection text again.
+    connectToServer();
+    QCOMPARE(companyInForce(), QStringLiteral("1"));
+}
+
+QTEST_MAIN(tst_R13Server)
+#include "tst_r13server.moc"
