@@ -36,6 +36,11 @@ public:
     {
         return alias + QLatin1Char('.') + keyColumn;
     }
+    // The set is read first, as an array, and the rows are reached through the key's index: with IN,
+    // the planner, which cannot see through the Oracle functions of the other conditions, joins the
+    // set to every row of the line one by one.
+    QString inSetOpen(const QString &expr) const override { return expr + QStringLiteral(" = ANY (ARRAY("); }
+    QString inSetClose() const override { return QStringLiteral("))"); }
     QString singleRowValue(const QString &column, const QString &fromWhere) const override;
     QString permissaoEmpresa(const QString &companyExpr) const override;
     QString concatenaDestino(const QString &recordIdExpr, const QString &sideExpr,

@@ -51,6 +51,10 @@ public:
         Q_UNUSED(keyColumn);
         return alias + QStringLiteral(".ROWID");
     }
+    // "expr IN (sub-select)" for a set of row identities read once, written as the opening before the
+    // sub-select's text and the closing after it.
+    virtual QString inSetOpen(const QString &expr) const { return expr + QStringLiteral(" IN ("); }
+    virtual QString inSetClose() const { return QStringLiteral(")"); }
     // A sub-select that must answer at most one row: "(SELECT column fromWhere)". More than one row
     // fails the statement, as the plant's server refuses a single-row sub-select with several rows.
     virtual QString singleRowValue(const QString &column, const QString &fromWhere) const = 0;

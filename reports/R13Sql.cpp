@@ -223,7 +223,7 @@ public:
         const QString ofOrders =
             "PDX.ID_ORDEM_PRODUCAO IN (SELECT OPX.ID_ORDEM_PRODUCAO FROM NORTA_PCP.ORDEM_PRODUCAO OPX ";
         return lines({
-            d.rowIdentity("PD", "ID_PESAGEM_DESOSSA") + " IN (" + weighings + ":FILTRAR_DATA_ABATE = 1 AND " +
+            d.inSetOpen(d.rowIdentity("PD", "ID_PESAGEM_DESOSSA")) + weighings + ":FILTRAR_DATA_ABATE = 1 AND " +
                 slaughtered,
             "     UNION ALL " + weighings +
                 ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 1"
@@ -237,7 +237,8 @@ public:
                 " AND " +
                 ofOrders +
                 "JOIN NORTA_PCP.TABELA_PCP PCPX ON PCPX.ID_TABELA_PCP = OPX.ID_TABELA_PCP"
-                " WHERE PCPX.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO))",
+                " WHERE PCPX.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO)" +
+                d.inSetClose(),
         });
     }
 
