@@ -195,6 +195,8 @@ void tst_R13Server::runPreviewAndPrintAsOnTheFile()
     const std::unique_ptr<R13FilterForm> window = openWindow();
     MessageBoxWatch messages;
     QCOMPARE(preview(*window), m_fileTexts);
+    // A live session is kept: the check at the start of an action does not open another.
+    QVERIFY(!m_plant->connection().reopenIfLost());
 
     window->B_Imprime()->click();
     QCOMPARE(messages.count(), 0);
