@@ -233,11 +233,13 @@ void DatabaseConnection::openServer(const ServerAddress &address)
         db.setHostName(address.host);
         db.setPort(address.port);
         db.setDatabaseName(address.database);
-        db.setUserName(param(User_Name));
+        // The server keeps its users' names in lower case, as it folds unquoted names: a user name is
+        // matched whatever its case, as on the embedded file and on the plant's server.
+        db.setUserName(param(User_Name).toLower());
         db.setPassword(m_password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=r13;options='-c search_path=%2'")
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=r13;options='%2'")
                                  .arg(serverConnectTimeoutSeconds)
-                                 .arg(PostgresDialect::searchPath().remove(QLatin1Char(' '))));
+                                 .arg(PostgresDialect::sessionOptions()));
         const bool opened = db.open();
         db.setPassword(QString());
         try {

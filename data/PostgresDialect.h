@@ -15,6 +15,15 @@ public:
     // The search path every session of the module uses: the few Oracle functions the module writes
     // itself, then orafce's, then PostgreSQL's own.
     static QString searchPath() { return QStringLiteral("norta_oracle, oracle, pg_catalog, public"); }
+    // The server settings every session of the module starts with, as the connection's options: the
+    // search path; no JIT compilation, which costs more than it saves on the report's statements;
+    // and index reads priced for a plant whose tables the server keeps in memory, so that the
+    // planner reaches a day's weighings through their indexes instead of reading whole tables.
+    static QString sessionOptions()
+    {
+        return QStringLiteral("-c search_path=%1 -c jit=off -c random_page_cost=1.1")
+            .arg(searchPath().remove(QLatin1Char(' ')));
+    }
     // The statements that make the session's key-list table; run once per session, as the login user.
     static QStringList createKeyListStatements();
 
@@ -29,6 +38,16 @@ public:
     QString addDays(const QString &dateExpr, const QString &days) const override;
     QString toChar(const QString &dateExpr, const QString &oracleMask) const override;
     QString toNumber(const QString &textExpr) const override;
+    // Plain SQL in the filter conditions: the planner estimates how many rows pass CASE and
+    // COALESCE, where it takes an Oracle function of orafce for a guess that makes it expect one row.
+    QString nvl(const QString &expr, const QString &fallback) const override
+    {
+        return QStringLiteral("COALESCE(%1, %2)").arg(expr, fallback);
+    }
+    QString unlessZero(const QString &parameter, const QString &whenZero) const override
+    {
+        return QStringLiteral("CASE WHEN %1 = 0 THEN %2 ELSE %1 END").arg(parameter, whenZero);
+    }
     QString nullNumber() const override { return QStringLiteral("CAST(NULL AS integer)"); }
     QString dateLiteral(const QDate &date) const override;
     QString keyListTable() const override { return QStringLiteral("pg_temp.clausula_in"); }

@@ -36,6 +36,17 @@ public:
     // A date formatted with an Oracle mask made of DD, MM, YYYY, HH24, MI, SS and separators.
     virtual QString toChar(const QString &dateExpr, const QString &oracleMask) const = 0;
     virtual QString toNumber(const QString &textExpr) const = 0;
+    // The value, or the fallback when it is null (Oracle's NVL).
+    virtual QString nvl(const QString &expr, const QString &fallback) const
+    {
+        return QStringLiteral("NVL(%1, %2)").arg(expr, fallback);
+    }
+    // A filter switch: whenZero when the parameter is 0, else the parameter
+    // (Oracle's DECODE(parameter, 0, whenZero, parameter)).
+    virtual QString unlessZero(const QString &parameter, const QString &whenZero) const
+    {
+        return QStringLiteral("DECODE(%1, 0, %2, %1)").arg(parameter, whenZero);
+    }
     // An empty number in a union's branch, where a server that types each branch on its own (a
     // branch with DISTINCT, or the first branches of the union) needs the type written.
     virtual QString nullNumber() const { return QStringLiteral("NULL"); }

@@ -39,30 +39,31 @@ public:
     }
 
     // The quarter type; 0 takes every family, also those without quarter type.
-    static QString quarterType(const QString &type)
+    QString quarterType(const QString &type) const
     {
-        return "NVL(" + type + ", 0) = DECODE(:REFERENCIA_RASTREABILIDADE, 0, NVL(" + type +
-               ", 0), :REFERENCIA_RASTREABILIDADE)";
+        return d.nvl(type, "0") + " = " + d.unlessZero(":REFERENCIA_RASTREABILIDADE", d.nvl(type, "0"));
     }
 
     // The legend's quarter-type test leaves families without quarter type out.
-    static QString legendQuarterType()
+    QString legendQuarterType() const
     {
-        return "F.REFERENCIA_RASTREABILIDADE = DECODE(:REFERENCIA_RASTREABILIDADE, 0, "
-               "F.REFERENCIA_RASTREABILIDADE, :REFERENCIA_RASTREABILIDADE)";
+        return "F.REFERENCIA_RASTREABILIDADE = " +
+               d.unlessZero(":REFERENCIA_RASTREABILIDADE", "F.REFERENCIA_RASTREABILIDADE");
     }
 
-    static QString habilitation(const QString &da)
+    QString habilitation(const QString &da) const
     {
-        return da + ".ID_DESTINO_ABATE = DECODE(:ID_DESTINO_ABATE, 0, " + da + ".ID_DESTINO_ABATE, :ID_DESTINO_ABATE)";
+        return da + ".ID_DESTINO_ABATE = " + d.unlessZero(":ID_DESTINO_ABATE", da + ".ID_DESTINO_ABATE");
     }
 
     // Carcasses in sequestration chambers print only when asked; a row without chamber passes.
-    static QString sequestration(const QString &ca)
+    QString sequestration(const QString &ca) const
     {
-        return "((:IMPRIME_CARCACA_SEQUESTRO = 1) OR (:IMPRIME_CARCACA_SEQUESTRO = 0 AND NVL(" + ca +
-               ".TIPO_CAMARA, 'X') <> 'S'))";
+        return "((:IMPRIME_CARCACA_SEQUESTRO = 1) OR (:IMPRIME_CARCACA_SEQUESTRO = 0 AND " + unsequestered(ca) + "))";
     }
+
+    // The chamber is no sequestration chamber; a row without chamber passes.
+    QString unsequestered(const QString &ca) const { return d.nvl(ca + ".TIPO_CAMARA", "'X'") + " <> 'S'"; }
 
     // The production orders of the filter travel through key 1 of the key list.
     QString productionOrders(const QString &pcp) const
@@ -331,8 +332,7 @@ QString carcassBranch(const Fragments &f, bool quartered, R13Variant variant)
     f.addOrderKey(select, variant, "R.SEQUENCIA_ABATE", " ORDEM");
     select << Fragments::carcassSources(quartered, Fragments::storageAddress(side, fallback),
                                         Fragments::pieceHabilitation(side), false)
-           << f.commonConditions(SlaughterDateOf::Carcass, "LP", "PCP",
-                                 Fragments::quarterType("F.REFERENCIA_RASTREABILIDADE"));
+           << f.commonConditions(SlaughterDateOf::Carcass, "LP", "PCP", f.quarterType("F.REFERENCIA_RASTREABILIDADE"));
     if (!quartered)
         select << Fragments::unquartered();
     return lines(select);
@@ -389,8 +389,7 @@ QString pieceWeighedBranch(const Fragments &f, R13Variant variant)
                f.d.singleRowValue(
                    "DS.ID_DESTINO_ABATE",
                    "FROM NORTA_PEC.DESTINO_ABATE DS WHERE DS.TIPO_DESTINO = 'P' AND DS.MERCADO_INTERNO = 1")
-        << f.commonConditions(SlaughterDateOf::EntryLot, "LP2", "PCP",
-                              Fragments::quarterType("F.REFERENCIA_RASTREABILIDADE"))
+        << f.commonConditions(SlaughterDateOf::EntryLot, "LP2", "PCP", f.quarterType("F.REFERENCIA_RASTREABILIDADE"))
         << "   AND Q.FORMA_PESAGEM = 'P'"
         << "   AND LE.ID_ITEM_RECEPCAO_PRODUTO IS NULL"
         << "   AND PD.ID_REGISTRO_ABATE IS NULL";
@@ -434,7 +433,7 @@ QString receivedBranch(const Fragments &f, R13Variant variant)
     f.addOrderKey(select, variant, "RIR.SEQUENCIA_ABATE");
     select << Fragments::receivedSources(true)
            << f.commonConditions(SlaughterDateOf::EntryLot, "LP", "T",
-                                 Fragments::quarterType("NVL(" + Fragments::pieceType() + ", 1)"));
+                                 f.quarterType(f.d.nvl(Fragments::pieceType(), "1")));
     return lines(select);
 }
 
@@ -457,7 +456,7 @@ QString legendCarcassSelect(const Fragments &f, bool quartered, int origin)
         "       F.REFERENCIA_RASTREABILIDADE JANELA_REFERENCIA,",
         "       " + QString::number(origin) + " ORIGEM",
         Fragments::carcassSources(quartered, storage, Fragments::pieceHabilitation(side), true),
-        f.commonConditions(SlaughterDateOf::Carcass, "LP", "PCP", Fragments::legendQuarterType()),
+        f.commonConditions(SlaughterDateOf::Carcass, "LP", "PCP", f.legendQuarterType()),
     };
     if (!quartered)
         select << Fragments::unquartered();
@@ -482,12 +481,10 @@ QString legendReceivedSelect(const Fragments &f, bool withSequestration)
         "       " + Fragments::pieceType() + ",",
         QString("       %1").arg(withSequestration ? 3 : 4),
         Fragments::receivedSources(false),
-        f.commonConditions(SlaughterDateOf::EntryLot, "LP", "T",
-                           Fragments::quarterType("NVL(" + Fragments::pieceType() + ", 1)")),
+        f.commonConditions(SlaughterDateOf::EntryLot, "LP", "T", f.quarterType(f.d.nvl(Fragments::pieceType(), "1"))),
     };
-    select << (withSequestration
-                   ? QString("   AND :IMPRIME_CARCACA_SEQUESTRO = 1")
-                   : QString("   AND NVL(CA.TIPO_CAMARA, 'X') <> 'S'\n   AND :IMPRIME_CARCACA_SEQUESTRO = 0"));
+    select << (withSequestration ? QString("   AND :IMPRIME_CARCACA_SEQUESTRO = 1")
+                                 : "   AND " + f.unsequestered("CA") + "\n   AND :IMPRIME_CARCACA_SEQUESTRO = 0");
     return lines(select);
 }
 
