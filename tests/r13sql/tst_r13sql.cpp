@@ -86,6 +86,8 @@ private slots:
     void emissionDateOfTheCompany();
     void oracleTextsKeepTheServerFragments();
     void twoDomesticMarketHabilitationsRefuseTheList();
+    void userNamesInAnyCase_data();
+    void userNamesInAnyCase();
 
 private:
     void connectTo(const QString &path);
@@ -625,4 +627,51 @@ void tst_R13Sql::twoDomesticMarketHabilitationsRefuseTheList()
 }
 
 QTEST_GUILESS_MAIN(tst_R13Sql)
+// The login's user name is matched whatever its case, on the file as on the server; a wrong password
+// or an unknown user is still refused.
+void tst_R13Sql::userNamesInAnyCase_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("refusal"); // empty: the connection opens
+
+    const QString refusal = QStringLiteral("Usuário ou senha inválidos.");
+    QTest::newRow("lower case") << "supervisor"
+                                << "segredo" << QString();
+    QTest::newRow("upper case") << "SUPERVISOR"
+                                << "segredo" << QString();
+    QTest::newRow("mixed case") << "SuperVisor"
+                                << "segredo" << QString();
+    QTest::newRow("wrong password") << "SUPERVISOR"
+                                    << "Segredo" << refusal;
+    QTest::newRow("unknown user") << "SUPERVISORA"
+                                  << "segredo" << refusal;
+}
+
+void tst_R13Sql::userNamesInAnyCase()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, refusal);
+
+    DatabaseConnection connection(QStringLiteral("login"));
+    connection.setParam(DatabaseConnection::Database, m_library->DBXConnection->param(DatabaseConnection::Database));
+    connection.setParam(DatabaseConnection::User_Name, user);
+    connection.setParam(DatabaseConnection::Password, password);
+    try {
+        connection.open();
+    } catch (const R13Error &error) {
+        QCOMPARE(error.message(), refusal);
+        QVERIFY(!connection.isOpen());
+        return;
+    }
+    QVERIFY2(refusal.isEmpty(), "the connection opened");
+    QSqlQuery query(connection.sqlDatabase());
+    QVERIFY2(query.exec("SELECT " + connection.dialect().databaseUser() + " FROM " + connection.dialect().dual()),
+             qPrintable(query.lastError().text()));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("SUPERVISOR"));
+    connection.close();
+}
+
 #include "tst_r13sql.moc"
