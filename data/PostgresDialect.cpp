@@ -108,7 +108,9 @@ QString PostgresDialect::permissaoEmpresa(const QString &companyExpr) const
 QString PostgresDialect::concatenaDestino(const QString &recordIdExpr, const QString &sideExpr,
                                           const QString &entryLotExpr) const
 {
-    return QStringLiteral("norta_pec.concatena_destino(%1, %2, %3)").arg(recordIdExpr, sideExpr, entryLotExpr);
+    // The plant's function as the table function it reads: the server writes that into the statement.
+    return QStringLiteral("(SELECT texto FROM norta_pec.destinos_conformes(%1, %2, %3))")
+        .arg(recordIdExpr, sideExpr, entryLotExpr);
 }
 
 QString PostgresDialect::placeholder(const QString &, int index) const

@@ -39,9 +39,11 @@ $$;
 
 -- The habilitations a piece conforms to: those its side conforms to; with side 'AB' (a plant that
 -- does not keep habilitation per side) those both sides conform to. A piece without slaughter record
--- conforms to the habilitations of its entry lot.
-CREATE FUNCTION norta_pec.concatena_destino(registro integer, lado text, lote integer) RETURNS text
-    LANGUAGE sql STABLE AS $$
+-- conforms to the habilitations of its entry lot. As a one-row table function, which the server
+-- writes into the calling statement, so that a report's rows do not each pay for a function call;
+-- concatena_destino gives the same text as a value.
+CREATE FUNCTION norta_pec.destinos_conformes(registro integer, lado text, lote integer)
+    RETURNS TABLE (texto text) LANGUAGE sql STABLE AS $$
     SELECT string_agg(c.texto, ', ' ORDER BY c.id) FROM (
         SELECT d.id_destino_abate AS id, d.sigla || ' - ' || d.descricao AS texto
           FROM norta_pec.registro_abate_destino r
@@ -56,6 +58,9 @@ CREATE FUNCTION norta_pec.concatena_destino(registro integer, lado text, lote in
           JOIN norta_pec.destino_abate d ON d.id_destino_abate = l.id_destino_abate
          WHERE registro IS NULL AND l.id_lote_entrada = lote) c
 $$;
+
+CREATE FUNCTION norta_pec.concatena_destino(registro integer, lado text, lote integer) RETURNS text
+    LANGUAGE sql STABLE AS $$ SELECT texto FROM norta_pec.destinos_conformes(registro, lado, lote) $$;
 
 -- What the plant's users may do once they have taken on the role: read the plant, call its objects.
 -- The embedded file's own logins (salted hashes) stay closed: the server's logins are its own.
