@@ -36,7 +36,8 @@ LookupDialog::LookupDialog(QWidget *parent) : QDialog(parent), query(mainConnect
 
 LookupDialog::~LookupDialog() = default;
 
-void LookupDialog::setUpLookup(const LookupSql::Wrapping &wrapping, QTableView *gridView, const QList<MenuOwner> &menus)
+void LookupDialog::setUpLookup(const LookupSql::Wrapping &wrapping, QTableView *gridView,
+                               const QVector<MenuOwner> &menus)
 {
     m_wrapping = wrapping;
     grid = gridView;
@@ -63,7 +64,7 @@ void LookupDialog::setUpLookup(const LookupSql::Wrapping &wrapping, QTableView *
     ComboBox2->clear();
     ComboBox2->addItems(LookupSql::operators());
     // Enter is the main keyboard's and the keypad's.
-    const QList<QKeySequence> enter{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
+    const QVector<QKeySequence> enter{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
     OK1->setShortcuts(enter);
     Localizar1->setShortcuts(enter);
     installMenuShortcuts(this, menus);

@@ -56,7 +56,7 @@ public:
     AdminConnection &operator=(const AdminConnection &) = delete;
 
     // Runs a statement whose values are bound parameters; returns the rows' first column.
-    QStringList run(const QString &sql, const QList<QByteArray> &values = {})
+    QStringList run(const QString &sql, const QVector<QByteArray> &values = {})
     {
         std::vector<const char *> params;
         for (const QByteArray &value : values)

@@ -27,9 +27,9 @@ public:
     using R13Error::R13Error;
 };
 
-const QList<QCommandLineOption> &renderOptions()
+const QVector<QCommandLineOption> &renderOptions()
 {
-    static const QList<QCommandLineOption> options{
+    static const QVector<QCommandLineOption> options{
         {QStringLiteral("db"), QStringLiteral("Banco de dados da planta (SQLite)."), QStringLiteral("ARQUIVO")},
         {QStringLiteral("server"),
          QStringLiteral("Servidor PostgreSQL da planta (postgresql://servidor[:porta]/banco)."), QStringLiteral("URL")},
