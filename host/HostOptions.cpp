@@ -29,7 +29,7 @@ QString readStandardInput()
 }
 
 // The options of the command line; hostUsage() explains them. Those with a value name take a value.
-QVector<QCommandLineOption> hostOptions()
+QList<QCommandLineOption> hostOptions()
 {
     return {
         {QStringLiteral("library"), QString(), QStringLiteral("CAMINHO")},

@@ -64,7 +64,7 @@ void LookupDialog::setUpLookup(const LookupSql::Wrapping &wrapping, QTableView *
     ComboBox2->clear();
     ComboBox2->addItems(LookupSql::operators());
     // Enter is the main keyboard's and the keypad's.
-    const QVector<QKeySequence> enter{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
+    const QList<QKeySequence> enter{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
     OK1->setShortcuts(enter);
     Localizar1->setShortcuts(enter);
     installMenuShortcuts(this, menus);

@@ -35,14 +35,14 @@ QMenu *nearestMenu(QWidget *window, QWidget *control, const QHash<QWidget *, QMe
 // Attaches to the control the actions that count for it, nearest menu first.
 void attachShortcuts(QWidget *window, QWidget *control, const QHash<QWidget *, QMenu *> &menuOf)
 {
-    QVector<QKeySequence> taken;
+    QList<QKeySequence> taken;
     for (QWidget *holder = control; holder; holder = holder == window ? nullptr : holder->parentWidget()) {
         const QMenu *menu = menuOf.value(holder);
         if (!menu)
             continue;
-        const QVector<QAction *> actions = menu->actions();
+        const QList<QAction *> actions = menu->actions();
         for (QAction *action : actions) {
-            const QVector<QKeySequence> keys = action->shortcuts();
+            const QList<QKeySequence> keys = action->shortcuts();
             const bool shadowed = std::any_of(keys.cbegin(), keys.cend(),
                                               [&taken](const QKeySequence &key) { return taken.contains(key); });
             if (keys.isEmpty() || shadowed)
@@ -61,12 +61,12 @@ void installMenuShortcuts(QWidget *window, const QVector<MenuOwner> &menus)
     for (const MenuOwner &binding : menus) {
         menuOf.insert(binding.owner, binding.menu);
         openOnRightClick(binding.owner, binding.menu);
-        const QVector<QAction *> actions = binding.menu->actions();
+        const QList<QAction *> actions = binding.menu->actions();
         for (QAction *action : actions)
             action->setShortcutContext(Qt::WidgetShortcut);
     }
     attachShortcuts(window, window, menuOf);
-    const QVector<QWidget *> controls = window->findChildren<QWidget *>();
+    const QList<QWidget *> controls = window->findChildren<QWidget *>();
     for (QWidget *control : controls) {
         // The menus themselves and the lists' pop-ups are windows of their own.
         if (control->window() != window)

@@ -56,7 +56,7 @@ public:
     AdminConnection &operator=(const AdminConnection &) = delete;
 
     // Runs a statement whose values are bound parameters; returns the rows' first column.
-    QStringList run(const QString &sql, const QVector<QByteArray> &values = {})
+    QStringList run(const QString &sql, const QList<QByteArray> &values = {})
     {
         std::vector<const char *> params;
         for (const QByteArray &value : values)
@@ -199,7 +199,7 @@ void appendCopyValue(QByteArray &out, const QVariant &value)
         out += "\\N";
         return;
     }
-    switch (value.typeId()) {
+    switch (value.userType()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
         out += QByteArray::number(value.toLongLong());

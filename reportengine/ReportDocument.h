@@ -1,5 +1,7 @@
 #pragma once
 
+#include "format/QtCompat.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
@@ -95,7 +97,7 @@ public:
 
 private:
     QSizeF m_pageSize;
-    QVector<QByteArray> m_pages;
+    QList<QByteArray> m_pages;
     QVector<PageStyle> m_styles;
     QHash<PageStyle, int> m_styleIndex;
     QVector<QImage> m_images;

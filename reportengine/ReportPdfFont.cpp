@@ -37,10 +37,11 @@ void put32(QByteArray &data, quint32 value)
 
 void set32(QByteArray &data, qsizetype at, quint32 value)
 {
-    data[at] = char(value >> 24);
-    data[at + 1] = char((value >> 16) & 0xff);
-    data[at + 2] = char((value >> 8) & 0xff);
-    data[at + 3] = char(value & 0xff);
+    char *bytes = data.data() + at;
+    bytes[0] = char(value >> 24);
+    bytes[1] = char((value >> 16) & 0xff);
+    bytes[2] = char((value >> 8) & 0xff);
+    bytes[3] = char(value & 0xff);
 }
 
 void padTo4(QByteArray &data)
@@ -95,9 +96,9 @@ QByteArray sfnt(QVector<std::pair<QByteArray, QByteArray>> tables)
 }
 
 // The glyphs a composite glyph is made of.
-QVector<quint32> componentsOf(const QByteArray &glyph)
+QList<quint32> componentsOf(const QByteArray &glyph)
 {
-    QVector<quint32> components;
+    QList<quint32> components;
     if (glyph.size() < 10 || readSigned16(glyph, 0) >= 0)
         return components;
     constexpr quint16 ArgsAreWords = 0x0001, HasScale = 0x0008, MoreComponents = 0x0020, HasXYScale = 0x0040,
@@ -172,7 +173,7 @@ QByteArray ReportPdfFont::subsetProgram() const
         return m_glyf.mid(from, to - from);
     };
     QSet<quint32> kept;
-    QVector<quint32> pending = m_used.keys();
+    QList<quint32> pending = m_used.keys();
     pending.append(0); // the missing-character glyph, which every font keeps
     while (!pending.isEmpty()) {
         const quint32 glyph = pending.takeLast();
@@ -224,7 +225,7 @@ QByteArray ReportPdfFont::toUnicode() const
                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
                       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     for (qsizetype from = 0; from < mapped.size(); from += 100) { // at most 100 entries a block
-        const qsizetype to = std::min(from + 100, mapped.size());
+        const qsizetype to = std::min<qsizetype>(from + 100, mapped.size());
         cmap += QByteArray::number(to - from) + " beginbfchar\n";
         for (qsizetype i = from; i < to; ++i) {
             cmap += '<' + hex16(mapped.at(i).first) + "> <";

@@ -27,9 +27,9 @@ public:
     using R13Error::R13Error;
 };
 
-const QVector<QCommandLineOption> &renderOptions()
+const QList<QCommandLineOption> &renderOptions()
 {
-    static const QVector<QCommandLineOption> options{
+    static const QList<QCommandLineOption> options{
         {QStringLiteral("db"), QStringLiteral("Banco de dados da planta (SQLite)."), QStringLiteral("ARQUIVO")},
         {QStringLiteral("server"),
          QStringLiteral("Servidor PostgreSQL da planta (postgresql://servidor[:porta]/banco)."), QStringLiteral("URL")},

@@ -67,7 +67,7 @@ Memory memoryNow()
     memory.ownHeapKb = heapInUseKb();
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (statm.open(QIODevice::ReadOnly)) {
-        const QVector<QByteArray> fields = statm.readAll().split(' ');
+        const QList<QByteArray> fields = statm.readAll().split(' ');
         if (fields.size() > 1)
             memory.residentKb = fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / 1024;
     }

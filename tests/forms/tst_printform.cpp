@@ -44,7 +44,7 @@ public:
     QCheckBox *box;
     QSpinBox *spin;
     QStringList log;
-    QVector<QObject *> senders;
+    QList<QObject *> senders;
     std::function<void()> action;
 
 protected:
@@ -121,13 +121,12 @@ void tst_PrintForm::resource()
 void tst_PrintForm::menu()
 {
     TCF_Print_Form7 form;
-    const QVector<QAction *> items = form.Print_PopupMenu()->actions();
+    const QList<QAction *> items = form.Print_PopupMenu()->actions();
     QCOMPARE(items.size(), 4);
     const QStringList names{"Visualiza1", "Imprime1", "N2", "Sair1"};
     const QStringList captions{"&Visualiza", "&Imprime", "", "&Sair"};
-    const QVector<QKeySequence> shortcuts{QKeySequence(QStringLiteral("Ctrl+I")),
-                                          QKeySequence(QStringLiteral("Ctrl+P")), QKeySequence(),
-                                          QKeySequence(QStringLiteral("Ctrl+F4"))};
+    const QList<QKeySequence> shortcuts{QKeySequence(QStringLiteral("Ctrl+I")), QKeySequence(QStringLiteral("Ctrl+P")),
+                                        QKeySequence(), QKeySequence(QStringLiteral("Ctrl+F4"))};
     for (int i = 0; i < items.size(); ++i) {
         QCOMPARE(items[i]->objectName(), names[i]);
         QCOMPARE(items[i]->text(), captions[i]);

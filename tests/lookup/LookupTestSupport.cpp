@@ -68,7 +68,7 @@ QString chooseFromContextMenu(QWidget *control, const QPoint &pos, const QString
         if (!menu)
             return;
         menuName = menu->objectName();
-        const QVector<QAction *> actions = menu->actions();
+        const QList<QAction *> actions = menu->actions();
         for (QAction *action : actions) {
             if (action->text() == item) {
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());

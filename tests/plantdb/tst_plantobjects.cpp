@@ -1,5 +1,6 @@
 // The database-side objects of the embedded plant file: company permission, conformity text of a
 // piece and the login check, run on a small plant attached read-only as the library attaches it.
+#include "format/QtCompat.h"
 #include "tests/fixtures/PlantFixture.h"
 
 #include "data/DatabaseConnection.h"
@@ -245,7 +246,7 @@ void tst_PlantObjects::passwordsAreStoredHashed()
     QSqlQuery users(m_db);
     QVERIFY(users.exec(QStringLiteral("SELECT NOME_USUARIO, SALT, HASH_SENHA, ITERACOES FROM NORTA_FIS.USUARIO_BANCO "
                                       "ORDER BY 1")));
-    QVector<QByteArray> salts, hashes;
+    QList<QByteArray> salts, hashes;
     while (users.next()) {
         salts << users.value(1).toByteArray();
         hashes << users.value(2).toByteArray();

@@ -148,10 +148,10 @@ QByteArray tst_ReportPdf::pdfPage(const QString &pdf, int page, QSize &size)
 {
     const QByteArray pgm = run(QStringLiteral("pdftoppm"), {"-r", QString::number(Dpi), "-gray", "-f",
                                                             QString::number(page), "-l", QString::number(page), pdf});
-    const QVector<QByteArray> head = pgm.split('\n').mid(0, 3); // P5, width height, 255
+    const QList<QByteArray> head = pgm.split('\n').mid(0, 3); // P5, width height, 255
     if (head.size() < 3 || head.at(0) != "P5")
         return QByteArray();
-    const QVector<QByteArray> dims = head.at(1).split(' ');
+    const QList<QByteArray> dims = head.at(1).split(' ');
     size = QSize(dims.at(0).toInt(), dims.at(1).toInt());
     return pgm.right(qsizetype(size.width()) * size.height());
 }
@@ -279,7 +279,8 @@ void tst_ReportPdf::textsSitInTheirBoxes()
         QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
     QVector<std::pair<double, double>> found;
     QVector<double> centredRow; // the words of the centred text on its first row
-    for (const QRegularExpressionMatch &m : pattern.globalMatch(html)) {
+    for (QRegularExpressionMatchIterator it = pattern.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
         if (m.captured(3) == word.toHtmlEscaped())
             found.append({m.captured(1).toDouble(), m.captured(2).toDouble()});
         if (m.captured(3) == QStringLiteral("INTERNO") && centredRow.size() < 2)
