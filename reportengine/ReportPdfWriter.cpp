@@ -3,6 +3,7 @@
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportError.h"
 #include "reportengine/ReportPdfFont_p.h"
+#include "reportengine/ReportTextMetrics_p.h"
 #include "format/QtCompat.h"
 
 #include <QDateTime>
@@ -311,7 +312,7 @@ std::tuple<double, double, double> ReportPdfWriter::addFallbackText(QByteArray &
         QVector<qreal> advances;
     };
     QVector<Piece> pieces;
-    double width = 0, ascent = m_shaper.font(p.style).ascent();
+    double width = 0, ascent = m_shaper.ascent(p.style);
     for (const QGlyphRun &run : std::as_const(runs)) {
         Piece piece{run.rawFont(), run.glyphIndexes(), {}};
         piece.raw.setPixelSize(styleFont.pointSizeF() * UnitsPerPoint);
@@ -319,7 +320,7 @@ std::tuple<double, double, double> ReportPdfWriter::addFallbackText(QByteArray &
             piece.advances.append(a.x());
             width += a.x();
         }
-        ascent = std::max(ascent, piece.raw.ascent());
+        ascent = std::max(ascent, ReportTextMetrics::verticalMetrics(piece.raw).ascent * piece.raw.pixelSize());
         pieces.append(piece);
     }
     const double left = m_shaper.alignedX(p, width);

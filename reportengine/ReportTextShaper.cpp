@@ -19,11 +19,8 @@ ReportTextShaper::StyleFont &ReportTextShaper::styleFont(int style)
         const QFont &font = m_document.style(style).font;
         StyleFont styleFont;
         styleFont.raw = ReportTextMetrics::measuringFont(font);
-        // The ascent is taken at the large measuring size and scaled: Qt 5 rounds a font's ascent to
-        // whole pixels of its size, which at the size of a PDF point moves the text by up to half a point.
-        const double ascentPerPixel = styleFont.raw.ascent() / styleFont.raw.pixelSize();
         styleFont.raw.setPixelSize(font.pointSizeF() * MmPerPoint * m_scale);
-        styleFont.ascent = ascentPerPixel * styleFont.raw.pixelSize();
+        styleFont.ascent = ReportTextMetrics::verticalMetrics(styleFont.raw).ascent * styleFont.raw.pixelSize();
         it = m_fonts.insert(style, styleFont);
     }
     return it.value();
@@ -32,6 +29,11 @@ ReportTextShaper::StyleFont &ReportTextShaper::styleFont(int style)
 const QRawFont &ReportTextShaper::font(int style)
 {
     return styleFont(style).raw;
+}
+
+double ReportTextShaper::ascent(int style)
+{
+    return styleFont(style).ascent;
 }
 
 ReportTextShaper::Glyph ReportTextShaper::glyphOf(const QRawFont &raw, const QString &characters)

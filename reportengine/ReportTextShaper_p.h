@@ -35,6 +35,8 @@ public:
 
     // The style's font at the device's size.
     const QRawFont &font(int style);
+    // From the top of the style's line to its baseline, at the device's size.
+    double ascent(int style);
 
     // `text` (the printed text of `p`) in its style's font, placed in the primitive's box by its
     // alignment. False when the font lacks a character of the text: the device then lets Qt find a
