@@ -167,6 +167,12 @@ public:
                ".ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA AND (PD.BANDA IS NULL OR " + q + ".BANDA = PD.BANDA)";
     }
 
+    // The production order of a weighing belongs to the order table `pcp`. The unary plus (the same
+    // number on every database) keeps the embedded planner from reaching the orders through the
+    // table's index: it would then go through the reached weighings once per order of the line, a
+    // cost that grows with the square of a long range. The order is read by its key from the weighing.
+    static QString orderOfTable(const QString &pcp) { return "+OP.ID_TABELA_PCP = " + pcp + ".ID_TABELA_PCP"; }
+
     // Sources of the carcass branches, from the line down to the habilitation. `quartered` joins
     // the quartering row (branch 1) or requires there is none (branch 2).
     static QString carcassSources(bool quartered, const QString &storage, const QString &habilitation, bool secondLine)
@@ -176,7 +182,7 @@ public:
             "  JOIN NORTA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = LP.CODIGO_EMPRESA",
             "  JOIN NORTA_PCP.TABELA_PCP PCP ON PCP.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO",
             "  JOIN NORTA_PCP.FAMILIA F ON F.ID_FAMILIA = PCP.ID_FAMILIA",
-            "  JOIN NORTA_PCP.ORDEM_PRODUCAO OP ON OP.ID_TABELA_PCP = PCP.ID_TABELA_PCP",
+            "  JOIN NORTA_PCP.ORDEM_PRODUCAO OP ON " + orderOfTable("PCP"),
             "  JOIN NORTA_PEC.PESAGEM_DESOSSA PD ON PD.ID_ORDEM_PRODUCAO = OP.ID_ORDEM_PRODUCAO",
             "  JOIN NORTA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA",
             "  JOIN NORTA_PEC.REGISTRO_ABATE R ON R.ID_REGISTRO_ABATE = PD.ID_REGISTRO_ABATE"
@@ -266,7 +272,7 @@ public:
             "  FROM NORTA_PCP.LINHA_PRODUCAO LP",
             "  JOIN NORTA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = LP.CODIGO_EMPRESA",
             "  JOIN NORTA_PCP.TABELA_PCP T ON T.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO",
-            "  JOIN NORTA_PCP.ORDEM_PRODUCAO OP ON OP.ID_TABELA_PCP = T.ID_TABELA_PCP",
+            "  JOIN NORTA_PCP.ORDEM_PRODUCAO OP ON " + orderOfTable("T"),
             "  JOIN NORTA_PEC.PESAGEM_DESOSSA PD ON PD.ID_ORDEM_PRODUCAO = OP.ID_ORDEM_PRODUCAO",
             "  JOIN NORTA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA",
             "  JOIN NORTA_PCP.QUARTEIO Q ON Q.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA",
