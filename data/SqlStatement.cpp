@@ -25,9 +25,9 @@ struct Mark
 };
 
 // The ":name" marks outside string literals, quoted identifiers and comments.
-QList<Mark> findMarks(const QString &text)
+QVector<Mark> findMarks(const QString &text)
 {
-    QList<Mark> marks;
+    QVector<Mark> marks;
     const int size = int(text.size());
     for (int i = 0; i < size; ++i) {
         const QChar c = text.at(i);
@@ -62,10 +62,10 @@ SqlStatement::~SqlStatement() = default;
 void SqlStatement::setSql(const QStringList &lines)
 {
     m_lines = lines;
-    QList<Param> previous = m_params;
+    QVector<Param> previous = m_params;
     m_params.clear();
     m_occurrences.clear();
-    const QList<Mark> marks = findMarks(text());
+    const QVector<Mark> marks = findMarks(text());
     for (const Mark &mark : marks) {
         int index = indexOf(mark.name);
         if (index < 0) {
@@ -135,7 +135,7 @@ void SqlStatement::execute(QSqlQuery &query) const
     const SqlDialect &dialect = m_connection.dialect();
     const QString original = text();
     QString prepared = original;
-    const QList<Mark> marks = findMarks(original);
+    const QVector<Mark> marks = findMarks(original);
     for (int i = int(marks.size()) - 1; i >= 0; --i) {
         const int index = m_occurrences.at(i);
         const Param &param = m_params.at(index);

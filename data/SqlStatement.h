@@ -2,7 +2,7 @@
 
 #include "data/TaggedValue.h"
 
-#include <QList>
+#include <QVector>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -60,6 +60,6 @@ private:
 
     DatabaseConnection &m_connection;
     QStringList m_lines;
-    QList<int> m_occurrences; // parameter index of each mark, in text order
-    QList<Param> m_params;
+    QVector<int> m_occurrences; // parameter index of each mark, in text order
+    QVector<Param> m_params;
 };

@@ -3,7 +3,7 @@
 #include "format/FormatSettings.h"
 
 #include <QHash>
-#include <QList>
+#include <QVector>
 #include <QString>
 
 #include <array>
@@ -65,7 +65,7 @@ public:
     };
 
 private:
-    QList<Piece> m_pieces;
+    QVector<Piece> m_pieces;
 };
 
 // The display formats one piece of work (a report's production) prints with, each read the first

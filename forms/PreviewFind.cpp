@@ -63,7 +63,7 @@ bool PreviewFind::searchDocument()
 // From the current occurrence when it is on the page shown, else from the page shown.
 int PreviewFind::neighbour(Direction direction) const
 {
-    const QList<ReportTextHit> &hits = m_search.hits();
+    const QVector<ReportTextHit> &hits = m_search.hits();
     const int count = int(hits.size());
     if (count == 0)
         return -1;
@@ -93,11 +93,11 @@ void PreviewFind::showCurrent()
 
 void PreviewFind::markPageShown()
 {
-    const QList<ReportTextHit> &hits = m_search.hits();
+    const QVector<ReportTextHit> &hits = m_search.hits();
     const int shown = m_viewer->absolutePageNo() - 1;
     const auto first = std::lower_bound(hits.begin(), hits.end(), shown, pageBefore);
     const auto last = std::upper_bound(first, hits.end(), shown, pageAfter);
-    QList<QRectF> boxes;
+    QVector<QRectF> boxes;
     for (auto hit = first; hit != last; ++hit)
         boxes.append(hit->box);
     const int current = m_current >= int(first - hits.begin()) && m_current < int(last - hits.begin())

@@ -2,7 +2,7 @@
 
 #include "library/ExportTarget.h"
 
-#include <QList>
+#include <QVector>
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -52,5 +52,5 @@ private:
     QString m_startError;
     std::unique_ptr<QApplication> m_ownApplication;
     QPointer<TGlobal_Library> m_dataModule;
-    QList<QPointer<QWidget>> m_windows;
+    QVector<QPointer<QWidget>> m_windows;
 };

@@ -36,7 +36,8 @@ LookupDialog::LookupDialog(QWidget *parent) : QDialog(parent), query(mainConnect
 
 LookupDialog::~LookupDialog() = default;
 
-void LookupDialog::setUpLookup(const LookupSql::Wrapping &wrapping, QTableView *gridView, const QList<MenuOwner> &menus)
+void LookupDialog::setUpLookup(const LookupSql::Wrapping &wrapping, QTableView *gridView,
+                               const QVector<MenuOwner> &menus)
 {
     m_wrapping = wrapping;
     grid = gridView;

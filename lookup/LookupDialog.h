@@ -60,7 +60,7 @@ protected:
 
     // Finds the shared components by name and binds their handlers, the grid (over cdsMain) and
     // the menus with their owners.
-    void setUpLookup(const LookupSql::Wrapping &wrapping, QTableView *grid, const QList<MenuOwner> &menus);
+    void setUpLookup(const LookupSql::Wrapping &wrapping, QTableView *grid, const QVector<MenuOwner> &menus);
 
     // A component of the form, by name.
     template<class T> T *component(const char *name) const

@@ -18,9 +18,9 @@ void LookupGridModel::setColumnFilter(int column, const QString &text)
     invalidateFilter();
 }
 
-QList<int> LookupGridModel::displayedTableRows() const
+QVector<int> LookupGridModel::displayedTableRows() const
 {
-    QList<int> rows;
+    QVector<int> rows;
     for (int row = 0; row < rowCount(); ++row)
         rows << mapToSource(index(row, 0)).row();
     return rows;

@@ -21,7 +21,7 @@ public:
     QString filterText() const { return m_filterText; }
 
     // The table rows (from 0) the grid shows, in display order.
-    QList<int> displayedTableRows() const;
+    QVector<int> displayedTableRows() const;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;

@@ -55,7 +55,7 @@ void attachShortcuts(QWidget *window, QWidget *control, const QHash<QWidget *, Q
 
 } // namespace
 
-void installMenuShortcuts(QWidget *window, const QList<MenuOwner> &menus)
+void installMenuShortcuts(QWidget *window, const QVector<MenuOwner> &menus)
 {
     QHash<QWidget *, QMenu *> menuOf;
     for (const MenuOwner &binding : menus) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QList>
+#include <QVector>
 
 class QMenu;
 class QWidget;
@@ -17,4 +17,4 @@ struct MenuOwner
 // for the focused control the shortcuts of its own menu count first, then those of the menus of
 // the controls that contain it, up to the window's. An action whose key a nearer menu already takes
 // does not act there. Call once the window's controls exist.
-void installMenuShortcuts(QWidget *window, const QList<MenuOwner> &menus);
+void installMenuShortcuts(QWidget *window, const QVector<MenuOwner> &menus);

@@ -65,7 +65,7 @@ void SelectionLookupDialog::markDisplayedRows(Marking marking)
     if (!cdsMain.isActive() || cdsMain.isEmpty())
         return;
     const int sel = cdsMain.fieldByName(QStringLiteral("SEL")).index();
-    const QList<int> rows = gridModel()->displayedTableRows();
+    const QVector<int> rows = gridModel()->displayedTableRows();
     for (int row : rows) {
         const bool marked = cdsMain.value(row, sel).toLongLong() != 0;
         const bool mark = marking == Marking::All || (marking == Marking::Invert && !marked);

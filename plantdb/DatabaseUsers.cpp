@@ -22,7 +22,7 @@ void checkName(const QString &user)
                            .arg(user));
 }
 
-void add(QSqlDatabase &db, const QString &user, const QString &password, const QList<int> &companies)
+void add(QSqlDatabase &db, const QString &user, const QString &password, const QVector<int> &companies)
 {
     checkName(user);
     if (password.isEmpty())

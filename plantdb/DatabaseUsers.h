@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QList>
+#include <QVector>
 #include <QString>
 
 class QSqlDatabase;
@@ -19,6 +19,6 @@ void checkName(const QString &user);
 // Adds a user with a new random salt and the given companies, on a connection to the plant file
 // itself (tables without schema names). Throws R13Error for an invalid name or an empty password,
 // DatabaseError when the database refuses.
-void add(QSqlDatabase &db, const QString &user, const QString &password, const QList<int> &companies);
+void add(QSqlDatabase &db, const QString &user, const QString &password, const QVector<int> &companies);
 
 } // namespace DatabaseUsers

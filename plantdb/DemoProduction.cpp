@@ -48,7 +48,7 @@ const WeightedHabilitation lotHabilitations[] = {
 };
 
 // The habilitations a side conforms to, from its final habilitation: the markets that side may go to.
-QList<int> conformsTo(int habilitation)
+QVector<int> conformsTo(int habilitation)
 {
     switch (habilitation) {
     case UniaoEuropeia:
@@ -162,7 +162,7 @@ void DemoProduction::writeDay(int day)
 
     for (size_t i = 0; i < companies.size(); ++i) {
         const int company = companies[i].code;
-        const QList<Carcass> slaughtered = slaughter(day, company, counts[i]);
+        const QVector<Carcass> slaughtered = slaughter(day, company, counts[i]);
 
         // Each deboning line of the company takes its share of every ten carcasses.
         int firstSlot = 0;
@@ -170,7 +170,7 @@ void DemoProduction::writeDay(int day)
             if (line.company != company || line.sharePercent == 0)
                 continue;
             const int slotCount = line.sharePercent / 10;
-            QList<Carcass> ofLine;
+            QVector<Carcass> ofLine;
             for (const Carcass &carcass : slaughtered) {
                 const int slot = (carcass.sequence - 1) % 10;
                 if (slot >= firstSlot && slot < firstSlot + slotCount)
@@ -186,9 +186,9 @@ void DemoProduction::writeDay(int day)
 
 // Slaughter lots of 12 to 40 head follow each other through the day; each carcass takes the
 // habilitation of its lot unless it was disqualified.
-QList<DemoProduction::Carcass> DemoProduction::slaughter(int day, int company, int count)
+QVector<DemoProduction::Carcass> DemoProduction::slaughter(int day, int company, int count)
 {
-    QList<Carcass> carcasses;
+    QVector<Carcass> carcasses;
     carcasses.reserve(count);
     int lot = 0, lotHabilitation = 0, leftInLot = 0, lotSequence = 0;
     for (int sequence = 1; sequence <= count; ++sequence) {
@@ -305,7 +305,7 @@ void DemoProduction::writeCarcass(int day, const Carcass &c, int slaughterLot, i
 // The line's carcasses enter deboning in batches; each batch fills one entry lot per side, and a
 // few carcasses put both sides into the lot of side A. Deboning starts in the afternoon and runs
 // past midnight; the pieces go to the day's order of their family.
-void DemoProduction::debone(int day, int line, const QList<Carcass> &carcasses)
+void DemoProduction::debone(int day, int line, const QVector<Carcass> &carcasses)
 {
     if (carcasses.isEmpty())
         return;

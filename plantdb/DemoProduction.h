@@ -5,7 +5,7 @@
 
 #include <QDate>
 #include <QHash>
-#include <QList>
+#include <QVector>
 
 class QSqlDatabase;
 
@@ -41,8 +41,8 @@ private:
     };
 
     void writeDay(int day);
-    QList<Carcass> slaughter(int day, int company, int count);
-    void debone(int day, int line, const QList<Carcass> &carcasses);
+    QVector<Carcass> slaughter(int day, int company, int count);
+    void debone(int day, int line, const QVector<Carcass> &carcasses);
     void weighPieceLot(int day, int line, int company);
     void receiveProducts(int day, int line, int company);
 

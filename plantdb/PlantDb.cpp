@@ -86,7 +86,7 @@ void writePlant(const QString &path, const PlantDb::Options &options)
         DemoProduction(db, production).write();
     }
     if (!options.dbUser.isEmpty()) {
-        QList<int> visible;
+        QVector<int> visible;
         for (const DemoCatalog::Company &company : DemoCatalog::companies) {
             if (company.visibleToUsers)
                 visible << company.code;

@@ -218,9 +218,9 @@ void createIndexes(QSqlDatabase &db)
         execStatement(db, sql);
 }
 
-QList<TableDefinition> tableDefinitions()
+QVector<TableDefinition> tableDefinitions()
 {
-    QList<TableDefinition> definitions;
+    QVector<TableDefinition> definitions;
     for (const Table &table : tables)
         definitions.append({QLatin1String(table.schema), QLatin1String(table.name), QString::fromUtf8(table.columns)});
     return definitions;

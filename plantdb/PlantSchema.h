@@ -29,7 +29,7 @@ struct TableDefinition
     QString name;
     QString columns;
 };
-QList<TableDefinition> tableDefinitions();
+QVector<TableDefinition> tableDefinitions();
 QStringList indexStatements();
 
 } // namespace PlantSchema

@@ -3,7 +3,7 @@
 #include "reportengine/ReportFormat.h"
 #include "reportengine/ReportViewer.h"
 
-#include <QList>
+#include <QVector>
 #include <QObject>
 #include <QPageLayout>
 #include <QPointer>
@@ -55,7 +55,7 @@ public:
 
     // Adds a group inside those added before it.
     ReportGroup *addGroup(const QString &name, const QString &breakField);
-    QList<ReportGroup *> groups() const { return m_groups; }
+    QVector<ReportGroup *> groups() const { return m_groups; }
 
     // The element of that name in any band, region or sub-report, or null.
     ReportElement *element(const QString &name) const;
@@ -105,7 +105,7 @@ private:
     ReportBand *m_detail;
     ReportBand *m_pageFooter;
     ReportBand *m_summary;
-    QList<ReportGroup *> m_groups;
+    QVector<ReportGroup *> m_groups;
     Device m_device = Device::Screen;
     QString m_pdfFileName;
     std::unique_ptr<QPrinter> m_printer;

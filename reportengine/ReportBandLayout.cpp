@@ -52,7 +52,7 @@ BandContent BandContent::splitAt(double cut)
     rest.keepWhole = keepWhole;
     rest.row = row;
     rest.height = height - origin;
-    QList<Primitive> first;
+    QVector<Primitive> first;
     for (const Primitive &p : std::as_const(primitives)) {
         if (isAtomic(p)) {
             if (p.y < origin - Epsilon) {
@@ -73,7 +73,7 @@ BandContent BandContent::splitAt(double cut)
             rest.primitives.append(lower);
         }
     }
-    QList<WholePart> upperParts;
+    QVector<WholePart> upperParts;
     for (const WholePart &part : std::as_const(wholeParts)) {
         if (part.bottom <= origin + Epsilon)
             upperParts.append(part);
@@ -135,11 +135,11 @@ double ReportBandLayout::measure(const BandSnapshot &band, const Row &row)
     return place(band.elements, band.height, band.followContent, row, 0, 0, nullptr);
 }
 
-double ReportBandLayout::place(const QList<ElementSnapshot> &elements, double declaredHeight, bool followContent,
-                               const Row &row, double x, double y, QList<PagePrimitive> *out)
+double ReportBandLayout::place(const QVector<ElementSnapshot> &elements, double declaredHeight, bool followContent,
+                               const Row &row, double x, double y, QVector<PagePrimitive> *out)
 {
     const qsizetype n = elements.size();
-    QList<Placed> placed(n);
+    QVector<Placed> placed(n);
     for (qsizetype i = 0; i < n; ++i) {
         if (elements.at(i).d.visible)
             placed[i].height = naturalHeight(elements.at(i), followContent, row, placed[i]);
@@ -211,9 +211,9 @@ double ReportBandLayout::naturalHeight(const ElementSnapshot &e, bool followCont
     }
 }
 
-double ReportBandLayout::subReportHeight(const SubReportSnapshot &sub, double x, double y, QList<PagePrimitive> *out)
+double ReportBandLayout::subReportHeight(const SubReportSnapshot &sub, double x, double y, QVector<PagePrimitive> *out)
 {
-    QList<CalcSlot> calcs = sub.calcs;
+    QVector<CalcSlot> calcs = sub.calcs;
     const int rows = sub.data ? sub.data->rowCount() : 0;
     double height = 0;
     auto add = [&](const BandSnapshot &band, int r) {
@@ -237,7 +237,7 @@ double ReportBandLayout::subReportHeight(const SubReportSnapshot &sub, double x,
 }
 
 void ReportBandLayout::draw(const ElementSnapshot &e, const Placed &placed, double containerHeight, bool followContent,
-                            const Row &row, double x, double y, QList<PagePrimitive> *out)
+                            const Row &row, double x, double y, QVector<PagePrimitive> *out)
 {
     const double left = x + e.d.left;
     const double top = y + placed.top;
@@ -348,7 +348,7 @@ void ReportBandLayout::draw(const ElementSnapshot &e, const Placed &placed, doub
         if (!e.subReport)
             return;
         // The sub-report is one part printed whole; its own memos are inside that part.
-        QList<BandContent::WholePart> *wholeParts = std::exchange(m_wholeParts, nullptr);
+        QVector<BandContent::WholePart> *wholeParts = std::exchange(m_wholeParts, nullptr);
         if (wholeParts)
             wholeParts->append({top, top + height});
         subReportHeight(*e.subReport, left, top, out);

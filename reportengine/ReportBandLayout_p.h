@@ -5,7 +5,7 @@
 #include "reportengine/ReportSnapshot_p.h"
 
 #include <QDateTime>
-#include <QList>
+#include <QVector>
 
 namespace ReportEngine {
 
@@ -29,8 +29,8 @@ struct BandContent
     double minimumHeight = 0;
     bool keepWhole = false;
     int row = -1; // row the band printed for
-    QList<PagePrimitive> primitives;
-    QList<WholePart> wholeParts;
+    QVector<PagePrimitive> primitives;
+    QVector<WholePart> wholeParts;
 
     // Where to split for a page end at `cut`: above the part printed whole that the cut would go
     // through, unless that part is taller than `pageHeight`.
@@ -52,7 +52,7 @@ public:
     {
         const ReportDataSource *data = nullptr;
         int row = -1;
-        const QList<CalcSlot> *calcs = nullptr;
+        const QVector<CalcSlot> *calcs = nullptr;
     };
 
     // Texts shrunk to fit their box take their styles from `document`.
@@ -72,12 +72,12 @@ private:
         bool resolved = false;
     };
 
-    double place(const QList<ElementSnapshot> &elements, double declaredHeight, bool followContent, const Row &row,
-                 double x, double y, QList<PagePrimitive> *out);
+    double place(const QVector<ElementSnapshot> &elements, double declaredHeight, bool followContent, const Row &row,
+                 double x, double y, QVector<PagePrimitive> *out);
     double naturalHeight(const ElementSnapshot &e, bool followContent, const Row &row, Placed &placed);
-    double subReportHeight(const SubReportSnapshot &sub, double x, double y, QList<PagePrimitive> *out);
+    double subReportHeight(const SubReportSnapshot &sub, double x, double y, QVector<PagePrimitive> *out);
     void draw(const ElementSnapshot &e, const Placed &placed, double containerHeight, bool followContent,
-              const Row &row, double x, double y, QList<PagePrimitive> *out);
+              const Row &row, double x, double y, QVector<PagePrimitive> *out);
     QString text(const ElementSnapshot &e, const Row &row);
     void shrinkToFit(const ElementSnapshot &e, PagePrimitive &p);
 
@@ -86,7 +86,7 @@ private:
     FormatPatterns m_format; // the display formats of this production, each read once
     QDateTime m_printTime;
     // While a band split before its parts printed whole is laid out: where those parts stand.
-    QList<BandContent::WholePart> *m_wholeParts = nullptr;
+    QVector<BandContent::WholePart> *m_wholeParts = nullptr;
 };
 
 } // namespace ReportEngine

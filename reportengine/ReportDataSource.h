@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QList>
+#include <QVector>
 #include <QStringList>
 #include <QVariant>
 
@@ -39,7 +39,7 @@ public:
 
 private:
     QStringList m_fields;
-    QList<QVariantList> m_rows;
+    QVector<QVariantList> m_rows;
 };
 
 } // namespace ReportEngine

@@ -84,14 +84,14 @@ void ReportDocument::appendPage(const QByteArray &encoded)
     m_pages.append(page);
 }
 
-QList<PagePrimitive> ReportDocument::page(int index) const
+QVector<PagePrimitive> ReportDocument::page(int index) const
 {
-    QList<PagePrimitive> primitives;
+    QVector<PagePrimitive> primitives;
     readPage(index, primitives);
     return primitives;
 }
 
-void ReportDocument::readPage(int index, QList<PagePrimitive> &primitives) const
+void ReportDocument::readPage(int index, QVector<PagePrimitive> &primitives) const
 {
     primitives.resize(0);
     if (index < 0 || index >= m_pages.size())
@@ -150,7 +150,7 @@ QStringList ReportDocument::pageTexts(int index) const
     return texts;
 }
 
-qsizetype ReportDocument::drawnAlikeUntil(const QList<PagePrimitive> &primitives, qsizetype from)
+qsizetype ReportDocument::drawnAlikeUntil(const QVector<PagePrimitive> &primitives, qsizetype from)
 {
     const PagePrimitive &first = primitives.at(from);
     const bool text = hasText(first.kind);

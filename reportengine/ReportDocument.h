@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
-#include <QList>
+#include <QVector>
 #include <QSizeF>
 #include <QString>
 
@@ -67,9 +67,9 @@ public:
 
     // The primitives of page `index` (from 0). Their texts refer to the stored page: they stay valid
     // while this document lives.
-    QList<PagePrimitive> page(int index) const;
+    QVector<PagePrimitive> page(int index) const;
     // The same into `primitives`, whose room is reused.
-    void readPage(int index, QList<PagePrimitive> &primitives) const;
+    void readPage(int index, QVector<PagePrimitive> &primitives) const;
     // The text of a primitive as printed: page-number patterns filled in ("?" for a count not yet
     // known).
     QString printedText(const PagePrimitive &primitive, int pageIndex) const;
@@ -78,7 +78,7 @@ public:
 
     // The end of the run of primitives from `from` that devices draw in one go: the same style and
     // kind (texts and page numbers together).
-    static qsizetype drawnAlikeUntil(const QList<PagePrimitive> &primitives, qsizetype from);
+    static qsizetype drawnAlikeUntil(const QVector<PagePrimitive> &primitives, qsizetype from);
 
     const PageStyle &style(int index) const { return m_styles.at(index); }
     const QImage &image(int index) const { return m_images.at(index); }
@@ -96,9 +96,9 @@ public:
 private:
     QSizeF m_pageSize;
     QList<QByteArray> m_pages;
-    QList<PageStyle> m_styles;
+    QVector<PageStyle> m_styles;
     QHash<PageStyle, int> m_styleIndex;
-    QList<QImage> m_images;
+    QVector<QImage> m_images;
     qint64 m_encodedSize = 0;
     bool m_complete = false;
 };

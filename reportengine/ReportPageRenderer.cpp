@@ -34,9 +34,9 @@ void ReportPageRenderer::drawTexts(QPainter &painter, const Primitives &primitiv
     const QRawFont &raw = m_shaper->font(style);
     painter.setPen(m_document.style(style).color);
     const bool underline = m_document.style(style).font.underline();
-    QList<QRectF> underlines;
-    QList<quint32> &glyphs = m_glyphs;
-    QList<QPointF> &positions = m_positions;
+    QVector<QRectF> underlines;
+    QVector<quint32> &glyphs = m_glyphs;
+    QVector<QPointF> &positions = m_positions;
     glyphs.resize(0);
     positions.resize(0);
     auto flush = [&] {
@@ -104,7 +104,7 @@ void ReportPageRenderer::render(QPainter &painter, int pageIndex, double pixelsP
             break;
         case PagePrimitive::Kind::Rect: {
             setPenAndBrush(painter, p.style, s);
-            QList<QRectF> rects;
+            QVector<QRectF> rects;
             for (qsizetype k = i; k < end; ++k) {
                 const PagePrimitive &r = primitives.at(k);
                 rects.append(QRectF(r.x * s, r.y * s, r.w * s, r.h * s));
@@ -114,7 +114,7 @@ void ReportPageRenderer::render(QPainter &painter, int pageIndex, double pixelsP
         }
         case PagePrimitive::Kind::Line: {
             setPenAndBrush(painter, p.style, s);
-            QList<QLineF> lines;
+            QVector<QLineF> lines;
             for (qsizetype k = i; k < end; ++k) {
                 const PagePrimitive &l = primitives.at(k);
                 lines.append(QLineF(l.x * s, l.y * s, (l.x + l.w) * s, (l.y + l.h) * s));

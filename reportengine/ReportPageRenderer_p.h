@@ -2,7 +2,7 @@
 
 #include "reportengine/ReportTextShaper_p.h"
 
-#include <QList>
+#include <QVector>
 
 #include <optional>
 
@@ -26,7 +26,7 @@ public:
     void render(QPainter &painter, int pageIndex, double pixelsPerMm);
 
 private:
-    using Primitives = QList<PagePrimitive>;
+    using Primitives = QVector<PagePrimitive>;
 
     void drawTexts(QPainter &painter, const Primitives &primitives, qsizetype from, qsizetype to, int pageIndex,
                    double scale);
@@ -39,8 +39,8 @@ private:
     // Reused from page to page and run to run.
     Primitives m_primitives;
     ReportTextShaper::ShapedText m_shaped;
-    QList<quint32> m_glyphs;
-    QList<QPointF> m_positions;
+    QVector<quint32> m_glyphs;
+    QVector<QPointF> m_positions;
 };
 
 } // namespace ReportEngine

@@ -1,6 +1,6 @@
 #include "reportengine/ReportPdfFont_p.h"
 
-#include <QList>
+#include <QVector>
 #include <QSet>
 
 #include <algorithm>
@@ -59,7 +59,7 @@ quint32 checksum(QByteArray data)
 }
 
 // An sfnt file of the given tables (tag, data), in tag order as the format asks.
-QByteArray sfnt(QList<std::pair<QByteArray, QByteArray>> tables)
+QByteArray sfnt(QVector<std::pair<QByteArray, QByteArray>> tables)
 {
     std::sort(tables.begin(), tables.end());
     const quint16 count = quint16(tables.size());
@@ -95,9 +95,9 @@ QByteArray sfnt(QList<std::pair<QByteArray, QByteArray>> tables)
 }
 
 // The glyphs a composite glyph is made of.
-QList<quint32> componentsOf(const QByteArray &glyph)
+QVector<quint32> componentsOf(const QByteArray &glyph)
 {
-    QList<quint32> components;
+    QVector<quint32> components;
     if (glyph.size() < 10 || readSigned16(glyph, 0) >= 0)
         return components;
     constexpr quint16 ArgsAreWords = 0x0001, HasScale = 0x0008, MoreComponents = 0x0020, HasXYScale = 0x0040,
@@ -172,7 +172,7 @@ QByteArray ReportPdfFont::subsetProgram() const
         return m_glyf.mid(from, to - from);
     };
     QSet<quint32> kept;
-    QList<quint32> pending = m_used.keys();
+    QVector<quint32> pending = m_used.keys();
     pending.append(0); // the missing-character glyph, which every font keeps
     while (!pending.isEmpty()) {
         const quint32 glyph = pending.takeLast();
@@ -194,8 +194,8 @@ QByteArray ReportPdfFont::subsetProgram() const
     head[50] = 0; // long offsets in the new loca
     head[51] = 1;
     set32(head, 8, 0);
-    QList<std::pair<QByteArray, QByteArray>> tables{{"head", head},   {"hhea", m_hhea}, {"maxp", m_maxp},
-                                                    {"hmtx", m_hmtx}, {"loca", loca},   {"glyf", glyf}};
+    QVector<std::pair<QByteArray, QByteArray>> tables{{"head", head},   {"hhea", m_hhea}, {"maxp", m_maxp},
+                                                      {"hmtx", m_hmtx}, {"loca", loca},   {"glyf", glyf}};
     for (const char *tag : {"cvt ", "fpgm", "prep"}) { // hinting, which small print needs
         const QByteArray table = m_raw.fontTable(tag);
         if (!table.isEmpty())
@@ -204,9 +204,9 @@ QByteArray ReportPdfFont::subsetProgram() const
     return sfnt(tables);
 }
 
-QList<std::pair<quint32, double>> ReportPdfFont::widths() const
+QVector<std::pair<quint32, double>> ReportPdfFont::widths() const
 {
-    QList<std::pair<quint32, double>> widths;
+    QVector<std::pair<quint32, double>> widths;
     for (auto it = m_used.keyBegin(); it != m_used.keyEnd(); ++it)
         widths.append({*it, advanceOf(*it) * 1000.0 / m_unitsPerEm});
     return widths;
@@ -214,7 +214,7 @@ QList<std::pair<quint32, double>> ReportPdfFont::widths() const
 
 QByteArray ReportPdfFont::toUnicode() const
 {
-    QList<std::pair<quint32, QString>> mapped;
+    QVector<std::pair<quint32, QString>> mapped;
     for (auto it = m_used.cbegin(); it != m_used.cend(); ++it) {
         if (!it.value().isEmpty())
             mapped.append({it.key(), it.value()});

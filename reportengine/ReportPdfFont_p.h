@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
+#include <QVector>
 #include <QMap>
 #include <QRawFont>
 #include <QString>
@@ -28,7 +28,7 @@ public:
     // The font program with only the used glyphs (and the parts of composite glyphs they use).
     QByteArray subsetProgram() const;
     // The width of every used glyph, in glyph order, in thousandths of the em.
-    QList<std::pair<quint32, double>> widths() const;
+    QVector<std::pair<quint32, double>> widths() const;
     // The /ToUnicode CMap.
     QByteArray toUnicode() const;
     // The font name with a subset tag made from `index` (six capitals).

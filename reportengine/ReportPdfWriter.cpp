@@ -72,7 +72,7 @@ void appendGlyphHex(QByteArray &out, quint32 glyph)
 }
 
 // A CIDFont's /W array: runs of consecutive glyphs with their widths.
-QByteArray widthArray(const QList<std::pair<quint32, double>> &widths)
+QByteArray widthArray(const QVector<std::pair<quint32, double>> &widths)
 {
     QByteArray array = "[";
     for (qsizetype i = 0; i < widths.size(); ++i) {
@@ -169,7 +169,7 @@ private:
     QIODevice &m_out;
     const QString m_failure;
     qint64 m_position = 0;
-    QList<qint64> m_offsets; // by object number - 1
+    QVector<qint64> m_offsets; // by object number - 1
 };
 
 ReportPdfWriter::ReportPdfWriter(const ReportDocument &document)
@@ -298,7 +298,7 @@ std::tuple<double, double, double> ReportPdfWriter::addFallbackText(QByteArray &
     layout.beginLayout();
     layout.createLine().setLineWidth(1e6);
     layout.endLayout();
-    QList<QGlyphRun> runs = layout.glyphRuns();
+    QVector<QGlyphRun> runs = layout.glyphRuns();
     std::sort(runs.begin(), runs.end(), [](const QGlyphRun &a, const QGlyphRun &b) {
         return (a.positions().isEmpty() ? 0 : a.positions().first().x()) <
                (b.positions().isEmpty() ? 0 : b.positions().first().x());
@@ -306,10 +306,10 @@ std::tuple<double, double, double> ReportPdfWriter::addFallbackText(QByteArray &
     struct Piece
     {
         QRawFont raw;
-        QList<quint32> glyphs;
-        QList<qreal> advances;
+        QVector<quint32> glyphs;
+        QVector<qreal> advances;
     };
-    QList<Piece> pieces;
+    QVector<Piece> pieces;
     double width = 0, ascent = m_shaper.font(p.style).ascent();
     for (const QGlyphRun &run : std::as_const(runs)) {
         Piece piece{run.rawFont(), run.glyphIndexes(), {}};
@@ -328,7 +328,7 @@ std::tuple<double, double, double> ReportPdfWriter::addFallbackText(QByteArray &
         const int font = fontOf(piece.raw);
         for (qsizetype at = 0; at < text.size(); at += text.at(at).isHighSurrogate() ? 2 : 1) {
             const QString character = text.mid(at, text.at(at).isHighSurrogate() ? 2 : 1);
-            const QList<quint32> glyph = piece.raw.glyphIndexesForString(character);
+            const QVector<quint32> glyph = piece.raw.glyphIndexesForString(character);
             if (glyph.size() == 1 && piece.glyphs.contains(glyph.first()))
                 m_fonts.at(font)->use(glyph.first(), character);
         }
@@ -342,7 +342,7 @@ std::tuple<double, double, double> ReportPdfWriter::addFallbackText(QByteArray &
 }
 
 void ReportPdfWriter::addGlyphs(QByteArray &content, QByteArray &outlines, int font, const QRawFont &raw, double x,
-                                double baseline, const QList<quint32> &glyphs, const QList<qreal> &advances)
+                                double baseline, const QVector<quint32> &glyphs, const QVector<qreal> &advances)
 {
     if (!m_fonts.at(font)->isEmbeddable()) { // drawn as shapes, without text
         for (qsizetype g = 0; g < glyphs.size(); ++g) {

@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QList>
+#include <QVector>
 #include <QString>
 
 #include <memory>
@@ -36,7 +36,7 @@ public:
 
 private:
     class Objects;
-    using Primitives = QList<PagePrimitive>;
+    using Primitives = QVector<PagePrimitive>;
 
     QByteArray pageContent(int pageIndex);
     void addTexts(QByteArray &content, qsizetype from, qsizetype to, int pageIndex);
@@ -47,7 +47,7 @@ private:
     // Glyphs of `raw` from (x, baseline), top-down page coordinates in the shaper's units: shown as
     // text, or added to `outlines` as shapes when the face cannot be embedded.
     void addGlyphs(QByteArray &content, QByteArray &outlines, int font, const QRawFont &raw, double x, double baseline,
-                   const QList<quint32> &glyphs, const QList<qreal> &advances);
+                   const QVector<quint32> &glyphs, const QVector<qreal> &advances);
     void addShapes(QByteArray &content, qsizetype from, qsizetype to);
     void addImages(QByteArray &content, qsizetype from, qsizetype to);
     int writeImage(const QImage &image);
@@ -64,7 +64,7 @@ private:
     int m_resources = 0;
     // Fonts by face, with their font object; images by document image, with their object.
     std::vector<std::unique_ptr<ReportPdfFont>> m_fonts;
-    QList<int> m_fontObjects;
+    QVector<int> m_fontObjects;
     QHash<QString, int> m_fontOfFace;
     QHash<int, int> m_imageObjects;
     // The text state of the text object being written.

@@ -67,7 +67,7 @@ private:
     QPageLayout m_pageLayout;
     const ReportDataSource *m_data = nullptr;
     std::unique_ptr<ReportDocument> m_document;
-    QList<CalcSlot> m_calcs;
+    QVector<CalcSlot> m_calcs;
     std::unique_ptr<ReportSnapshotBuilder> m_builder;
     ReportSnapshot m_snapshot;
     ReportTextMetrics m_metrics;

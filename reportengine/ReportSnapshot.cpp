@@ -12,7 +12,7 @@
 namespace ReportEngine {
 
 ReportSnapshotBuilder::ReportSnapshotBuilder(const Report &report, const ReportDataSource *data,
-                                             ReportDocument &document, QList<CalcSlot> &calcs)
+                                             ReportDocument &document, QVector<CalcSlot> &calcs)
     : m_report(report), m_data(data), m_document(document), m_calcs(calcs)
 {}
 
@@ -36,7 +36,7 @@ ReportSnapshot ReportSnapshotBuilder::take()
     return s;
 }
 
-BandSnapshot ReportSnapshotBuilder::band(const ReportBand *band, const ReportDataSource *data, QList<CalcSlot> &calcs)
+BandSnapshot ReportSnapshotBuilder::band(const ReportBand *band, const ReportDataSource *data, QVector<CalcSlot> &calcs)
 {
     BandSnapshot b;
     b.visible = band->isVisible();
@@ -48,11 +48,11 @@ BandSnapshot ReportSnapshotBuilder::band(const ReportBand *band, const ReportDat
     return b;
 }
 
-QList<ElementSnapshot> ReportSnapshotBuilder::elements(const QObject *container, const ReportDataSource *data,
-                                                       QList<CalcSlot> &calcs, bool &stretches, bool &keepWhole)
+QVector<ElementSnapshot> ReportSnapshotBuilder::elements(const QObject *container, const ReportDataSource *data,
+                                                         QVector<CalcSlot> &calcs, bool &stretches, bool &keepWhole)
 {
-    QList<ElementSnapshot> list;
-    QList<const ReportElement *> sources;
+    QVector<ElementSnapshot> list;
+    QVector<const ReportElement *> sources;
     for (const QObject *child : container->children()) {
         if (const auto *e = qobject_cast<const ReportElement *>(child)) {
             list.append(element(e, data, calcs, stretches, keepWhole));
@@ -69,7 +69,7 @@ QList<ElementSnapshot> ReportSnapshotBuilder::elements(const QObject *container,
 }
 
 ElementSnapshot ReportSnapshotBuilder::element(const ReportElement *e, const ReportDataSource *data,
-                                               QList<CalcSlot> &calcs, bool &stretches, bool &keepWhole)
+                                               QVector<CalcSlot> &calcs, bool &stretches, bool &keepWhole)
 {
     using Kind = ElementData::Kind;
     ElementSnapshot s;

@@ -2,7 +2,7 @@
 
 #include "reportengine/ReportElementData_p.h"
 
-#include <QList>
+#include <QVector>
 #include <QSizeF>
 
 #include <memory>
@@ -40,7 +40,7 @@ struct ElementSnapshot
     int style = -1; // text, line or frame style
     int image = -1;
     QSizeF imageSize; // millimetres, at the picture's own resolution
-    QList<ElementSnapshot> children; // region
+    QVector<ElementSnapshot> children; // region
     std::shared_ptr<const SubReportSnapshot> subReport;
 };
 
@@ -52,7 +52,7 @@ struct BandSnapshot
     bool stretches = false; // holds something whose height depends on the data
     bool keepWhole = false; // holds a memo printed whole or a sub-report
     bool splitsBeforeWholeParts = false;
-    QList<ElementSnapshot> elements;
+    QVector<ElementSnapshot> elements;
 };
 
 struct SubReportSnapshot
@@ -61,7 +61,7 @@ struct SubReportSnapshot
     BandSnapshot title;
     BandSnapshot detail;
     BandSnapshot summary;
-    QList<CalcSlot> calcs; // all at zero
+    QVector<CalcSlot> calcs; // all at zero
 };
 
 struct GroupSnapshot
@@ -79,7 +79,7 @@ struct ReportSnapshot
     BandSnapshot detail;
     BandSnapshot pageFooter;
     BandSnapshot summary;
-    QList<GroupSnapshot> groups;
+    QVector<GroupSnapshot> groups;
 };
 
 // Takes snapshots of one report for one production. The calculation slots of the report's own
@@ -88,22 +88,22 @@ class ReportSnapshotBuilder
 {
 public:
     ReportSnapshotBuilder(const Report &report, const ReportDataSource *data, ReportDocument &document,
-                          QList<CalcSlot> &calcs);
+                          QVector<CalcSlot> &calcs);
 
     ReportSnapshot take();
 
 private:
-    BandSnapshot band(const ReportBand *band, const ReportDataSource *data, QList<CalcSlot> &calcs);
-    QList<ElementSnapshot> elements(const QObject *container, const ReportDataSource *data, QList<CalcSlot> &calcs,
-                                    bool &stretches, bool &keepWhole);
-    ElementSnapshot element(const class ReportElement *e, const ReportDataSource *data, QList<CalcSlot> &calcs,
+    BandSnapshot band(const ReportBand *band, const ReportDataSource *data, QVector<CalcSlot> &calcs);
+    QVector<ElementSnapshot> elements(const QObject *container, const ReportDataSource *data, QVector<CalcSlot> &calcs,
+                                      bool &stretches, bool &keepWhole);
+    ElementSnapshot element(const class ReportElement *e, const ReportDataSource *data, QVector<CalcSlot> &calcs,
                             bool &stretches, bool &keepWhole);
     int field(const ReportDataSource *data, const QString &name, const QString &owner) const;
 
     const Report &m_report;
     const ReportDataSource *m_data;
     ReportDocument &m_document;
-    QList<CalcSlot> &m_calcs;
+    QVector<CalcSlot> &m_calcs;
 };
 
 } // namespace ReportEngine

@@ -27,7 +27,7 @@ const QRawFont &ReportTextMetrics::rawFont(const QFont &font)
 
 double ReportTextMetrics::advance(const QRawFont &raw, QStringView text) const
 {
-    const QList<quint32> glyphs = raw.glyphIndexesForString(text.toString());
+    const QVector<quint32> glyphs = raw.glyphIndexesForString(text.toString());
     double total = 0;
     for (const QPointF &a : raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics))
         total += a.x();

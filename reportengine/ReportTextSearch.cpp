@@ -37,7 +37,7 @@ char16_t fold(char16_t unit)
 struct FoldedText
 {
     QString text;
-    QList<qsizetype> origin;
+    QVector<qsizetype> origin;
 };
 
 void foldInto(const QString &text, FoldedText &folded)

@@ -2,7 +2,7 @@
 
 #include "reportengine/ReportDocument.h"
 
-#include <QList>
+#include <QVector>
 #include <QRectF>
 #include <QString>
 
@@ -52,7 +52,7 @@ public:
     bool update(const ReportDocument *document);
 
     // Every hit so far, in page order and, on a page, in drawing order.
-    const QList<ReportTextHit> &hits() const { return m_hits; }
+    const QVector<ReportTextHit> &hits() const { return m_hits; }
     // Pages looked through so far.
     int pagesSearched() const { return m_pagesSearched; }
 
@@ -67,8 +67,8 @@ private:
     QString m_folded;
     const ReportDocument *m_document = nullptr;
     int m_pagesSearched = 0;
-    QList<ReportTextHit> m_hits;
-    QList<PagePrimitive> m_primitives; // room reused from page to page
+    QVector<ReportTextHit> m_hits;
+    QVector<PagePrimitive> m_primitives; // room reused from page to page
     std::unique_ptr<ReportTextMetrics> m_metrics; // the engine's measures, kept out of the public header
 };
 

@@ -32,14 +32,14 @@ const QRawFont &ReportTextShaper::font(int style)
 
 ReportTextShaper::Glyph ReportTextShaper::glyphOf(const QRawFont &raw, const QString &characters)
 {
-    const QList<quint32> indexes = raw.glyphIndexesForString(characters);
+    const QVector<quint32> indexes = raw.glyphIndexesForString(characters);
     if (indexes.size() != 1 || indexes.first() == 0)
         return Glyph{};
     return Glyph{indexes.first(), raw.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics).first().x()};
 }
 
-bool ReportTextShaper::shapeCharacters(StyleFont &font, const QString &text, QList<quint32> &glyphs,
-                                       QList<qreal> &advances)
+bool ReportTextShaper::shapeCharacters(StyleFont &font, const QString &text, QVector<quint32> &glyphs,
+                                       QVector<qreal> &advances)
 {
     for (const QChar c : text) {
         const char16_t u = showsAsSpace(c) ? u' ' : c.unicode();
@@ -68,10 +68,10 @@ bool ReportTextShaper::shapeCharacters(StyleFont &font, const QString &text, QLi
     return true;
 }
 
-bool ReportTextShaper::shapeWhole(const QRawFont &raw, const QString &text, QList<quint32> &glyphs,
-                                  QList<qreal> &advances)
+bool ReportTextShaper::shapeWhole(const QRawFont &raw, const QString &text, QVector<quint32> &glyphs,
+                                  QVector<qreal> &advances)
 {
-    const QList<quint32> indexes = raw.glyphIndexesForString(text);
+    const QVector<quint32> indexes = raw.glyphIndexesForString(text);
     if (indexes.contains(0u))
         return false;
     glyphs.append(indexes);

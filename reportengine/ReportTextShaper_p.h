@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QHash>
-#include <QList>
+#include <QVector>
 #include <QRawFont>
 #include <QRectF>
 
@@ -22,8 +22,8 @@ public:
     struct ShapedText
     {
         const QRawFont *font = nullptr;
-        QList<quint32> glyphs;
-        QList<qreal> advances;
+        QVector<quint32> glyphs;
+        QVector<qreal> advances;
         double x = 0; // left end of the first glyph
         double baseline = 0;
         double width = 0;
@@ -70,9 +70,11 @@ private:
         QHash<char16_t, Glyph> others;
     };
     StyleFont &styleFont(int style);
-    static bool shapeCharacters(StyleFont &font, const QString &text, QList<quint32> &glyphs, QList<qreal> &advances);
+    static bool shapeCharacters(StyleFont &font, const QString &text, QVector<quint32> &glyphs,
+                                QVector<qreal> &advances);
     // The same for the whole string at once: characters outside the Basic Multilingual Plane.
-    static bool shapeWhole(const QRawFont &raw, const QString &text, QList<quint32> &glyphs, QList<qreal> &advances);
+    static bool shapeWhole(const QRawFont &raw, const QString &text, QVector<quint32> &glyphs,
+                           QVector<qreal> &advances);
     static Glyph glyphOf(const QRawFont &raw, const QString &characters);
 
     const ReportDocument &m_document;

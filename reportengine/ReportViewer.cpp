@@ -38,7 +38,7 @@ public:
         m_pageIndex = pageIndex;
         update();
     }
-    void setHighlights(int pageIndex, const QList<QRectF> &boxes, int current)
+    void setHighlights(int pageIndex, const QVector<QRectF> &boxes, int current)
     {
         m_highlightPage = pageIndex;
         m_highlights = boxes;
@@ -95,7 +95,7 @@ private:
     QColor m_background;
     QColor m_pageColor;
     int m_highlightPage = -1;
-    QList<QRectF> m_highlights;
+    QVector<QRectF> m_highlights;
     qsizetype m_currentHighlight = -1;
 };
 
@@ -250,7 +250,7 @@ void ReportViewer::showPage(int pageNo)
     emit pageChanged();
 }
 
-void ReportViewer::setHighlights(int pageNo, const QList<QRectF> &boxes, int current)
+void ReportViewer::setHighlights(int pageNo, const QVector<QRectF> &boxes, int current)
 {
     m_pageWidget->setHighlights(boxes.isEmpty() ? -1 : pageNo - 1, boxes, current);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QList>
+#include <QVector>
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
@@ -107,7 +107,7 @@ public:
 
     // Boxes (millimetres on the page) marked over page `pageNo` (from 1) whenever it shows, such as
     // what a search found; the box numbered `current` (or none for -1) stands out. No boxes, no marks.
-    void setHighlights(int pageNo, const QList<QRectF> &boxes, int current = -1);
+    void setHighlights(int pageNo, const QVector<QRectF> &boxes, int current = -1);
     // Scrolls the page shown so that the box (millimetres on the page) is in view.
     void ensureVisible(const QRectF &box);
 

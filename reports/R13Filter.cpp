@@ -17,7 +17,7 @@ namespace R13FilterParams {
 
 void parseOrders(const QStringList &lines, R13RunValues &values)
 {
-    QList<qint32> orders;
+    QVector<qint32> orders;
     QStringList texts;
     for (const QString &line : lines) {
         const QString text = line.trimmed();
@@ -35,7 +35,7 @@ void parseOrders(const QStringList &lines, R13RunValues &values)
     values.listaOPFiltro = texts.isEmpty() ? QStringLiteral("<Todas>") : texts.join(QStringLiteral(", "));
 }
 
-void storeOrders(const QList<qint32> &orders)
+void storeOrders(const QVector<qint32> &orders)
 {
     DeleteClausulaIn(1);
     for (const qint32 order : orders)

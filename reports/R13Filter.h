@@ -4,7 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QList>
+#include <QVector>
 #include <QString>
 #include <QStringList>
 
@@ -49,7 +49,7 @@ struct R13RunValues
     qint32 referencia_rastreabilidade = 0; // quarter type of the family, 0 for all
     qint16 filtrarOP = 0; // 1 when production orders restrict the list
     QString listaOPFiltro; // the orders joined by ", ", or "<Todas>"
-    QList<qint32> ordens; // the orders, for the key list
+    QVector<qint32> ordens; // the orders, for the key list
     bool ImprimiDataEmissao = false; // the footer shows the emission date and time
 };
 
@@ -62,7 +62,7 @@ void parseOrders(const QStringList &lines, R13RunValues &values);
 
 // Key 1 of the key list NORTA.CLAUSULA_IN holds the orders the list is restricted to; the order
 // lookup reads it as well. Replaces what the key held.
-void storeOrders(const QList<qint32> &orders);
+void storeOrders(const QVector<qint32> &orders);
 
 // The days the production-order lookup offers: the deboning range's days when it is on and its
 // edge holds a date (later than 30/12/1899), else from 60 months before the server's day up to it.

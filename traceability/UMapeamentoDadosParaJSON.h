@@ -2,7 +2,7 @@
 
 #include "traceability/UDeDadosParaJSON.h"
 
-#include <QList>
+#include <QVector>
 #include <QPair>
 #include <QString>
 
@@ -26,7 +26,7 @@ public:
     TDeDadosParaJSON *Find(const QString &nomeColunaDataSet) const;
 
 private:
-    QList<QPair<QString, TDeDadosParaJSON *>> m_items;
+    QVector<QPair<QString, TDeDadosParaJSON *>> m_items;
 };
 
 // The column-to-JSON vocabulary of the outside traceability service, one map per kind of record.

@@ -51,16 +51,16 @@ struct Item
 
 struct Plain
 {
-    QList<PageStyle> looks;
-    QList<QImage> images;
-    QList<QList<Item>> pages;
+    QVector<PageStyle> looks;
+    QVector<QImage> images;
+    QVector<QVector<Item>> pages;
 };
 
 Plain plainPages(const ReportDocument &doc)
 {
     Plain plain;
     for (int i = 0; i < doc.pageCount(); ++i) {
-        QList<Item> items;
+        QVector<Item> items;
         for (const PagePrimitive &p : doc.page(i)) {
             const bool text = p.kind == PagePrimitive::Kind::Text || p.kind == PagePrimitive::Kind::PageNumber;
             if (text || p.kind != PagePrimitive::Kind::Image) {
@@ -93,15 +93,15 @@ void drawBaseline(const Plain &plain, const QString &fileName, bool glyphRuns)
     const double s = 1200 / 25.4;
     QHash<int, QRawFont> fonts;
     // Buffers reused from call to call, as the engine's renderer does.
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
-    QList<QRectF> rects;
-    QList<QLineF> lines;
+    QVector<quint32> glyphs;
+    QVector<QPointF> positions;
+    QVector<QRectF> rects;
+    QVector<QLineF> lines;
     auto sameLook = [](const Item &a, const Item &b) { return a.kind == b.kind && a.look == b.look; };
     for (qsizetype page = 0; page < plain.pages.size(); ++page) {
         if (page > 0)
             writer.newPage();
-        const QList<Item> &items = plain.pages.at(page);
+        const QVector<Item> &items = plain.pages.at(page);
         for (qsizetype i = 0; i < items.size();) {
             const Item &first = items.at(i);
             const PageStyle &look = first.kind == PagePrimitive::Kind::Image ? PageStyle() : plain.looks.at(first.look);
@@ -133,8 +133,8 @@ void drawBaseline(const Plain &plain, const QString &fileName, bool glyphRuns)
                 positions.resize(0);
                 for (qsizetype k = i; k < end; ++k) {
                     const Item &it = items.at(k);
-                    const QList<quint32> g = f->glyphIndexesForString(it.text);
-                    const QList<QPointF> advances = f->advancesForGlyphIndexes(g, QRawFont::UseDesignMetrics);
+                    const QVector<quint32> g = f->glyphIndexesForString(it.text);
+                    const QVector<QPointF> advances = f->advancesForGlyphIndexes(g, QRawFont::UseDesignMetrics);
                     double width = 0;
                     for (const QPointF &a : advances)
                         width += a.x();
@@ -193,7 +193,7 @@ void drawBaseline(const Plain &plain, const QString &fileName, bool glyphRuns)
     }
 }
 
-double median(QList<double> values)
+double median(QVector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.at(values.size() / 2);
@@ -235,7 +235,7 @@ int compare(int runs, const QString &dir)
 {
     SyntheticRows rows(10000);
     const auto report = makeSyntheticReport(&rows);
-    QList<double> engineWall, engineCpu, baseWall, baseCpu, plainWall, plainCpu;
+    QVector<double> engineWall, engineCpu, baseWall, baseCpu, plainWall, plainCpu;
     int pages = 0;
     for (int run = 0; run < runs; ++run) {
         std::unique_ptr<ReportDocument> doc;

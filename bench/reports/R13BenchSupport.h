@@ -7,14 +7,14 @@
 #include "format/FormatSettings.h"
 #include "plantdb/PlantDb.h"
 
-#include <QList>
+#include <QVector>
 #include <QString>
 
 #include <algorithm>
 
 namespace R13Bench {
 
-inline double median(QList<double> values)
+inline double median(QVector<double> values)
 {
     std::sort(values.begin(), values.end());
     const qsizetype n = values.size();

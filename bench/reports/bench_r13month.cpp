@@ -94,7 +94,7 @@ int main(int argc, char *argv[])
         const qint32 company = data.empresaDaLinha(filter.idLinhaProducao).value_or(0);
 
         static const char *const names[] = {"run to fetched rows", "pages produced", "PDF written"};
-        std::array<QList<double>, 3> wall, cpu;
+        std::array<QVector<double>, 3> wall, cpu;
         for (int run = 0; run < runs; ++run) {
             R13Report report(R13Variant::V7, [&filter] { return filter; });
             PhaseClock clock;

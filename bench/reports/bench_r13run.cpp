@@ -62,8 +62,8 @@ int main(int argc, char *argv[])
         filter.dataAbate = filter.dataAbateFinal = lastSlaughterDay(connection);
         const qint32 company = data.empresaDaLinha(filter.idLinhaProducao).value_or(0);
 
-        QList<double> queryMs;
-        QList<double> firstPageMs;
+        QVector<double> queryMs;
+        QVector<double> firstPageMs;
         for (int run = 0; run < runs; ++run) {
             R13Report report(R13Variant::V7, [&filter] { return filter; });
             ReportViewer viewer;

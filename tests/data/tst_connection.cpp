@@ -220,7 +220,7 @@ void tst_Connection::keyListsAndCompanyArePrivate()
         statement.setSql(QStringLiteral("SELECT NUMERO FROM NORTA.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY NUMERO"));
         MemoryTable table;
         statement.open(table);
-        QList<qint64> numbers;
+        QVector<qint64> numbers;
         for (table.first(); !table.eof(); table.next())
             numbers << table.field(0).asInteger();
         return numbers;
@@ -228,8 +228,8 @@ void tst_Connection::keyListsAndCompanyArePrivate()
     run(first, QStringLiteral("INSERT INTO NORTA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, :N)"), 12);
     run(first, QStringLiteral("INSERT INTO NORTA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, :N)"), 15);
     run(second, QStringLiteral("INSERT INTO NORTA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, :N)"), 99);
-    QCOMPARE(orders(first), (QList<qint64>{12, 15}));
-    QCOMPARE(orders(second), (QList<qint64>{99}));
+    QCOMPARE(orders(first), (QVector<qint64>{12, 15}));
+    QCOMPARE(orders(second), (QVector<qint64>{99}));
 
     run(first, QStringLiteral("UPDATE NORTA.SESSAO SET EMPRESA = :N"), 7);
     run(second, QStringLiteral("UPDATE NORTA.SESSAO SET EMPRESA = :N"), 3);

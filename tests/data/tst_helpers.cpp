@@ -46,7 +46,7 @@ private:
         QVariant data;
         QVariant caracter;
     };
-    QList<Row> keyList();
+    QVector<Row> keyList();
     static QByteArray imageBytes(const char *format);
 
     QTemporaryDir m_dir;
@@ -98,13 +98,13 @@ QByteArray tst_Helpers::imageBytes(const char *format)
     return bytes;
 }
 
-QList<tst_Helpers::Row> tst_Helpers::keyList()
+QVector<tst_Helpers::Row> tst_Helpers::keyList()
 {
     SqlStatement statement(*m_module->DBXConnection);
     statement.setSql(QStringLiteral("SELECT CHAVE, NUMERO, DATA, CARACTER FROM NORTA.CLAUSULA_IN ORDER BY rowid"));
     MemoryTable table;
     statement.open(table);
-    QList<Row> rows;
+    QVector<Row> rows;
     for (table.first(); !table.eof(); table.next())
         rows.append(
             {table.field(0).asInteger(), table.field(1).value(), table.field(2).value(), table.field(3).value()});
@@ -186,7 +186,7 @@ void tst_Helpers::insertClausulaIn()
     QFETCH(int, column);
     QFETCH(QVariant, stored);
     InsertClausulaIn(4, value);
-    const QList<Row> rows = keyList();
+    const QVector<Row> rows = keyList();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.at(0).chave, 4);
     QCOMPARE(rows.at(0).numero, column == 1 ? stored : QVariant());
@@ -230,7 +230,7 @@ void tst_Helpers::deleteClausulaIn()
     InsertClausulaIn(1, qint32(15));
     InsertClausulaIn(2, qint32(99));
     DeleteClausulaIn(1);
-    const QList<Row> rows = keyList();
+    const QVector<Row> rows = keyList();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.at(0).chave, 2);
     QCOMPARE(rows.at(0).numero, QVariant(qlonglong(99)));

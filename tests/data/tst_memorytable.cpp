@@ -173,10 +173,10 @@ void tst_MemoryTable::cursorOnRows()
     QVERIFY(!table.eof());
     QCOMPARE(table.recNo(), 1);
 
-    QList<qint64> seen;
+    QVector<qint64> seen;
     for (table.first(); !table.eof(); table.next())
         seen << table.field(0).asInteger();
-    QCOMPARE(seen, (QList<qint64>{10, 11, 12, 13}));
+    QCOMPARE(seen, (QVector<qint64>{10, 11, 12, 13}));
     QCOMPARE(table.recNo(), 4); // next at the last row sets eof and stays there
     QVERIFY(!table.bof());
 
@@ -283,10 +283,10 @@ void tst_MemoryTable::localEditsAreNeverWrittenBack()
     QCOMPARE(table.value(3, 0), QVariant(qlonglong(1)));
 
     table.setValue(0, 0, 1); // a grid tick
-    QList<qint64> marks;
+    QVector<qint64> marks;
     for (table.first(); !table.eof(); table.next())
         marks << table.fieldByName(QStringLiteral("SEL")).asInteger();
-    QCOMPARE(marks, (QList<qint64>{1, 1, 0, 1}));
+    QCOMPARE(marks, (QVector<qint64>{1, 1, 0, 1}));
     QCOMPARE(table.value(1, 2), QVariant(QStringLiteral("EDITADA")));
 
     statement.open(table); // the database never saw the edits
@@ -324,8 +324,8 @@ void tst_MemoryTable::dateTimesInAnyOrder()
                                "UNION ALL SELECT '2025-03-06 00:00:00'"));
     const QVariant first(QDateTime(QDate(2025, 3, 5), QTime(7, 8, 9)));
     const QVariant second(QDateTime(QDate(2025, 3, 6), QTime(0, 0)));
-    const QList<std::pair<int, QVariant>> reads{{0, first},  {2, first}, {1, second}, {3, QVariant()},
-                                                {4, second}, {0, first}, {4, second}};
+    const QVector<std::pair<int, QVariant>> reads{{0, first},  {2, first}, {1, second}, {3, QVariant()},
+                                                  {4, second}, {0, first}, {4, second}};
     for (const auto &[row, expected] : reads)
         QCOMPARE(table.value(row, 0), expected);
 

@@ -225,42 +225,42 @@ void tst_PreviewFind::search(const QString &text)
 void tst_PreviewFind::find_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QList<int>>("pages"); // of the hits, in order
+    QTest::addColumn<QVector<int>>("pages"); // of the hits, in order
     QTest::addColumn<QString>("counter"); // after the first step
 
-    QTest::newRow("a word on one page, accents folded") << "camara" << QList<int>{1} << "1 de 1";
-    QTest::newRow("upper case, across a space") << "CAMARA FRIA" << QList<int>{1} << "1 de 1";
-    QTest::newRow("typed with its accent") << "Câmara" << QList<int>{1} << "1 de 1";
-    QTest::newRow("on many pages, twice on one") << "sisbov" << QList<int>{1, 2, 3, 4, 4} << "1 de 5";
-    QTest::newRow("cedilla folded both ways") << "ACOUGUE" << QList<int>{2, 3} << "1 de 2";
-    QTest::newRow("cedilla typed") << "açougue" << QList<int>{2, 3} << "1 de 2";
-    QTest::newRow("a number on the last page") << "4471" << QList<int>{5} << "1 de 1";
-    QTest::newRow("nowhere") << "inexistente" << QList<int>{} << "Não encontrado";
-    QTest::newRow("pattern characters are literal") << "(a+b)*" << QList<int>{2} << "1 de 1";
-    QTest::newRow("a pattern that would match everything") << ".*" << QList<int>{} << "Não encontrado";
-    QTest::newRow("the SQL wildcard is literal") << "%" << QList<int>{2} << "1 de 1";
-    QTest::newRow("SQL quotes are literal") << "' OR '1'='1" << QList<int>{2} << "1 de 1";
-    QTest::newRow("an empty search finds nothing and says nothing") << "" << QList<int>{} << "";
+    QTest::newRow("a word on one page, accents folded") << "camara" << QVector<int>{1} << "1 de 1";
+    QTest::newRow("upper case, across a space") << "CAMARA FRIA" << QVector<int>{1} << "1 de 1";
+    QTest::newRow("typed with its accent") << "Câmara" << QVector<int>{1} << "1 de 1";
+    QTest::newRow("on many pages, twice on one") << "sisbov" << QVector<int>{1, 2, 3, 4, 4} << "1 de 5";
+    QTest::newRow("cedilla folded both ways") << "ACOUGUE" << QVector<int>{2, 3} << "1 de 2";
+    QTest::newRow("cedilla typed") << "açougue" << QVector<int>{2, 3} << "1 de 2";
+    QTest::newRow("a number on the last page") << "4471" << QVector<int>{5} << "1 de 1";
+    QTest::newRow("nowhere") << "inexistente" << QVector<int>{} << "Não encontrado";
+    QTest::newRow("pattern characters are literal") << "(a+b)*" << QVector<int>{2} << "1 de 1";
+    QTest::newRow("a pattern that would match everything") << ".*" << QVector<int>{} << "Não encontrado";
+    QTest::newRow("the SQL wildcard is literal") << "%" << QVector<int>{2} << "1 de 1";
+    QTest::newRow("SQL quotes are literal") << "' OR '1'='1" << QVector<int>{2} << "1 de 1";
+    QTest::newRow("an empty search finds nothing and says nothing") << "" << QVector<int>{} << "";
 }
 
 // Enter finds the first hit from the page shown; F3 steps through the others and back to the first.
 void tst_PreviewFind::find()
 {
     QFETCH(QString, text);
-    QFETCH(QList<int>, pages);
+    QFETCH(QVector<int>, pages);
     QFETCH(QString, counter);
     preview([&] {
         QVERIFY(!m_findBox->isVisible()); // until it is asked for
         search(text);
         QCOMPARE(m_counter->text(), counter);
-        QList<int> visited{m_viewer->absolutePageNo()};
+        QVector<int> visited{m_viewer->absolutePageNo()};
         for (qsizetype i = 1; i < pages.size(); ++i) {
             QTest::keyClick(m_findBox, Qt::Key_F3);
             visited << m_viewer->absolutePageNo();
             QCOMPARE(m_counter->text(), QStringLiteral("%1 de %2").arg(i + 1).arg(pages.size()));
         }
         if (pages.isEmpty()) {
-            QCOMPARE(visited, QList<int>{1}); // nothing found: the page stays
+            QCOMPARE(visited, QVector<int>{1}); // nothing found: the page stays
         } else {
             QCOMPARE(visited, pages);
             QTest::keyClick(m_findBox, Qt::Key_F3);
@@ -278,15 +278,15 @@ void tst_PreviewFind::stepsAcrossPages_data()
     QTest::addColumn<int>("startPage");
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QStringList>("counters"); // after each step
-    QTest::addColumn<QList<int>>("pages"); // after each step
+    QTest::addColumn<QVector<int>>("pages"); // after each step
 
     QTest::newRow("from the middle, back over the first to the last")
-        << 3 << "nPp<N" << QStringList{"3 de 5", "2 de 5", "1 de 5", "5 de 5", "1 de 5"} << QList<int>{3, 2, 1, 4, 1};
+        << 3 << "nPp<N" << QStringList{"3 de 5", "2 de 5", "1 de 5", "5 de 5", "1 de 5"} << QVector<int>{3, 2, 1, 4, 1};
     QTest::newRow("previous first goes to the last hit before the page")
-        << 3 << "P>>" << QStringList{"3 de 5", "4 de 5", "5 de 5"} << QList<int>{3, 4, 4};
-    QTest::newRow("from a page without hits") << 5 << "Pp" << QStringList{"5 de 5", "4 de 5"} << QList<int>{4, 4};
+        << 3 << "P>>" << QStringList{"3 de 5", "4 de 5", "5 de 5"} << QVector<int>{3, 4, 4};
+    QTest::newRow("from a page without hits") << 5 << "Pp" << QStringList{"5 de 5", "4 de 5"} << QVector<int>{4, 4};
     QTest::newRow("after paging away, from the page shown")
-        << 1 << "n3N1P" << QStringList{"1 de 5", "1 de 5", "3 de 5", "3 de 5", "1 de 5"} << QList<int>{1, 3, 3, 1, 1};
+        << 1 << "n3N1P" << QStringList{"1 de 5", "1 de 5", "3 de 5", "3 de 5", "1 de 5"} << QVector<int>{1, 3, 3, 1, 1};
 }
 
 void tst_PreviewFind::stepsAcrossPages()
@@ -294,7 +294,7 @@ void tst_PreviewFind::stepsAcrossPages()
     QFETCH(int, startPage);
     QFETCH(QString, steps);
     QFETCH(QStringList, counters);
-    QFETCH(QList<int>, pages);
+    QFETCH(QVector<int>, pages);
     preview([&] {
         m_viewer->gotoPage(startPage);
         QTest::mouseClick(m_preview->findChild<QToolButton *>(QStringLiteral("B_Localiza")), Qt::LeftButton);
@@ -303,7 +303,7 @@ void tst_PreviewFind::stepsAcrossPages()
         auto *nextButton = m_preview->findChild<QToolButton *>(QStringLiteral("btnLocalizaProxima"));
         auto *previousButton = m_preview->findChild<QToolButton *>(QStringLiteral("btnLocalizaAnterior"));
         QStringList seenCounters;
-        QList<int> seenPages;
+        QVector<int> seenPages;
         for (const QChar step : steps) {
             switch (step.unicode()) {
             case u'N':

@@ -179,7 +179,7 @@ void tst_PesquisaGlobal7Report::statusFilter()
     QCOMPARE(onlyInactive, (QStringList{"0", "202"}));
     QCOMPARE(lastLines, (QStringList{" AND ATIVO = 1 ", "", " AND ATIVO = 0 "}));
     QCOMPARE(messages.texts, QStringList{StatusMessage});
-    QCOMPARE(messages.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+    QCOMPARE(messages.icons, QVector<QMessageBox::Icon>{QMessageBox::Information});
     QCOMPARE(afterMessage, onlyInactive);
     QVERIFY(openAfterOneRow);
     QCOMPARE(result, std::optional<QStringList>(QStringList{"202"}));
@@ -220,7 +220,7 @@ void tst_PesquisaGlobal7Report::pseudoRowOnlyWithInativos()
 void tst_PesquisaGlobal7Report::rowColours()
 {
     const QString familia = R13Sql::familia(m_plant->connection().dialect());
-    QList<CellLook> cells;
+    QVector<CellLook> cells;
     lookUp(familia, [&] {
         box("chkInativos")->click();
         // Rows: 0 (inactive), 101, 102, 201, 202 (inactive), 301. Select 202.
@@ -244,7 +244,7 @@ void tst_PesquisaGlobal7Report::rowColours()
 
 void tst_PesquisaGlobal7Report::noStatusColumnNoColours()
 {
-    QList<CellLook> cells;
+    QVector<CellLook> cells;
     bool statusShown = true;
     lookUp(QStringLiteral("SELECT CODIGO_FAMILIA, DESCRICAO, REFERENCIA_RASTREABILIDADE FROM NORTA_PCP.FAMILIA"), [&] {
         statusShown = part<QWidget>(m_dialog.get(), "pnlAtivo")->isVisible();
@@ -445,21 +445,21 @@ void tst_PesquisaGlobal7Report::selectionButtonsActOnShownRows_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("button");
-    QTest::addColumn<QList<int>>("marked");
+    QTest::addColumn<QVector<int>>("marked");
     QTest::addColumn<QStringList>("expected");
 
     // Rows: 101 (type 1), 102 (1), 201 (3), 202 (3), 301 (2), 401 (4).
     QTest::newRow("mark all") << "(Todos)"
-                              << "b_SelecionarTodos" << QList<int>{}
+                              << "b_SelecionarTodos" << QVector<int>{}
                               << QStringList{"101", "102", "201", "202", "301", "401"};
     QTest::newRow("mark all shown") << "1"
-                                    << "b_SelecionarTodos" << QList<int>{2} << QStringList{"101", "102", "201"};
+                                    << "b_SelecionarTodos" << QVector<int>{2} << QStringList{"101", "102", "201"};
     QTest::newRow("unmark all shown") << "3"
-                                      << "b_DesmarcarTodos" << QList<int>{0, 2, 3} << QStringList{"101"};
+                                      << "b_DesmarcarTodos" << QVector<int>{0, 2, 3} << QStringList{"101"};
     QTest::newRow("invert shown") << "3"
-                                  << "b_InverterSelecao" << QList<int>{0, 2} << QStringList{"101", "202"};
+                                  << "b_InverterSelecao" << QVector<int>{0, 2} << QStringList{"101", "202"};
     QTest::newRow("invert all") << "(Todos)"
-                                << "b_InverterSelecao" << QList<int>{0}
+                                << "b_InverterSelecao" << QVector<int>{0}
                                 << QStringList{"102", "201", "202", "301", "401"};
 }
 
@@ -467,7 +467,7 @@ void tst_PesquisaGlobal7Report::selectionButtonsActOnShownRows()
 {
     QFETCH(QString, type);
     QFETCH(QString, button);
-    QFETCH(QList<int>, marked);
+    QFETCH(QVector<int>, marked);
     QStringList shown;
     const auto result = lookUp(
         FamiliesToMark,

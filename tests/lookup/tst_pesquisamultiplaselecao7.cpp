@@ -172,25 +172,25 @@ void tst_PesquisaMultiplaSelecao7::selectionButtonsActOnShownRows_data()
 {
     QTest::addColumn<QString>("opened");
     QTest::addColumn<QString>("button");
-    QTest::addColumn<QList<int>>("marked");
+    QTest::addColumn<QVector<int>>("marked");
     QTest::addColumn<QStringList>("expected");
 
     // Orders 5001 and 5002 were opened at the same time; 5003 a month later.
     const QString march = QStringLiteral("01/03/2024 06:00:00");
     QTest::newRow("mark all") << "(Todos)"
-                              << "b_SelecionarTodos" << QList<int>{} << QStringList{"5001", "5002", "5003"};
-    QTest::newRow("mark all shown") << march << "b_SelecionarTodos" << QList<int>{} << QStringList{"5001", "5002"};
-    QTest::newRow("unmark all shown") << march << "b_DesmarcarTodos" << QList<int>{0, 1, 2} << QStringList{"5003"};
-    QTest::newRow("invert shown") << march << "b_InverterSelecao" << QList<int>{0, 2} << QStringList{"5002", "5003"};
+                              << "b_SelecionarTodos" << QVector<int>{} << QStringList{"5001", "5002", "5003"};
+    QTest::newRow("mark all shown") << march << "b_SelecionarTodos" << QVector<int>{} << QStringList{"5001", "5002"};
+    QTest::newRow("unmark all shown") << march << "b_DesmarcarTodos" << QVector<int>{0, 1, 2} << QStringList{"5003"};
+    QTest::newRow("invert shown") << march << "b_InverterSelecao" << QVector<int>{0, 2} << QStringList{"5002", "5003"};
     QTest::newRow("invert all") << "(Todos)"
-                                << "b_InverterSelecao" << QList<int>{1} << QStringList{"5001", "5003"};
+                                << "b_InverterSelecao" << QVector<int>{1} << QStringList{"5001", "5003"};
 }
 
 void tst_PesquisaMultiplaSelecao7::selectionButtonsActOnShownRows()
 {
     QFETCH(QString, opened);
     QFETCH(QString, button);
-    QFETCH(QList<int>, marked);
+    QFETCH(QVector<int>, marked);
     QFETCH(QStringList, expected);
     const Answer answer = lookUpOrders([&](TF_PesquisaMultiplaSelecao7 &dialog) {
         for (int row : marked)

@@ -145,10 +145,10 @@ void tst_PlantObjects::concatenaDestinoInsideAStatement()
                            .arg(SqlitePlantObjects::instance().concatenaDestino(QStringLiteral("R.ID_REGISTRO_ABATE"),
                                                                                 side, QStringLiteral("NULL")))));
     const QString all = joined({mi, ue, hil, chn, chl, rus});
-    const QList<QStringList> expected = {{QStringLiteral("10"), QStringLiteral("1"), joined({mi, ue, hil, chn})},
-                                         {QStringLiteral("10"), QStringLiteral("2"), joined({mi, chn})},
-                                         {QStringLiteral("11"), QStringLiteral("1"), all},
-                                         {QStringLiteral("11"), QStringLiteral("2"), all}};
+    const QVector<QStringList> expected = {{QStringLiteral("10"), QStringLiteral("1"), joined({mi, ue, hil, chn})},
+                                           {QStringLiteral("10"), QStringLiteral("2"), joined({mi, chn})},
+                                           {QStringLiteral("11"), QStringLiteral("1"), all},
+                                           {QStringLiteral("11"), QStringLiteral("2"), all}};
     for (const QStringList &row : expected) {
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toString(), row[0]);

@@ -70,12 +70,12 @@ public:
 
     // The program's statement runs by their names for the placeholders :p0, :p1, ... (the names of
     // the parameters in the order of their first occurrence): the text and the values of each.
-    QList<Run> runsOf(DatabaseConnection &connection, const QString &text) const
+    QVector<Run> runsOf(DatabaseConnection &connection, const QString &text) const
     {
         SqlStatement statement(connection);
         statement.setSql(text);
         const QStringList names = statement.paramNames();
-        QList<Run> found;
+        QVector<Run> found;
         for (const auto &[sql, expanded] : m_runs) {
             Run run = restore(sql, expanded, names);
             if (run.text.simplified().compare(text.simplified(), Qt::CaseInsensitive) == 0)
@@ -126,7 +126,7 @@ private:
     }
 
     sqlite3 *m_db = nullptr;
-    QList<std::pair<QString, QString>> m_runs; // prepared text, expanded text
+    QVector<std::pair<QString, QString>> m_runs; // prepared text, expanded text
 };
 
 } // namespace
@@ -226,7 +226,7 @@ void tst_R13ParamKinds::kindsOfTheBoundValues()
     QFETCH(QString, statement);
     QFETCH(QStringList, kinds);
     kinds.sort();
-    const QList<Run> runs = m_bound->runsOf(m_plant->connection(), statement);
+    const QVector<Run> runs = m_bound->runsOf(m_plant->connection(), statement);
     QVERIFY2(!runs.isEmpty(), "the run did not run the statement");
     for (const Run &run : runs) {
         QStringList bound;

@@ -37,7 +37,7 @@ struct Filter
     int quarterType = 0;
     int habilitation = 0;
     int sequestration = 1;
-    QList<int> orders; // empty: every order
+    QVector<int> orders; // empty: every order
     bool slaughterRange = false;
     QDate slaughterFrom{2025, 1, 30};
     QDate slaughterTo{2025, 1, 30};

@@ -8,7 +8,7 @@
 #include "reportengine/ReportGroup.h"
 #include "reportengine/ReportTextElements.h"
 
-#include <QList>
+#include <QVector>
 #include <QString>
 
 // Positions are kept to a thousandth of a millimetre.
@@ -64,7 +64,8 @@ inline ReportEngine::ReportCalc *addCalc(QObject *band, const QString &name, Rep
 }
 
 // A text primitive of a page, by its printed text; null when absent.
-inline const ReportEngine::PagePrimitive *findText(const QList<ReportEngine::PagePrimitive> &page, const QString &text)
+inline const ReportEngine::PagePrimitive *findText(const QVector<ReportEngine::PagePrimitive> &page,
+                                                   const QString &text)
 {
     for (const ReportEngine::PagePrimitive &p : page) {
         if ((p.kind == ReportEngine::PagePrimitive::Kind::Text) && p.text == text)

@@ -29,13 +29,13 @@ private slots:
 
 private:
     // The primitives of the only page.
-    static QList<PagePrimitive> produce(Report &report);
+    static QVector<PagePrimitive> produce(Report &report);
     static std::unique_ptr<Report> oneRow(TableDataSource &data);
 
     static constexpr double Margin = 6.35;
 };
 
-QList<PagePrimitive> tst_ReportElements::produce(Report &report)
+QVector<PagePrimitive> tst_ReportElements::produce(Report &report)
 {
     const auto doc = report.produce();
     return doc->page(0);
@@ -77,7 +77,7 @@ void tst_ReportElements::imageIsStretchedKeepingItsAspectRatioAndCentred()
     picture.fill(Qt::red);
     image->setImage(picture);
 
-    const QList<PagePrimitive> page = produce(*report);
+    const QVector<PagePrimitive> page = produce(*report);
     QCOMPARE(page.size(), 1);
     QCOMPARE(page.at(0).kind, PagePrimitive::Kind::Image);
     QVERIFY_NEAR(page.at(0).x, Margin + expected.x());
@@ -138,7 +138,7 @@ void tst_ReportElements::autoSizedTextKeepsItsAnchor()
     label->setAlignment(Qt::Alignment(alignment));
     label->setAutoSize(true);
 
-    const QList<PagePrimitive> page = produce(*report);
+    const QVector<PagePrimitive> page = produce(*report);
     QCOMPARE(page.size(), 1);
     ReportTextMetrics metrics;
     const double width = metrics.width(label->font(), text);
@@ -179,7 +179,7 @@ void tst_ReportElements::figureShrinksToFitItsBox()
     label->setShrinkToFit(shrinkToFit);
 
     const auto doc = report->produce();
-    const QList<PagePrimitive> page = doc->page(0);
+    const QVector<PagePrimitive> page = doc->page(0);
     QCOMPARE(page.size(), 1);
     const PagePrimitive &p = page.at(0);
     QVERIFY_NEAR(p.x, Margin + 100);
@@ -233,7 +233,7 @@ void tst_ReportElements::linesStandOnTheEdgeOfTheirBox()
     line->setLineWidth(0.5);
 
     const auto doc = report->produce();
-    const QList<PagePrimitive> page = doc->page(0);
+    const QVector<PagePrimitive> page = doc->page(0);
     QCOMPARE(page.size(), 1);
     QCOMPARE(page.at(0).kind, PagePrimitive::Kind::Line);
     QVERIFY_NEAR(page.at(0).x, Margin + expected.x());
@@ -255,7 +255,7 @@ void tst_ReportElements::shapesAreFramedAndFilledAsAsked()
     frame->setGeometry(0, 7.14, 14.02, 9.53);
 
     const auto doc = report->produce();
-    const QList<PagePrimitive> page = doc->page(0);
+    const QVector<PagePrimitive> page = doc->page(0);
     QCOMPARE(page.size(), 2);
     QCOMPARE(doc->style(page.at(0).style).fill, QColor(239, 239, 239));
     QCOMPARE(doc->style(page.at(0).style).penWidth, 0.0);

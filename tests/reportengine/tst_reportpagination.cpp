@@ -82,7 +82,7 @@ void tst_ReportPagination::detailRowsFillPagesAndPageNumbersShowTheCount()
     QCOMPARE(pageOf(*doc, QStringLiteral("row120")), 2);
     for (int i = 0; i < 3; ++i)
         QVERIFY(doc->pageTexts(i).contains(QStringLiteral("%1 de 3").arg(i + 1)));
-    const QList<PagePrimitive> first = doc->page(0);
+    const QVector<PagePrimitive> first = doc->page(0);
     QVERIFY_NEAR(findText(first, QStringLiteral("row1"))->y, BodyTop);
     QVERIFY_NEAR(findText(first, QStringLiteral("row1"))->x, 6.35 + 10);
     // The footer stands at the bottom of the page.
@@ -184,7 +184,7 @@ void tst_ReportPagination::stretchingMemoDrawsTheRulesThrough()
         rule->setStretchWithParent(true);
     }
     const auto doc = report->produce();
-    const QList<PagePrimitive> page = doc->page(0);
+    const QVector<PagePrimitive> page = doc->page(0);
     ReportTextMetrics metrics;
     const double lineHeight = metrics.lineHeight(memo->font());
     const double tall = 3.17 + 2 * lineHeight;
@@ -336,7 +336,7 @@ void tst_ReportPagination::summaryWithSubReportAndRegionMovingBelowIt()
 
     const auto doc = report->produce();
     QCOMPARE(doc->pageCount(), 1);
-    const QList<PagePrimitive> page = doc->page(0);
+    const QVector<PagePrimitive> page = doc->page(0);
     const double summaryTop = BodyTop + 3 * 5;
     const double legendHeight = 6 + 4 * legendRows + 5;
     const double regionTop = legendVisible ? summaryTop + 5 + legendHeight + 5 : summaryTop + 5 + 5;

@@ -277,8 +277,8 @@ void tst_ReportPdf::textsSitInTheirBoxes()
         QString::fromUtf8(run(QStringLiteral("pdftotext"), {"-bbox", "-f", "1", "-l", "1", m_pdf, "-"}));
     static const QRegularExpression pattern(
         QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
-    QList<std::pair<double, double>> found;
-    QList<double> centredRow; // the words of the centred text on its first row
+    QVector<std::pair<double, double>> found;
+    QVector<double> centredRow; // the words of the centred text on its first row
     for (const QRegularExpressionMatch &m : pattern.globalMatch(html)) {
         if (m.captured(3) == word.toHtmlEscaped())
             found.append({m.captured(1).toDouble(), m.captured(2).toDouble()});

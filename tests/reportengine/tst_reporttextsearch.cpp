@@ -23,7 +23,7 @@ PagePrimitive text(int style, const QString &printed, double x, double y, double
     return p;
 }
 
-QByteArray page(const QList<PagePrimitive> &primitives)
+QByteArray page(const QVector<PagePrimitive> &primitives)
 {
     QByteArray encoded;
     for (const PagePrimitive &p : primitives)
@@ -167,10 +167,10 @@ void tst_ReportTextSearch::pagesAsTheyCome()
         {text(style, QStringLiteral("PÁGINA"), 10, 10, 80), text(style, QStringLiteral("outra página"), 10, 20, 80)}));
     QVERIFY(search.update(&document));
     QCOMPARE(search.pagesSearched(), 3);
-    QList<int> pages;
+    QVector<int> pages;
     for (const ReportTextHit &hit : search.hits())
         pages << hit.pageIndex;
-    QCOMPARE(pages, (QList<int>{0, 2, 2}));
+    QCOMPARE(pages, (QVector<int>{0, 2, 2}));
     QCOMPARE(search.hits().at(2).box.top(), 20.0);
 
     // Another document starts over.

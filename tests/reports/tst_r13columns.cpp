@@ -22,8 +22,8 @@ using Place = std::optional<double>;
 
 struct Expected
 {
-    QList<std::pair<QString, Place>> lefts;
-    QList<std::pair<QString, double>> widths;
+    QVector<std::pair<QString, Place>> lefts;
+    QVector<std::pair<QString, double>> widths;
 };
 
 void addLefts(Expected &e, std::initializer_list<const char *> names, Place left)
@@ -260,24 +260,24 @@ void tst_R13Columns::hiddenWeightWidensTheLegendPieces_data()
 {
     QTest::addColumn<bool>("weight");
     QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QList<double>>("widths");
+    QTest::addColumn<QVector<double>>("widths");
     const QStringList names{"ppShapePecasTraseiro", "ppShapeQtdTraseiro", "ppShapePecasDianteiro",
                             "ppShapeQtdDianteiro",  "ppShapeSomaQtdPA",   "ppShapePecasTotal",
                             "ppLabelPecasTraseiro", "ppDBQtdPA",          "ppCalcQtdDianteiro",
                             "ppDBQtdTotal"};
     // With weights: boxes 12.44 (the hindquarter detail box and the forequarter title box 12.17),
     // captions and values 10.85. Without: each piece column fills its group.
-    QTest::newRow("weight shown") << true << names << QList<double>{12.44, 12.17, 12.17, 12.44, 12.44,
-                                                                    12.44, 10.85, 10.85, 10.85, 10.85};
-    QTest::newRow("weight hidden") << false << names << QList<double>{28.84, 28.84, 28.45, 28.84, 28.84,
-                                                                      28.60, 26.72, 26.72, 26.72, 26.75};
+    QTest::newRow("weight shown") << true << names << QVector<double>{12.44, 12.17, 12.17, 12.44, 12.44,
+                                                                      12.44, 10.85, 10.85, 10.85, 10.85};
+    QTest::newRow("weight hidden") << false << names << QVector<double>{28.84, 28.84, 28.45, 28.84, 28.84,
+                                                                        28.60, 26.72, 26.72, 26.72, 26.75};
 }
 
 void tst_R13Columns::hiddenWeightWidensTheLegendPieces()
 {
     QFETCH(bool, weight);
     QFETCH(QStringList, names);
-    QFETCH(QList<double>, widths);
+    QFETCH(QVector<double>, widths);
     R13ColumnLayout layout(*m_report);
     layout.AjustarColunas(!weight, true, true); // the other state first: the layout must set both ways
     layout.AjustarColunas(weight, true, true);

@@ -33,7 +33,7 @@ struct SizingRule : TF_RMapeamentoDesossaV7
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<RowControl>)
+Q_DECLARE_METATYPE(QVector<RowControl>)
 
 class tst_R13FilterLayout : public QObject
 {
@@ -108,14 +108,15 @@ void tst_R13FilterLayout::lookupButtonsShowTheMagnifier()
 // the row's range on.
 void tst_R13FilterLayout::datesShowWhole_data()
 {
-    QTest::addColumn<QList<RowControl>>("row");
-    QTest::newRow("slaughter dates") << QList<RowControl>{{"cxDateEditDataAbate", QRect(115, 133, 140, 21), true},
-                                                          {"cxDateEditDataAbateFinal", QRect(259, 132, 140, 21), true},
-                                                          {"cbFiltrarDataAbate", QRect(401, 134, 17, 17), false}};
+    QTest::addColumn<QVector<RowControl>>("row");
+    QTest::newRow("slaughter dates") << QVector<RowControl>{
+        {"cxDateEditDataAbate", QRect(115, 133, 140, 21), true},
+        {"cxDateEditDataAbateFinal", QRect(259, 132, 140, 21), true},
+        {"cbFiltrarDataAbate", QRect(401, 134, 17, 17), false}};
     QTest::newRow("deboning dates and times")
-        << QList<RowControl>{{"cxDateEditDataDesossaInicial", QRect(115, 159, 140, 21), true},
-                             {"cxDateEditDataDesossaFinal", QRect(259, 159, 140, 21), true},
-                             {"cbFiltrarDataDesossa", QRect(401, 161, 17, 17), false}};
+        << QVector<RowControl>{{"cxDateEditDataDesossaInicial", QRect(115, 159, 140, 21), true},
+                               {"cxDateEditDataDesossaFinal", QRect(259, 159, 140, 21), true},
+                               {"cbFiltrarDataDesossa", QRect(401, 161, 17, 17), false}};
 }
 
 // A date edit as narrow as the resource draws would cut the last figures in a wider font: it is at
@@ -123,7 +124,7 @@ void tst_R13FilterLayout::datesShowWhole_data()
 // never shrinks; what stands to its right moves right by what it grew, so the row keeps its gaps.
 void tst_R13FilterLayout::datesShowWhole()
 {
-    QFETCH(QList<RowControl>, row);
+    QFETCH(QVector<RowControl>, row);
     int grown = 0; // what the edits to the left have grown so far
     for (const RowControl &control : row) {
         auto *widget = m_session->window->findChild<QWidget *>(QString::fromLatin1(control.name));
@@ -176,7 +177,7 @@ void tst_R13FilterLayout::growingMovesTheRowAside()
 // none covers another; a borderless group counts as the controls it holds.
 void tst_R13FilterLayout::controlsDoNotOverlap()
 {
-    QList<const QWidget *> controls;
+    QVector<const QWidget *> controls;
     for (const QWidget *child : m_session->window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (child->objectName() == QLatin1String("Panel_ToolBar") || !child->isVisible())
             continue;

@@ -272,7 +272,7 @@ void tst_R13FilterLookups::ordersAppendedBelowTheTypedOnes()
     box->setPlainText(QStringLiteral(" 777 \n\n12"));
 
     QStringList offered;
-    QList<qint64> keyListWhileOpen;
+    QVector<qint64> keyListWhileOpen;
     ModalDriver::whenModalActive([&](QDialog *dialog) {
         QVERIFY(qobject_cast<TF_PesquisaMultiplaSelecao7 *>(dialog));
         QVERIFY(!dialog->parent());
@@ -282,7 +282,7 @@ void tst_R13FilterLookups::ordersAppendedBelowTheTypedOnes()
     });
     openLookup("edtOrdemProducao", "btnOrdemProducao", byF3);
     QCOMPARE(offered, QStringList({"500", "501"}));
-    QCOMPARE(keyListWhileOpen, QList<qint64>({777, 12}));
+    QCOMPARE(keyListWhileOpen, QVector<qint64>({777, 12}));
     QCOMPARE(box->toPlainText(), QStringLiteral(" 777 \n\n12\n501"));
     QCOMPARE(m_session->window->focusWidget(), box);
     QCOMPARE(control<QLabel>("txtOrdemProducao")->text(), QString());

@@ -22,7 +22,7 @@ using namespace R13TestSupport;
 
 namespace {
 
-using PageTexts = QList<QStringList>;
+using PageTexts = QVector<QStringList>;
 
 PageTexts textsOf(const ReportDocument &document)
 {

@@ -148,7 +148,7 @@ void tst_R13RefusedFamily::refusedCodeStopsWhatMovedTheFocus_data()
         Gesture gesture;
         Effect effect;
     };
-    const QList<Row> rows{
+    const QVector<Row> rows{
         {"btnHabiitacao", Gesture::Click, Effect::OpensAWindow}, // the lookup
         {"btnOrdemProducao", Gesture::Click, Effect::OpensAWindow},
         {"B_Visualiza", Gesture::Click, Effect::OpensAWindow}, // the preview

@@ -156,25 +156,25 @@ void tst_R13Report::runFetchesTheFilteredRows()
 void tst_R13Report::productionOrdersGoThroughTheKeyList_data()
 {
     QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<QList<qint64>>("keys");
+    QTest::addColumn<QVector<qint64>>("keys");
     QTest::addColumn<int>("filtrarOP");
     QTest::addColumn<QString>("lista");
     QTest::addColumn<int>("rows");
-    QTest::newRow("blank lines between") << QStringList{"12", "", "15"} << QList<qint64>{12, 15} << 1
+    QTest::newRow("blank lines between") << QStringList{"12", "", "15"} << QVector<qint64>{12, 15} << 1
                                          << QStringLiteral("12, 15") << 0;
-    QTest::newRow("only blank lines") << QStringList{"", "  ", ""} << QList<qint64>{} << 0 << QStringLiteral("<Todas>")
-                                      << 6;
-    QTest::newRow("empty box") << QStringList{""} << QList<qint64>{} << 0 << QStringLiteral("<Todas>") << 6;
+    QTest::newRow("only blank lines") << QStringList{"", "  ", ""} << QVector<qint64>{} << 0
+                                      << QStringLiteral("<Todas>") << 6;
+    QTest::newRow("empty box") << QStringList{""} << QVector<qint64>{} << 0 << QStringLiteral("<Todas>") << 6;
     QTest::newRow("one order of the day")
-        << QStringList{" 501 "} << QList<qint64>{501} << 1 << QStringLiteral("501") << 2;
-    QTest::newRow("both orders") << QStringList{"500", "501"} << QList<qint64>{500, 501} << 1
+        << QStringList{" 501 "} << QVector<qint64>{501} << 1 << QStringLiteral("501") << 2;
+    QTest::newRow("both orders") << QStringList{"500", "501"} << QVector<qint64>{500, 501} << 1
                                  << QStringLiteral("500, 501") << 6;
 }
 
 void tst_R13Report::productionOrdersGoThroughTheKeyList()
 {
     QFETCH(QStringList, lines);
-    QFETCH(QList<qint64>, keys);
+    QFETCH(QVector<qint64>, keys);
     QFETCH(int, filtrarOP);
     QFETCH(QString, lista);
     QFETCH(int, rows);
@@ -209,7 +209,7 @@ void tst_R13Report::deboningStartAfterEndStopsTheRun()
     m_filter.ordensProducao = {QStringLiteral("500")};
     QVERIFY_THROWS_EXCEPTION(R13DeboningRangeError, m_report->prepare(m_filter, 1));
     QVERIFY(!m_report->cds_Relatorio().isActive());
-    QCOMPARE(m_plant->keyList(1), QList<qint64>{500}); // the orders were already written
+    QCOMPARE(m_plant->keyList(1), QVector<qint64>{500}); // the orders were already written
 
     // With the range off any pair is accepted; equal ends are a valid range.
     m_filter.filtrarDataDesossa = false;
@@ -552,7 +552,7 @@ void tst_R13Report::figuresOfALargePeriodStayInTheirCells()
         QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     constexpr double MmPerPoint = 25.4 / 72;
     constexpr double Tolerance = 0.1; // mm
-    const QList<PagePrimitive> page = document->page(last);
+    const QVector<PagePrimitive> page = document->page(last);
     int figures = 0;
     for (const QRegularExpressionMatch &m : word.globalMatch(QString::fromUtf8(pdftotext.readAllStandardOutput()))) {
         // Figures only, not the numbers inside longer texts ("OP: 500 OP TRASEIRO").
@@ -614,7 +614,7 @@ void tst_R13Report::orderListStaysInTheHeader()
 
     // The lines as printed: within the box's width, at most five of them, above the inspection
     // text, the "R13" mark and the bottom of the header's frame.
-    const QList<PagePrimitive> page = document->page(0);
+    const QVector<PagePrimitive> page = document->page(0);
     ReportTextMetrics metrics;
     QStringList printed;
     double linesBottom = 0;

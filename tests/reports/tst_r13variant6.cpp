@@ -337,7 +337,7 @@ void tst_R13Variant6::summaryEndsWithTheLegend()
     report.prepare(filter, 1);
     const std::unique_ptr<ReportDocument> document = report.ppRelatorio().produce();
     QCOMPARE(document->pageCount(), 1);
-    const QList<PagePrimitive> page = document->page(0);
+    const QVector<PagePrimitive> page = document->page(0);
     const QStringList texts = document->pageTexts(0);
     QVERIFY(texts.contains(QStringLiteral("Legenda")));
     QCOMPARE(texts.contains(QStringLiteral("Observação")), observationBlock);
