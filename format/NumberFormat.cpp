@@ -14,7 +14,7 @@ using Section = NumberPattern::Section;
 // Splits "positive;negative;zero"; a ";" inside quotes belongs to the text.
 QStringList splitSections(const QString &format)
 {
-    QStringList sections(1);
+    QStringList sections{QString()};
     QChar quote;
     for (const QChar c : format) {
         if (!quote.isNull()) {
@@ -94,11 +94,12 @@ RoundedDigits roundDigits(double magnitude, int decimals)
     const bool roundUp = digits.size() > kept && digits.at(kept) >= u'5';
     digits.truncate(kept);
     if (roundUp) {
+        QChar *digit = digits.data();
         qsizetype i = kept - 1;
-        while (i >= 0 && digits.at(i) == u'9')
-            digits[i--] = u'0';
+        while (i >= 0 && digit[i] == u'9')
+            digit[i--] = u'0';
         if (i >= 0) {
-            digits[i] = QChar(digits.at(i).unicode() + 1);
+            digit[i] = QChar(digit[i].unicode() + 1);
         } else {
             digits.prepend(u'1');
             ++integerDigits;

@@ -197,7 +197,7 @@ double ReportBandLayout::naturalHeight(const ElementSnapshot &e, bool followCont
         if (placed.lines.size() <= fit)
             return e.d.height;
         if (!followContent) {
-            placed.lines.resize(fit);
+            placed.lines = placed.lines.mid(0, fit);
             return e.d.height;
         }
         return e.d.height + double(placed.lines.size() - fit) * lineHeight;

@@ -6,7 +6,7 @@ namespace ReportFormat {
 
 bool isNumeric(const QVariant &value)
 {
-    switch (value.metaType().id()) {
+    switch (value.userType()) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -28,7 +28,7 @@ QString formatValue(const QVariant &value, const QString &pattern, FormatPattern
     const FormatSettings &settings = patterns.settings();
     if (value.isNull() || !value.isValid())
         return {};
-    const int type = value.metaType().id();
+    const int type = value.userType();
     if (isNumeric(value)) {
         if (!pattern.isEmpty())
             return patterns.formatFloat(pattern, value.toDouble());

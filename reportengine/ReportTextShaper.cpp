@@ -19,7 +19,11 @@ ReportTextShaper::StyleFont &ReportTextShaper::styleFont(int style)
         const QFont &font = m_document.style(style).font;
         StyleFont styleFont;
         styleFont.raw = ReportTextMetrics::measuringFont(font);
+        // The ascent is taken at the large measuring size and scaled: Qt 5 rounds a font's ascent to
+        // whole pixels of its size, which at the size of a PDF point moves the text by up to half a point.
+        const double ascentPerPixel = styleFont.raw.ascent() / styleFont.raw.pixelSize();
         styleFont.raw.setPixelSize(font.pointSizeF() * MmPerPoint * m_scale);
+        styleFont.ascent = ascentPerPixel * styleFont.raw.pixelSize();
         it = m_fonts.insert(style, styleFont);
     }
     return it.value();
@@ -124,7 +128,7 @@ bool ReportTextShaper::shape(const PagePrimitive &p, const QString &text, Shaped
         width += a;
     shaped.width = width;
     shaped.x = alignedX(p, width);
-    shaped.baseline = p.y * m_scale + font.raw.ascent();
+    shaped.baseline = p.y * m_scale + font.ascent;
     return true;
 }
 

@@ -65,6 +65,7 @@ private:
     struct StyleFont
     {
         QRawFont raw;
+        double ascent = 0; // at raw's size, unrounded
         std::array<Glyph, 256> latin1;
         std::array<bool, 256> latin1Known{};
         QHash<char16_t, Glyph> others;
