@@ -226,8 +226,9 @@ void DatabaseConnection::openServer(const ServerAddress &address)
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
         throw R13Error(QStringLiteral("Esta instalação não tem o driver PostgreSQL do Qt (QPSQL, pacote "
-                                      "libqt6sql6-psql): não é possível conectar ao servidor %1.")
-                           .arg(address.displayName()));
+                                      "libqt%2sql%2-psql): não é possível conectar ao servidor %1.")
+                           .arg(address.displayName())
+                           .arg(QT_VERSION_MAJOR));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
         db.setHostName(address.host);

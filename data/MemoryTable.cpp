@@ -29,7 +29,7 @@ QVariant normaliseFieldValue(FieldType type, const QVariant &value, const QStrin
     if (!value.isValid() || value.isNull())
         return QVariant();
     const FormatSettings &formats = FormatSettings::instance();
-    const int typeId = value.typeId();
+    const int typeId = value.userType();
     const bool isText = typeId == QMetaType::QString;
     switch (type) {
     case FieldType::Integer: {
@@ -122,7 +122,7 @@ bool locateMatches(const MemoryTable &table, int row, int column, FieldType type
     case FieldType::Float: {
         double number = 0;
         bool ok = false;
-        if (wanted.typeId() == QMetaType::QString)
+        if (wanted.userType() == QMetaType::QString)
             ok = FormatSettings::instance().strToFloat(wanted.toString(), &number);
         else
             number = wanted.toDouble(&ok);

@@ -2,6 +2,7 @@
 
 #include "data/R13Error.h"
 #include "data/SqlDialect.h"
+#include "format/QtCompat.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -65,7 +66,7 @@ MemoryTableLoader::MemoryTableLoader(MemoryTable &table, const QSqlRecord &recor
 {
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField field = record.field(i);
-        const auto type = QMetaType::Type(field.metaType().id());
+        const auto type = QMetaType::Type(QtCompat::fieldTypeId(field));
         m_builders[size_t(i)].declared = m_typesFromValues ? (isWholeType(type)               ? FieldType::Integer
                                                               : isNumericType(type)           ? FieldType::Float
                                                               : type == QMetaType::QByteArray ? FieldType::Blob
@@ -84,7 +85,7 @@ void MemoryTableLoader::addRow(const QSqlQuery &query)
             builder.cells.push_back(0);
             continue;
         }
-        switch (value.typeId()) {
+        switch (value.userType()) {
         case QMetaType::LongLong:
         case QMetaType::Int:
         case QMetaType::UInt:

@@ -1,3 +1,4 @@
+#include "format/FormatPatterns.h"
 #include "format/FormatSettings.h"
 
 namespace {
@@ -25,18 +26,16 @@ QString FormatSettings::formatDateTime(const QString &format, const QDateTime &v
     return formatDateTime(format, value.date(), value.time());
 }
 
-QString FormatSettings::formatDateTime(const QString &format, QDate date, QTime time) const
+DateTimePattern::DateTimePattern(const QString &format)
 {
-    if (!date.isValid() || !time.isValid())
-        return QString();
-    QString out;
+    using Kind = Piece::Kind;
     bool afterHour = false;
     const qsizetype n = format.size();
     for (qsizetype i = 0; i < n;) {
         const QChar c = format.at(i);
         if (c == u'\'' || c == u'"') {
             const qsizetype end = format.indexOf(c, i + 1);
-            out += format.mid(i + 1, (end < 0 ? n : end) - i - 1);
+            m_pieces.append({Kind::Text, 0, format.mid(i + 1, (end < 0 ? n : end) - i - 1)});
             i = end < 0 ? n : end + 1;
             continue;
         }
@@ -44,40 +43,87 @@ QString FormatSettings::formatDateTime(const QString &format, QDate date, QTime 
         qsizetype run = 1;
         while (i + run < n && lowerLetter(format.at(i + run)) == letter)
             ++run;
-        const auto number = [&out](int value, int width) { out += QString::number(value).rightJustified(width, u'0'); };
         const int width = run >= 2 ? 2 : 1;
         bool isHour = false;
         if (letter == u'd') {
-            number(date.day(), width);
+            m_pieces.append({Kind::Day, width, {}});
         } else if (letter == u'y') {
-            if (run >= 3)
-                number(date.year(), 4);
-            else
-                number(date.year() % 100, 2);
+            m_pieces.append(run >= 3 ? Piece{Kind::Year, 4, {}} : Piece{Kind::ShortYear, 2, {}});
         } else if (letter == u'm') {
-            number(minutesAt(format, i + run, afterHour) ? time.minute() : date.month(), width);
+            m_pieces.append({minutesAt(format, i + run, afterHour) ? Kind::Minute : Kind::Month, width, {}});
         } else if (letter == u'h') {
-            number(time.hour(), width);
+            m_pieces.append({Kind::Hour, width, {}});
             isHour = true;
         } else if (letter == u'n') {
-            number(time.minute(), width);
+            m_pieces.append({Kind::Minute, width, {}});
         } else if (letter == u's') {
-            number(time.second(), width);
+            m_pieces.append({Kind::Second, width, {}});
         } else if (letter == u'z') {
-            number(time.msec(), run >= 2 ? 3 : 1);
+            m_pieces.append({Kind::Millisecond, run >= 2 ? 3 : 1, {}});
         } else if (c == u'/') {
-            out += QString(run, dateSeparator);
+            m_pieces.append({Kind::DateSeparator, int(run), {}});
         } else if (c == u':') {
-            out += QString(run, timeSeparator);
+            m_pieces.append({Kind::TimeSeparator, int(run), {}});
         } else {
-            out += format.mid(i, run);
+            m_pieces.append({Kind::Text, 0, format.mid(i, run)});
             i += run;
             continue;
         }
         afterHour = isHour;
         i += run;
     }
+}
+
+QString DateTimePattern::format(QDate date, QTime time, const FormatSettings &settings) const
+{
+    using Kind = Piece::Kind;
+    if (!date.isValid() || !time.isValid())
+        return QString();
+    QString out;
+    const auto number = [&out](int value, int width) { out += QString::number(value).rightJustified(width, u'0'); };
+    for (const Piece &piece : m_pieces) {
+        switch (piece.kind) {
+        case Kind::Text:
+            out += piece.text;
+            break;
+        case Kind::Day:
+            number(date.day(), piece.width);
+            break;
+        case Kind::Month:
+            number(date.month(), piece.width);
+            break;
+        case Kind::Year:
+            number(date.year(), piece.width);
+            break;
+        case Kind::ShortYear:
+            number(date.year() % 100, piece.width);
+            break;
+        case Kind::Hour:
+            number(time.hour(), piece.width);
+            break;
+        case Kind::Minute:
+            number(time.minute(), piece.width);
+            break;
+        case Kind::Second:
+            number(time.second(), piece.width);
+            break;
+        case Kind::Millisecond:
+            number(time.msec(), piece.width);
+            break;
+        case Kind::DateSeparator:
+            out += QString(piece.width, settings.dateSeparator);
+            break;
+        case Kind::TimeSeparator:
+            out += QString(piece.width, settings.timeSeparator);
+            break;
+        }
+    }
     return out;
+}
+
+QString FormatSettings::formatDateTime(const QString &format, QDate date, QTime time) const
+{
+    return DateTimePattern(format).format(date, time, *this);
 }
 
 QString FormatSettings::dateToStr(const QDate &date) const

@@ -1,3 +1,4 @@
+#include "format/FormatPatterns.h"
 #include "format/FormatSettings.h"
 
 #include <QStringList>
@@ -8,30 +9,12 @@
 
 namespace {
 
-// One section of a number format, e.g. "#,0.000" or "-#,0.000".
-struct NumberSection
-{
-    QString prefix;
-    QString suffix;
-    int minIntegerDigits = 0;
-    int minDecimals = 0;
-    int maxDecimals = 0;
-    bool grouping = false;
-    bool hasDigits = false;
-};
-
-struct NumberFormat
-{
-    std::array<NumberSection, 3> sections;
-    bool hasPositiveSection = false;
-    bool hasNegativeSection = false;
-    bool hasZeroSection = false;
-};
+using Section = NumberPattern::Section;
 
 // Splits "positive;negative;zero"; a ";" inside quotes belongs to the text.
 QStringList splitSections(const QString &format)
 {
-    QStringList sections(1);
+    QStringList sections{QString()};
     QChar quote;
     for (const QChar c : format) {
         if (!quote.isNull()) {
@@ -48,9 +31,9 @@ QStringList splitSections(const QString &format)
     return sections;
 }
 
-NumberSection parseSection(const QString &text)
+Section parseSection(const QString &text)
 {
-    NumberSection s;
+    Section s;
     bool afterPoint = false;
     QChar quote;
     for (const QChar c : text) {
@@ -84,18 +67,6 @@ NumberSection parseSection(const QString &text)
     return s;
 }
 
-NumberFormat parseFormat(const QString &format)
-{
-    const QStringList texts = splitSections(format);
-    NumberFormat parsed;
-    for (qsizetype i = 0; i < std::min<qsizetype>(3, texts.size()); ++i)
-        parsed.sections[i] = parseSection(texts.at(i));
-    parsed.hasPositiveSection = !texts.at(0).isEmpty();
-    parsed.hasNegativeSection = texts.size() > 1 && !texts.at(1).isEmpty();
-    parsed.hasZeroSection = texts.size() > 2 && !texts.at(2).isEmpty();
-    return parsed;
-}
-
 // The decimal digits of a magnitude rounded half away from zero to `decimals` places.
 struct RoundedDigits
 {
@@ -123,11 +94,12 @@ RoundedDigits roundDigits(double magnitude, int decimals)
     const bool roundUp = digits.size() > kept && digits.at(kept) >= u'5';
     digits.truncate(kept);
     if (roundUp) {
+        QChar *digit = digits.data();
         qsizetype i = kept - 1;
-        while (i >= 0 && digits.at(i) == u'9')
-            digits[i--] = u'0';
+        while (i >= 0 && digit[i] == u'9')
+            digit[i--] = u'0';
         if (i >= 0) {
-            digits[i] = QChar(digits.at(i).unicode() + 1);
+            digit[i] = QChar(digit[i].unicode() + 1);
         } else {
             digits.prepend(u'1');
             ++integerDigits;
@@ -139,7 +111,7 @@ RoundedDigits roundDigits(double magnitude, int decimals)
     return rounded;
 }
 
-QString applySection(const NumberSection &s, RoundedDigits digits, const FormatSettings &settings)
+QString applySection(const Section &s, RoundedDigits digits, const FormatSettings &settings)
 {
     if (!s.hasDigits)
         return s.prefix + s.suffix;
@@ -160,19 +132,33 @@ QString applySection(const NumberSection &s, RoundedDigits digits, const FormatS
 
 } // namespace
 
-QString FormatSettings::formatFloat(const QString &format, double value) const
+NumberPattern::NumberPattern(const QString &format)
 {
-    const NumberFormat parsed = parseFormat(format);
-    if (!parsed.hasPositiveSection || !std::isfinite(value))
-        return floatToStr(value);
+    const QStringList texts = splitSections(format);
+    for (qsizetype i = 0; i < std::min<qsizetype>(3, texts.size()); ++i)
+        m_sections[i] = parseSection(texts.at(i));
+    m_hasPositiveSection = !texts.at(0).isEmpty();
+    m_hasNegativeSection = texts.size() > 1 && !texts.at(1).isEmpty();
+    m_hasZeroSection = texts.size() > 2 && !texts.at(2).isEmpty();
+}
+
+QString NumberPattern::format(double value, const FormatSettings &settings) const
+{
+    if (!m_hasPositiveSection || !std::isfinite(value))
+        return settings.floatToStr(value);
     const bool negative = value < 0;
-    const int index = negative && parsed.hasNegativeSection ? 1 : 0;
-    const NumberSection &section = parsed.sections[index];
+    const int index = negative && m_hasNegativeSection ? 1 : 0;
+    const Section &section = m_sections[index];
     const RoundedDigits digits = roundDigits(std::fabs(value), section.maxDecimals);
     if (digits.isZero()) {
-        const NumberSection &zero = parsed.sections[parsed.hasZeroSection ? 2 : 0];
-        return applySection(zero, roundDigits(0.0, zero.maxDecimals), *this);
+        const Section &zero = m_sections[m_hasZeroSection ? 2 : 0];
+        return applySection(zero, roundDigits(0.0, zero.maxDecimals), settings);
     }
-    const QString text = applySection(section, digits, *this);
+    const QString text = applySection(section, digits, settings);
     return negative && index == 0 ? u'-' + text : text;
+}
+
+QString FormatSettings::formatFloat(const QString &format, double value) const
+{
+    return NumberPattern(format).format(value, *this);
 }

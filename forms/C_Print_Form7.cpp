@@ -145,7 +145,9 @@ bool TCF_Print_Form7::refusedFocusFor(QEvent *event)
         return false;
     }
     QWidget *focused = focusWidget();
-    QWidget *next = focusTargetAt(static_cast<QSinglePointEvent *>(event)->position().toPoint(), policy);
+    const QPoint at = event->type() == QEvent::Wheel ? static_cast<QWheelEvent *>(event)->position().toPoint()
+                                                     : static_cast<QMouseEvent *>(event)->pos();
+    QWidget *next = focusTargetAt(at, policy);
     if (!focused || !next || next == focused || next->isAncestorOf(focused) || focused->isAncestorOf(next))
         return false;
     return !moveFocus(nullptr);

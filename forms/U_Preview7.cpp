@@ -1,6 +1,7 @@
 #include "forms/U_Preview7.h"
 
 #include "format/FormatSettings.h"
+#include "format/QtCompat.h"
 #include "data/R13Error.h"
 #include "forms/ErrorReport.h"
 #include "forms/PreviewFind.h"
@@ -75,7 +76,7 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     connect(viewer, &ReportViewer::pageChanged, this, &TCF_Preview7::ppViewer1PageChange);
     connect(viewer, &ReportViewer::statusChanged, this, &TCF_Preview7::ppViewer1StatusChange);
     connect(viewer, &ReportViewer::generationFailed, this, &TCF_Preview7::reportGenerationFailure);
-    connect(ui->AdrockComboBox1, &QComboBox::activated, this, &TCF_Preview7::AdrockComboBox1Change);
+    connect(ui->AdrockComboBox1, qOverload<int>(&QComboBox::activated), this, &TCF_Preview7::AdrockComboBox1Change);
     connect(ui->SpeedButton3, &QToolButton::clicked, this, &TCF_Preview7::SpeedButton3Click);
     connect(ui->SpeedButton4, &QToolButton::clicked, this, &TCF_Preview7::SpeedButton4Click);
     connect(ui->SpeedButton5, &QToolButton::clicked, this, &TCF_Preview7::SpeedButton5Click);
@@ -416,7 +417,7 @@ bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
     }
     if ((watched == ui->NumEdit1 || watched == ui->edtLocaliza) && event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        const QKeySequence pressed(key->keyCombination());
+        const QKeySequence pressed(QtCompat::keyCombination(*key));
         for (const QAction *action : actions()) {
             if (!action->shortcut().isEmpty() && action->shortcut().matches(pressed) == QKeySequence::ExactMatch)
                 return true;

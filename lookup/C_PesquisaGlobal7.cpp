@@ -23,7 +23,7 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent)
     : LookupDialog(parent), ui(std::make_unique<Ui::F_PesquisaGlobal7>())
 {
     ui->setupUi(this);
-    setUpLookup(LookupSql::plainWrapping, ui->DBGrid1,
+    setUpLookup(LookupSql::plainWrapping(), ui->DBGrid1,
                 {{this, ui->PopupMenu1}, {ui->DBGrid1, ui->PopupMenu1}, {ui->Word_Search, ui->PopupMenu2}});
     ui->DBGrid1->horizontalHeader()->setSectionsClickable(true);
     connect(ui->DBGrid1, &QTableView::doubleClicked, this, &TF_PesquisaGlobal7::DBGrid1DblClick);

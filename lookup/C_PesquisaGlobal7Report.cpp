@@ -47,7 +47,7 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent)
     : SelectionLookupDialog(parent), ui(std::make_unique<Ui::F_PesquisaGlobal7Report>())
 {
     ui->setupUi(this);
-    setUpLookup(LookupSql::namedWrapping, ui->cxGrid1DBTableView1,
+    setUpLookup(LookupSql::namedWrapping(), ui->cxGrid1DBTableView1,
                 {{this, ui->PopupMenu1}, {ui->Word_Search, ui->PopupMenu2}});
     setUpSelection();
     ui->cxGrid1DBTableView1->setItemDelegate(new RowColourDelegate(
@@ -170,7 +170,7 @@ QStringList TF_PesquisaGlobal7Report::searchStatement()
     }
     // The WHERE area starts afresh; the status condition follows the ORDER BY marker, a comment,
     // so it continues the WHERE clause.
-    QStringList lines = LookupSql::wrap(LookupSql::namedWrapping, parametrosPesquisa.Sql);
+    QStringList lines = LookupSql::wrap(LookupSql::namedWrapping(), parametrosPesquisa.Sql);
     if (statusFilterShown()) {
         const QString status = parametrosPesquisa.nomeCampoAtivo;
         if (ativos && !inativos)

@@ -15,7 +15,7 @@ TF_PesquisaMultiplaSelecao7::TF_PesquisaMultiplaSelecao7(QWidget *parent)
     : SelectionLookupDialog(parent), ui(std::make_unique<Ui::F_PesquisaMultiplaSelecao7>())
 {
     ui->setupUi(this);
-    setUpLookup(LookupSql::plainWrapping, ui->cxGrid1DBTableView1,
+    setUpLookup(LookupSql::plainWrapping(), ui->cxGrid1DBTableView1,
                 {{this, ui->PopupMenu1}, {ui->Word_Search, ui->PopupMenu2}});
     setUpSelection();
     setCheckField(Sel);

@@ -11,7 +11,7 @@ QStringList operators()
 
 QStringList wrap(const Wrapping &wrapping, const QString &sql, const QString &orderField)
 {
-    QStringList lines{wrapping.head, sql, wrapping.tail, WhereMarker, OrderByMarker};
+    QStringList lines{wrapping.head, sql, wrapping.tail, whereMarker(), orderByMarker()};
     const QString order = orderField.trimmed();
     if (!order.isEmpty())
         lines << orderByLine(order);
@@ -30,18 +30,18 @@ int findMarker(const QStringList &lines, const QString &marker)
 
 void spliceWhere(QStringList &lines, const QString &whereLine)
 {
-    const int where = findMarker(lines, WhereMarker);
-    const int orderBy = findMarker(lines, OrderByMarker);
+    const int where = findMarker(lines, whereMarker());
+    const int orderBy = findMarker(lines, orderByMarker());
     if (orderBy > where)
-        lines.remove(where, orderBy - where);
-    lines.insert(where, WhereMarker);
+        lines.erase(lines.begin() + where, lines.begin() + orderBy);
+    lines.insert(where, whereMarker());
     lines.insert(where + 1, whereLine);
 }
 
 void replaceOrderBy(QStringList &lines, const QString &fieldName)
 {
-    lines.resize(findMarker(lines, OrderByMarker));
-    lines << OrderByMarker << orderByLine(fieldName);
+    lines = lines.mid(0, findMarker(lines, orderByMarker()));
+    lines << orderByMarker() << orderByLine(fieldName);
 }
 
 QString orderByLine(const QString &fieldName)

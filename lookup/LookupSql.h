@@ -25,8 +25,18 @@ enum class CaseOption {
 // column names are the statement's own field names, quoted as identifiers.
 namespace LookupSql {
 
-inline const QString WhereMarker = QStringLiteral("/* Clausula WHERE */");
-inline const QString OrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
+// The constants are made on first use: the library opens its lookup windows while it is being loaded,
+// before the constants of other files are sure to exist.
+inline const QString &whereMarker()
+{
+    static const QString marker = QStringLiteral("/* Clausula WHERE */");
+    return marker;
+}
+inline const QString &orderByMarker()
+{
+    static const QString marker = QStringLiteral("/* Clausula ORDER BY */");
+    return marker;
+}
 
 // The search operators offered to the user, in their list order.
 QStringList operators();
@@ -38,9 +48,17 @@ struct Wrapping
     QString tail;
 };
 // The single- and multiple-selection dialogs select every column of the caller's rows...
-inline const Wrapping plainWrapping{QStringLiteral("SELECT * FROM ("), QStringLiteral(")")};
+inline const Wrapping &plainWrapping()
+{
+    static const Wrapping wrapping{QStringLiteral("SELECT * FROM ("), QStringLiteral(")")};
+    return wrapping;
+}
 // ...the report dialog names those rows T.
-inline const Wrapping namedWrapping{QStringLiteral("SELECT T.*  FROM ("), QStringLiteral(") T ")};
+inline const Wrapping &namedWrapping()
+{
+    static const Wrapping wrapping{QStringLiteral("SELECT T.*  FROM ("), QStringLiteral(") T ")};
+    return wrapping;
+}
 
 // The statement as a dialog opens it; with an order field (surrounding blanks removed), an
 // ORDER BY line follows the markers.

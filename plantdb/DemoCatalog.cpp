@@ -1,5 +1,6 @@
 #include "plantdb/DemoCatalog.h"
 
+#include "format/QtCompat.h"
 #include "plantdb/DemoLogo.h"
 #include "plantdb/TableWriter.h"
 
@@ -13,12 +14,12 @@ namespace {
 
 QVariant text(const char *value)
 {
-    return value ? QVariant(QString::fromUtf8(value)) : QVariant(QMetaType::fromType<QString>());
+    return value ? QVariant(QString::fromUtf8(value)) : QtCompat::nullOf<QString>();
 }
 
 QVariant integerOrNull(int value, bool isNull)
 {
-    return isNull ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(value);
+    return isNull ? QtCompat::nullOf<qlonglong>() : QVariant(value);
 }
 
 struct HabilitationRow
@@ -120,7 +121,7 @@ void writeCompanies(QSqlDatabase &db)
     TableWriter parametros(db, QStringLiteral("PARAMETROS"),
                            {"CODIGO_EMPRESA", "UTILIZA_DESCLASSIFICACAO_BANDA", "DATA_EMISSAO_RELATORIO"});
     for (const Company &c : companies) {
-        const QVariant logo = c.hasLogo ? QVariant(DemoLogo::bmp(c.code)) : QVariant(QMetaType::fromType<QByteArray>());
+        const QVariant logo = c.hasLogo ? QVariant(DemoLogo::bmp(c.code)) : QtCompat::nullOf<QByteArray>();
         empresa.insert({c.code, text(c.name), c.sif, text(c.city), text(c.state), logo});
         if (c.hasParameters)
             parametros.insert(
@@ -134,7 +135,7 @@ void writeStorage(QSqlDatabase &db)
                        {"ID_CAMARA", "CODIGO_EMPRESA", "NUMERO_CAMARA", "DESCRICAO", "TIPO_CAMARA"});
     TableWriter endereco(db, QStringLiteral("ENDERECO_ALMOXARIFADO"),
                          {"ID_ENDERECO_ALMOXARIFADO", "CODIGO_EMPRESA", "DESCRICAO", "ID_CAMARA"});
-    const QVariant noChamber(QMetaType::fromType<qlonglong>());
+    const QVariant noChamber = QtCompat::nullOf<qlonglong>();
     for (const Company &c : companies) {
         int index = 0;
         for (const ChamberRow &chamber : chambers)

@@ -1,5 +1,6 @@
 #include "plantdb/DemoProduction.h"
 
+#include "format/QtCompat.h"
 #include "plantdb/DemoCatalog.h"
 
 #include <QSqlDatabase>
@@ -26,8 +27,8 @@ enum Counter {
 
 enum Piece { Hindquarter, Forequarter, Ponta };
 
-const QVariant nullInteger(QMetaType::fromType<qlonglong>());
-const QVariant nullText(QMetaType::fromType<QString>());
+const QVariant nullInteger = QtCompat::nullOf<qlonglong>();
+const QVariant nullText = QtCompat::nullOf<QString>();
 
 constexpr int hour = 3600;
 constexpr int carcassesPerEntryBatch = 20;

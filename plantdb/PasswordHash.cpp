@@ -28,7 +28,7 @@ bool equalConstantTime(const QByteArray &a, const QByteArray &b)
         return false;
     unsigned char difference = 0;
     for (qsizetype i = 0; i < a.size(); ++i)
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+        difference |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
     return difference == 0;
 }
 

@@ -112,7 +112,7 @@ void moveIntoPlace(const QString &from, const QString &to, bool overwrite)
     std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
     if (error)
         throw R13Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                           .arg(to, QString::fromLocal8Bit(error.message())));
+                           .arg(to, QString::fromLocal8Bit(error.message().c_str())));
 }
 
 } // namespace

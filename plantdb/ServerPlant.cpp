@@ -199,7 +199,7 @@ void appendCopyValue(QByteArray &out, const QVariant &value)
         out += "\\N";
         return;
     }
-    switch (value.typeId()) {
+    switch (value.userType()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
         out += QByteArray::number(value.toLongLong());

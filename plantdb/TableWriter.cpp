@@ -18,9 +18,10 @@ TableWriter::TableWriter(QSqlDatabase &db, const QString &table, std::initialize
     QStringList names;
     for (const char *column : columns)
         names << QLatin1String(column);
-    const QStringList marks(m_columnCount, QStringLiteral("?"));
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table, names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+    QString marks = QStringLiteral("?, ").repeated(m_columnCount);
+    marks.chop(2);
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1String(", ")), marks);
     if (!m_query.prepare(sql))
         throw DatabaseError(m_query.lastError().text());
 }

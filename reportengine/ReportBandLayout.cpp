@@ -197,7 +197,7 @@ double ReportBandLayout::naturalHeight(const ElementSnapshot &e, bool followCont
         if (placed.lines.size() <= fit)
             return e.d.height;
         if (!followContent) {
-            placed.lines.resize(fit);
+            placed.lines = placed.lines.mid(0, fit);
             return e.d.height;
         }
         return e.d.height + double(placed.lines.size() - fit) * lineHeight;
@@ -375,7 +375,7 @@ void ReportBandLayout::shrinkToFit(const ElementSnapshot &e, PagePrimitive &p)
     p.y += m_metrics.ascent(e.d.font) - m_metrics.ascent(font);
 }
 
-QString ReportBandLayout::text(const ElementSnapshot &e, const Row &row) const
+QString ReportBandLayout::text(const ElementSnapshot &e, const Row &row)
 {
     auto fieldValue = [&]() -> QVariant {
         if (!row.data || e.field < 0 || row.row < 0 || row.row >= row.data->rowCount())
@@ -401,18 +401,18 @@ QString ReportBandLayout::text(const ElementSnapshot &e, const Row &row) const
             return m_format.formatFloat(e.d.displayFormat, slot.value);
         if (slot.type == ElementData::CalcType::Count)
             return QString::number(qint64(slot.value));
-        return m_format.floatToStr(slot.value);
+        return m_format.settings().floatToStr(slot.value);
     }
     case Kind::SystemVariable:
         switch (e.d.systemVariable) {
         case ElementData::SystemVariable::PrintDateTime:
-            return e.d.displayFormat.isEmpty() ? m_format.dateTimeStamp(m_printTime)
+            return e.d.displayFormat.isEmpty() ? m_format.settings().dateTimeStamp(m_printTime)
                                                : m_format.formatDateTime(e.d.displayFormat, m_printTime);
         case ElementData::SystemVariable::PrintDate:
-            return e.d.displayFormat.isEmpty() ? m_format.dateToStr(m_printTime.date())
+            return e.d.displayFormat.isEmpty() ? m_format.settings().dateToStr(m_printTime.date())
                                                : m_format.formatDateTime(e.d.displayFormat, m_printTime);
         case ElementData::SystemVariable::PrintTime:
-            return e.d.displayFormat.isEmpty() ? m_format.timeToStr(m_printTime.time())
+            return e.d.displayFormat.isEmpty() ? m_format.settings().timeToStr(m_printTime.time())
                                                : m_format.formatDateTime(e.d.displayFormat, m_printTime);
         case ElementData::SystemVariable::PageNumber:
             return e.d.displayFormat.isEmpty() ? QStringLiteral("%1") : e.d.displayFormat;

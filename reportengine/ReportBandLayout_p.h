@@ -78,12 +78,12 @@ private:
     double subReportHeight(const SubReportSnapshot &sub, double x, double y, QVector<PagePrimitive> *out);
     void draw(const ElementSnapshot &e, const Placed &placed, double containerHeight, bool followContent,
               const Row &row, double x, double y, QVector<PagePrimitive> *out);
-    QString text(const ElementSnapshot &e, const Row &row) const;
+    QString text(const ElementSnapshot &e, const Row &row);
     void shrinkToFit(const ElementSnapshot &e, PagePrimitive &p);
 
     ReportTextMetrics &m_metrics;
     ReportDocument &m_document;
-    FormatSettings m_format;
+    FormatPatterns m_format; // the display formats of this production, each read once
     QDateTime m_printTime;
     // While a band split before its parts printed whole is laid out: where those parts stand.
     QVector<BandContent::WholePart> *m_wholeParts = nullptr;

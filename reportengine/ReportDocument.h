@@ -1,5 +1,7 @@
 #pragma once
 
+#include "format/QtCompat.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QFont>

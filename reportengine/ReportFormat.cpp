@@ -6,7 +6,7 @@ namespace ReportFormat {
 
 bool isNumeric(const QVariant &value)
 {
-    switch (value.metaType().id()) {
+    switch (value.userType()) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -23,14 +23,15 @@ bool isNumeric(const QVariant &value)
     }
 }
 
-QString formatValue(const QVariant &value, const QString &pattern, const FormatSettings &settings)
+QString formatValue(const QVariant &value, const QString &pattern, FormatPatterns &patterns)
 {
+    const FormatSettings &settings = patterns.settings();
     if (value.isNull() || !value.isValid())
         return {};
-    const int type = value.metaType().id();
+    const int type = value.userType();
     if (isNumeric(value)) {
         if (!pattern.isEmpty())
-            return settings.formatFloat(pattern, value.toDouble());
+            return patterns.formatFloat(pattern, value.toDouble());
         if (type == QMetaType::Double || type == QMetaType::Float)
             return settings.floatToStr(value.toDouble());
         return value.toString();
@@ -38,18 +39,24 @@ QString formatValue(const QVariant &value, const QString &pattern, const FormatS
     switch (type) {
     case QMetaType::QDate:
         return pattern.isEmpty() ? settings.dateToStr(value.toDate())
-                                 : settings.formatDateTime(pattern, value.toDate());
+                                 : patterns.formatDateTime(pattern, value.toDate());
     case QMetaType::QDateTime: {
         const QDateTime dateTime = value.toDateTime();
         return pattern.isEmpty() ? settings.dateTimeToStr(dateTime)
-                                 : settings.formatDateTime(pattern, dateTime.date(), dateTime.time());
+                                 : patterns.formatDateTime(pattern, dateTime.date(), dateTime.time());
     }
     case QMetaType::QTime:
         return pattern.isEmpty() ? settings.timeToStr(value.toTime())
-                                 : settings.formatDateTime(pattern, QDate(1899, 12, 30), value.toTime());
+                                 : patterns.formatDateTime(pattern, QDate(1899, 12, 30), value.toTime());
     default:
         return value.toString();
     }
+}
+
+QString formatValue(const QVariant &value, const QString &pattern, const FormatSettings &settings)
+{
+    FormatPatterns patterns(settings);
+    return formatValue(value, pattern, patterns);
 }
 
 } // namespace ReportFormat

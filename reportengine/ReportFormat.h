@@ -1,5 +1,6 @@
 #pragma once
 
+#include "format/FormatPatterns.h"
 #include "format/FormatSettings.h"
 
 #include <QString>
@@ -13,6 +14,8 @@ namespace ReportFormat {
 // integers as digits and other numbers in general form; dates and times with the display format
 // when given, else as short dates (date-times with the time unless midnight) and times hh:nn:ss;
 // texts unchanged; null empty.
+QString formatValue(const QVariant &value, const QString &pattern, FormatPatterns &patterns);
+// The same, reading the display format for this value alone.
 QString formatValue(const QVariant &value, const QString &pattern, const FormatSettings &settings);
 bool isNumeric(const QVariant &value);
 

@@ -37,10 +37,11 @@ void put32(QByteArray &data, quint32 value)
 
 void set32(QByteArray &data, qsizetype at, quint32 value)
 {
-    data[at] = char(value >> 24);
-    data[at + 1] = char((value >> 16) & 0xff);
-    data[at + 2] = char((value >> 8) & 0xff);
-    data[at + 3] = char(value & 0xff);
+    char *bytes = data.data() + at;
+    bytes[0] = char(value >> 24);
+    bytes[1] = char((value >> 16) & 0xff);
+    bytes[2] = char((value >> 8) & 0xff);
+    bytes[3] = char(value & 0xff);
 }
 
 void padTo4(QByteArray &data)
@@ -224,7 +225,7 @@ QByteArray ReportPdfFont::toUnicode() const
                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
                       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     for (qsizetype from = 0; from < mapped.size(); from += 100) { // at most 100 entries a block
-        const qsizetype to = std::min(from + 100, mapped.size());
+        const qsizetype to = std::min<qsizetype>(from + 100, mapped.size());
         cmap += QByteArray::number(to - from) + " beginbfchar\n";
         for (qsizetype i = from; i < to; ++i) {
             cmap += '<' + hex16(mapped.at(i).first) + "> <";

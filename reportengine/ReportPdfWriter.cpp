@@ -3,6 +3,8 @@
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportError.h"
 #include "reportengine/ReportPdfFont_p.h"
+#include "reportengine/ReportTextMetrics_p.h"
+#include "format/QtCompat.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -119,7 +121,7 @@ public:
         return int(m_offsets.size());
     }
 
-    void write(int object, QByteArrayView body)
+    void write(int object, QtCompat::ByteView body)
     {
         begin(object);
         put(body);
@@ -127,12 +129,12 @@ public:
     }
 
     // A stream object, compressed; `entries` are further entries of its dictionary.
-    void writeStream(int object, const QByteArray &entries, QByteArrayView data)
+    void writeStream(int object, const QByteArray &entries, QtCompat::ByteView data)
     {
         // qCompress puts the unpacked size before the zlib stream.
         const QByteArray packed =
             qCompress(reinterpret_cast<const uchar *>(data.data()), data.size(), CompressionLevel);
-        const QByteArrayView stream = QByteArrayView(packed).sliced(4);
+        const QtCompat::ByteView stream = QtCompat::ByteView(packed).sliced(4);
         begin(object);
         put("<< /Length " + QByteArray::number(stream.size()) + " /Filter /FlateDecode " + entries + " >>\nstream\n");
         put(stream);
@@ -159,7 +161,7 @@ private:
         put(QByteArray::number(object) + " 0 obj\n");
     }
 
-    void put(QByteArrayView bytes)
+    void put(QtCompat::ByteView bytes)
     {
         if (m_out.write(bytes.data(), bytes.size()) != bytes.size())
             throw ReportError(m_failure);
@@ -263,7 +265,7 @@ void ReportPdfWriter::addTexts(QByteArray &content, qsizetype from, qsizetype to
                 pdfFont.use(m_shaped.glyphs.at(g), !oneGlyphPerCharacter ? QStringView()
                                                    : ReportTextShaper::showsAsSpace(text.at(g))
                                                        ? QStringView(u" ")
-                                                       : QStringView(text).sliced(g, 1));
+                                                       : QStringView(text).mid(g, 1));
             x = m_shaped.x;
             baseline = m_shaped.baseline;
             width = m_shaped.width;
@@ -310,7 +312,7 @@ std::tuple<double, double, double> ReportPdfWriter::addFallbackText(QByteArray &
         QVector<qreal> advances;
     };
     QVector<Piece> pieces;
-    double width = 0, ascent = m_shaper.font(p.style).ascent();
+    double width = 0, ascent = m_shaper.ascent(p.style);
     for (const QGlyphRun &run : std::as_const(runs)) {
         Piece piece{run.rawFont(), run.glyphIndexes(), {}};
         piece.raw.setPixelSize(styleFont.pointSizeF() * UnitsPerPoint);
@@ -318,7 +320,7 @@ std::tuple<double, double, double> ReportPdfWriter::addFallbackText(QByteArray &
             piece.advances.append(a.x());
             width += a.x();
         }
-        ascent = std::max(ascent, piece.raw.ascent());
+        ascent = std::max(ascent, ReportTextMetrics::verticalMetrics(piece.raw).ascent * piece.raw.pixelSize());
         pieces.append(piece);
     }
     const double left = m_shaper.alignedX(p, width);
@@ -498,7 +500,7 @@ void ReportPdfWriter::writeResources()
         m_objects->write(type0, "<< /Type /Font /Subtype /Type0 /BaseFont " + name +
                                     " /Encoding /Identity-H /DescendantFonts [" + ref(cidFont) + "] /ToUnicode " +
                                     ref(toUnicode) + " >>");
-        fonts += "/F" + QByteArray::number(i) + ' ' + ref(type0) + ' ';
+        fonts += "/F" + QByteArray::number(qulonglong(i)) + ' ' + ref(type0) + ' ';
     }
     for (auto it = m_imageObjects.cbegin(); it != m_imageObjects.cend(); ++it)
         images += "/Im" + QByteArray::number(it.key()) + ' ' + ref(it.value()) + ' ';

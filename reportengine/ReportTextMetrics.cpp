@@ -1,5 +1,7 @@
 #include "reportengine/ReportTextMetrics_p.h"
 
+#include <QtEndian>
+
 namespace ReportEngine {
 
 namespace {
@@ -17,11 +19,28 @@ QRawFont ReportTextMetrics::measuringFont(const QFont &font)
     return raw;
 }
 
-const QRawFont &ReportTextMetrics::rawFont(const QFont &font)
+ReportTextMetrics::VerticalMetrics ReportTextMetrics::verticalMetrics(const QRawFont &raw)
+{
+    // head: unitsPerEm at byte 18; hhea: ascender and descender (signed, below the baseline) at 4 and 6.
+    const QByteArray head = raw.fontTable("head");
+    const QByteArray hhea = raw.fontTable("hhea");
+    const auto at = [](const QByteArray &table, int offset) {
+        return qFromBigEndian<quint16>(reinterpret_cast<const uchar *>(table.constData()) + offset);
+    };
+    if (head.size() >= 20 && hhea.size() >= 8 && at(head, 18) > 0) {
+        const double unitsPerEm = at(head, 18);
+        return {qint16(at(hhea, 4)) / unitsPerEm, -qint16(at(hhea, 6)) / unitsPerEm};
+    }
+    return {raw.ascent() / raw.pixelSize(), raw.descent() / raw.pixelSize()}; // a font without those tables
+}
+
+const ReportTextMetrics::MeasuringFont &ReportTextMetrics::measuring(const QFont &font)
 {
     auto it = m_fonts.find(font);
-    if (it == m_fonts.end())
-        it = m_fonts.insert(font, measuringFont(font));
+    if (it == m_fonts.end()) {
+        const QRawFont raw = measuringFont(font);
+        it = m_fonts.insert(font, MeasuringFont{raw, verticalMetrics(raw)});
+    }
     return it.value();
 }
 
@@ -41,13 +60,14 @@ double ReportTextMetrics::width(const QFont &font, const QString &text)
 
 double ReportTextMetrics::lineHeight(const QFont &font)
 {
-    const QRawFont &raw = rawFont(font);
-    return (raw.ascent() + raw.descent()) * MmPerPixel;
+    const MeasuringFont &measured = measuring(font);
+    return (measured.perPixel.ascent + measured.perPixel.descent) * measured.raw.pixelSize() * MmPerPixel;
 }
 
 double ReportTextMetrics::ascent(const QFont &font)
 {
-    return rawFont(font).ascent() * MmPerPixel;
+    const MeasuringFont &measured = measuring(font);
+    return measured.perPixel.ascent * measured.raw.pixelSize() * MmPerPixel;
 }
 
 QStringList ReportTextMetrics::wrap(const QFont &font, const QString &text, double widthMm, bool keepEmptyLines)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "format/QtCompat.h"
+
 #include <QFont>
 #include <QHash>
 #include <QRawFont>
@@ -24,8 +26,23 @@ public:
     // The font as measured here; devices set their own pixel size on it.
     static QRawFont measuringFont(const QFont &font);
 
+    // A font's ascent and descent for each pixel of its size, read from its own tables: Qt 5 rounds
+    // them to whole pixels where Qt 6 does not, and a report lays out alike whichever Qt draws it.
+    struct VerticalMetrics
+    {
+        double ascent = 0;
+        double descent = 0;
+    };
+    static VerticalMetrics verticalMetrics(const QRawFont &raw);
+
 private:
-    const QRawFont &rawFont(const QFont &font);
+    struct MeasuringFont
+    {
+        QRawFont raw;
+        VerticalMetrics perPixel;
+    };
+    const MeasuringFont &measuring(const QFont &font);
+    const QRawFont &rawFont(const QFont &font) { return measuring(font).raw; }
     double advance(const QRawFont &raw, QStringView text) const;
 
     struct WrapKey
@@ -44,7 +61,7 @@ private:
         }
     };
 
-    QHash<QFont, QRawFont> m_fonts;
+    QHash<QFont, MeasuringFont> m_fonts;
     QHash<WrapKey, QStringList> m_wrapped;
 };
 

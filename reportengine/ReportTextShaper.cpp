@@ -20,6 +20,7 @@ ReportTextShaper::StyleFont &ReportTextShaper::styleFont(int style)
         StyleFont styleFont;
         styleFont.raw = ReportTextMetrics::measuringFont(font);
         styleFont.raw.setPixelSize(font.pointSizeF() * MmPerPoint * m_scale);
+        styleFont.ascent = ReportTextMetrics::verticalMetrics(styleFont.raw).ascent * styleFont.raw.pixelSize();
         it = m_fonts.insert(style, styleFont);
     }
     return it.value();
@@ -28,6 +29,11 @@ ReportTextShaper::StyleFont &ReportTextShaper::styleFont(int style)
 const QRawFont &ReportTextShaper::font(int style)
 {
     return styleFont(style).raw;
+}
+
+double ReportTextShaper::ascent(int style)
+{
+    return styleFont(style).ascent;
 }
 
 ReportTextShaper::Glyph ReportTextShaper::glyphOf(const QRawFont &raw, const QString &characters)
@@ -124,7 +130,7 @@ bool ReportTextShaper::shape(const PagePrimitive &p, const QString &text, Shaped
         width += a;
     shaped.width = width;
     shaped.x = alignedX(p, width);
-    shaped.baseline = p.y * m_scale + font.raw.ascent();
+    shaped.baseline = p.y * m_scale + font.ascent;
     return true;
 }
 

@@ -35,6 +35,8 @@ public:
 
     // The style's font at the device's size.
     const QRawFont &font(int style);
+    // From the top of the style's line to its baseline, at the device's size.
+    double ascent(int style);
 
     // `text` (the printed text of `p`) in its style's font, placed in the primitive's box by its
     // alignment. False when the font lacks a character of the text: the device then lets Qt find a
@@ -65,6 +67,7 @@ private:
     struct StyleFont
     {
         QRawFont raw;
+        double ascent = 0; // at raw's size, unrounded
         std::array<Glyph, 256> latin1;
         std::array<bool, 256> latin1Known{};
         QHash<char16_t, Glyph> others;

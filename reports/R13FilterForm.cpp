@@ -31,6 +31,14 @@
 
 using ReportEngine::Report;
 
+// The windows' images are compiled into this static library, whose files the linker takes only when
+// something names them: registered here, before a window first shows them.
+static bool registerImages()
+{
+    Q_INIT_RESOURCE(r13_reports_images);
+    return true;
+}
+
 namespace {
 
 const QString Todas = QStringLiteral("<Todas>");
@@ -83,6 +91,8 @@ R13FilterForm::R13FilterForm(R13Variant variant, QWidget *parent)
     : TCF_Print_Form7(parent), m_variant(variant), m_relatorio(new R13Report(
                                                        variant, [this] { return currentFilter(); }, this))
 {
+    static const bool imagesRegistered = registerImages();
+    Q_UNUSED(imagesRegistered);
     // The variant's resource names the window (F_RMapeamentoDesossaV7 or F_RMapeamentoDesossaV6);
     // it only names a window that has no name yet.
     setObjectName(QString());
@@ -160,7 +170,7 @@ void R13FilterForm::fitToText(QWidget *control, bool growLeft)
     if (growLeft) {
         geometry.setLeft(geometry.left() - growth);
     } else {
-        for (QWidget *other : control->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        for (QWidget *other : control->parentWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
             const QRect place = other->geometry();
             if (place.left() > geometry.right() && place.top() <= geometry.bottom() && place.bottom() >= geometry.top())
                 other->move(place.left() + growth, place.top());

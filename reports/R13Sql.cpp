@@ -168,6 +168,17 @@ public:
                ".ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA AND (PD.BANDA IS NULL OR " + q + ".BANDA = PD.BANDA)";
     }
 
+    // The order tables of the line and their production orders, read by their keys from the
+    // weighing. The unary plus (the same number on every database) keeps the embedded planner from
+    // reaching the tables through the line's index and the orders through the table's: it would then
+    // go through the reached weighings once per table or order of the line, a cost that grows with
+    // the square of a long range.
+    static QStringList ordersOfLine(const QString &pcp)
+    {
+        return {"  JOIN NORTA_PCP.TABELA_PCP " + pcp + " ON +" + pcp + ".ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO",
+                "  JOIN NORTA_PCP.ORDEM_PRODUCAO OP ON +OP.ID_TABELA_PCP = " + pcp + ".ID_TABELA_PCP"};
+    }
+
     // Sources of the carcass branches, from the line down to the habilitation. `quartered` joins
     // the quartering row (branch 1) or requires there is none (branch 2).
     static QString carcassSources(bool quartered, const QString &storage, const QString &habilitation, bool secondLine)
@@ -175,14 +186,15 @@ public:
         QStringList from{
             "  FROM NORTA_PCP.LINHA_PRODUCAO LP",
             "  JOIN NORTA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = LP.CODIGO_EMPRESA",
-            "  JOIN NORTA_PCP.TABELA_PCP PCP ON PCP.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO",
-            "  JOIN NORTA_PCP.FAMILIA F ON F.ID_FAMILIA = PCP.ID_FAMILIA",
-            "  JOIN NORTA_PCP.ORDEM_PRODUCAO OP ON OP.ID_TABELA_PCP = PCP.ID_TABELA_PCP",
-            "  JOIN NORTA_PEC.PESAGEM_DESOSSA PD ON PD.ID_ORDEM_PRODUCAO = OP.ID_ORDEM_PRODUCAO",
-            "  JOIN NORTA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA",
-            "  JOIN NORTA_PEC.REGISTRO_ABATE R ON R.ID_REGISTRO_ABATE = PD.ID_REGISTRO_ABATE"
-            " AND R.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA",
         };
+        from << ordersOfLine("PCP")
+             << QStringList{
+                    "  JOIN NORTA_PCP.FAMILIA F ON F.ID_FAMILIA = PCP.ID_FAMILIA",
+                    "  JOIN NORTA_PEC.PESAGEM_DESOSSA PD ON PD.ID_ORDEM_PRODUCAO = OP.ID_ORDEM_PRODUCAO",
+                    "  JOIN NORTA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA",
+                    "  JOIN NORTA_PEC.REGISTRO_ABATE R ON R.ID_REGISTRO_ABATE = PD.ID_REGISTRO_ABATE"
+                    " AND R.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA",
+                };
         if (secondLine)
             from << "  JOIN NORTA_PCP.LINHA_PRODUCAO LP2 ON LP2.ID_LINHA_PRODUCAO = PCP.ID_LINHA_PRODUCAO";
         if (quartered)
@@ -267,19 +279,21 @@ public:
         QStringList from{
             "  FROM NORTA_PCP.LINHA_PRODUCAO LP",
             "  JOIN NORTA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = LP.CODIGO_EMPRESA",
-            "  JOIN NORTA_PCP.TABELA_PCP T ON T.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO",
-            "  JOIN NORTA_PCP.ORDEM_PRODUCAO OP ON OP.ID_TABELA_PCP = T.ID_TABELA_PCP",
-            "  JOIN NORTA_PEC.PESAGEM_DESOSSA PD ON PD.ID_ORDEM_PRODUCAO = OP.ID_ORDEM_PRODUCAO",
-            "  JOIN NORTA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA",
-            "  JOIN NORTA_PCP.QUARTEIO Q ON Q.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA",
-            "  JOIN NORTA_VEN.ITEM_RECEPCAO_PRODUTO IR ON IR.ID_ITEM_RECEPCAO_PRODUTO = LE.ID_ITEM_RECEPCAO_PRODUTO",
-            "  LEFT JOIN NORTA_PCP.RECEPCAO_ITEM_RASTREADO RIR"
-            " ON RIR.ID_RECEPCAO_ITEM_RASTREADO = IR.ID_RECEPCAO_ITEM_RASTREADO",
-            "  JOIN NORTA_VEN.RECEPCAO_PRODUTO RP ON RP.ID_RECEPCAO_PRODUTO = IR.ID_RECEPCAO_PRODUTO",
-            "  JOIN NORTA_VEN.ENTIDADE E ON E.ID_ENTIDADE = RP.ID_ENTIDADE",
-            "  JOIN NORTA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = RP.ID_DESTINO_ABATE",
-            "  JOIN NORTA_VEN.PRODUTO PRO ON PRO.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO",
         };
+        from << ordersOfLine("T")
+             << QStringList{
+                    "  JOIN NORTA_PEC.PESAGEM_DESOSSA PD ON PD.ID_ORDEM_PRODUCAO = OP.ID_ORDEM_PRODUCAO",
+                    "  JOIN NORTA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA",
+                    "  JOIN NORTA_PCP.QUARTEIO Q ON Q.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA",
+                    "  JOIN NORTA_VEN.ITEM_RECEPCAO_PRODUTO IR ON IR.ID_ITEM_RECEPCAO_PRODUTO = "
+                    "LE.ID_ITEM_RECEPCAO_PRODUTO",
+                    "  LEFT JOIN NORTA_PCP.RECEPCAO_ITEM_RASTREADO RIR"
+                    " ON RIR.ID_RECEPCAO_ITEM_RASTREADO = IR.ID_RECEPCAO_ITEM_RASTREADO",
+                    "  JOIN NORTA_VEN.RECEPCAO_PRODUTO RP ON RP.ID_RECEPCAO_PRODUTO = IR.ID_RECEPCAO_PRODUTO",
+                    "  JOIN NORTA_VEN.ENTIDADE E ON E.ID_ENTIDADE = RP.ID_ENTIDADE",
+                    "  JOIN NORTA_PEC.DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = RP.ID_DESTINO_ABATE",
+                    "  JOIN NORTA_VEN.PRODUTO PRO ON PRO.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO",
+                };
         if (withParameters)
             from << "  LEFT JOIN NORTA_PEC.PARAMETROS PR ON PR.CODIGO_EMPRESA = EMP.CODIGO_EMPRESA";
         from << "  LEFT JOIN NORTA_MAT.ENDERECO_ALMOXARIFADO EA ON EA.ID_ENDERECO_ALMOXARIFADO = "

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors and runs every test; then builds again
-# with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer and runs every test under them.
-# The builds' options are the presets of CMakePresets.json (dev in build/, dev-asan in build-asan/),
-# which set every option again, since build/ may have been configured before by scripts/run.sh with
-# the tests off. The test presets make ctest fail when it finds no test (--no-tests=error) instead of
-# passing on nothing.
+# Installs what is missing, then builds with warnings as errors and runs every test three times: on Qt 6
+# (dev, in build/), on Qt 5.15, the last Qt for the plant's 32-bit Windows host (dev-qt5, in
+# build-qt5/), and on Qt 6 under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
+# (dev-asan, in build-asan/). Between them, the demo report rendered by the Qt 6 and the Qt 5.15
+# builds must give the same text on every page.
+# The builds' options are the presets of CMakePresets.json, which set every option again, since build/
+# may have been configured before by scripts/run.sh with the tests off. The test presets make ctest
+# fail when it finds no test (--no-tests=error) instead of passing on nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-for preset in dev dev-asan; do
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset"
-  ctest --preset "$preset"
-done
+build_and_test() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1"
+  ctest --preset "$1"
+}
+
+build_and_test dev
+build_and_test dev-qt5
+scripts/compare-qt-builds.sh build build-qt5
+build_and_test dev-asan

@@ -2,6 +2,7 @@
 
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"
+#include "format/QtCompat.h"
 
 #include <QSaveFile>
 #include <QTextStream>
@@ -21,7 +22,7 @@ QString quoted(const QString &text)
 
 QString cell(const QVariant &value)
 {
-    switch (value.typeId()) {
+    switch (value.userType()) {
     case QMetaType::Double:
         return QString::number(value.toDouble(), 'g', 15);
     case QMetaType::QDateTime:
@@ -40,7 +41,7 @@ void writeCsv(const MemoryTable &table, const QString &fileName)
         throw R13Error(
             QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString()));
     QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
+    QtCompat::setUtf8(out);
     QStringList header;
     for (const QString &name : table.fieldNames())
         header << quoted(name);

@@ -1,6 +1,7 @@
 // Opening connections: the embedded plant database with its checks, the Oracle path without its
 // driver, the read-only plant, and sessions that keep their key lists and company to themselves.
 
+#include "format/QtCompat.h"
 #include "data/DatabaseConnection.h"
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"

@@ -2,6 +2,7 @@
 // SetEmpresa switches it for the session only, the second connection stays closed, and SaveLog
 // writes its daily files.
 
+#include "format/QtCompat.h"
 #include "data/DatabaseConnection.h"
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"

@@ -1,5 +1,6 @@
 // The five helper routines on the main connection of the data module.
 
+#include "format/QtCompat.h"
 #include "data/DatabaseConnection.h"
 #include "data/DatabaseHelpers.h"
 #include "data/MemoryTable.h"

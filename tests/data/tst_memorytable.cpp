@@ -1,6 +1,7 @@
 // The in-memory table: column types from the values of the whole result, forced types, the cursor,
 // field access, local edits that never reach the database, and the grid model.
 
+#include "format/QtCompat.h"
 #include "data/DatabaseConnection.h"
 #include "data/MemoryTable.h"
 #include "data/MemoryTableModel.h"

@@ -1,6 +1,7 @@
 // The SQL dialects: the Oracle texts as the plant's server expects them, and the SQLite fragments
 // run on an embedded connection.
 
+#include "format/QtCompat.h"
 #include "data/DatabaseConnection.h"
 #include "data/MemoryTable.h"
 #include "data/OracleDialect.h"

@@ -1,6 +1,7 @@
 // Statements: parameter marks found outside literals and comments, names without regard to case,
 // values bound with their kind, and errors for unknown or unset parameters.
 
+#include "format/QtCompat.h"
 #include "data/DatabaseConnection.h"
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"

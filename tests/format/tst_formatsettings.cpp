@@ -1,3 +1,4 @@
+#include "format/FormatPatterns.h"
 #include "format/FormatSettings.h"
 
 #include <QTest>
@@ -21,6 +22,15 @@ private slots:
     void formatDateTime();
     void shortForms();
     void fromLocale();
+    void keptNumberFormats_data() { formatFloat_data(); }
+    void keptNumberFormats();
+    void keptDateTimeFormats_data() { formatDateTime_data(); }
+    void keptDateTimeFormats();
+    void keptFormatsPrintWithTheirSettings();
+
+private:
+    // Kept across the rows, so that a format met in an earlier row is printed from what was read then.
+    FormatPatterns m_kept{FormatSettings::brazilian()};
 };
 
 void tst_FormatSettings::formatFloat_data()
@@ -202,6 +212,38 @@ void tst_FormatSettings::fromLocale()
     us.dateSeparator = u'-';
     us.timeSeparator = u'.';
     QCOMPARE(us.dateTimeStamp(QDateTime(QDate(2025, 3, 5), QTime(7, 8, 9))), QStringLiteral("05-03-2025 07.08.09"));
+}
+
+// A report's production reads each display format once: every row of the tables above prints the
+// same through the formats it keeps, the first time and again.
+void tst_FormatSettings::keptNumberFormats()
+{
+    QFETCH(QString, format);
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QCOMPARE(m_kept.formatFloat(format, value), expected);
+    QCOMPARE(m_kept.formatFloat(format, value), expected);
+}
+
+void tst_FormatSettings::keptDateTimeFormats()
+{
+    QFETCH(QString, format);
+    QFETCH(QDateTime, value);
+    QFETCH(QString, expected);
+    QCOMPARE(m_kept.formatDateTime(format, value), expected);
+    QCOMPARE(m_kept.formatDateTime(format, value), expected);
+}
+
+// The kept formats print with the separators they were given, not the library-wide ones.
+void tst_FormatSettings::keptFormatsPrintWithTheirSettings()
+{
+    FormatSettings us = FormatSettings::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    us.dateSeparator = QLatin1Char('-');
+    FormatPatterns patterns(us);
+    QCOMPARE(patterns.formatFloat(QStringLiteral("#,0.000;-#,0.000"), -1234.5), QStringLiteral("-1,234.500"));
+    QCOMPARE(patterns.formatDateTime(QStringLiteral("dd/mm/yyyy"), QDate(2025, 3, 5)), QStringLiteral("05-03-2025"));
+    QCOMPARE(FormatSettings::instance().formatFloat(QStringLiteral("#,0.000;-#,0.000"), -1234.5),
+             QStringLiteral("-1.234,500"));
 }
 
 QTEST_GUILESS_MAIN(tst_FormatSettings)

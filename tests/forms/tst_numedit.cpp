@@ -248,6 +248,7 @@ void tst_NumEdit::decimalsRewriteTheText()
 void tst_NumEdit::keyDownSeesEveryKey()
 {
     TNumEdit edit;
+    qRegisterMetaType<Qt::KeyboardModifiers>(); // for the spy to keep it (Qt 5 knows it only so)
     QSignalSpy keyDown(&edit, &TNumEdit::OnKeyDown);
     QTest::keyClick(&edit, Qt::Key_Return);
     QTest::keyClick(&edit, Qt::Key_PageDown, Qt::ControlModifier);

@@ -4,8 +4,14 @@
 #include "tests/fixtures/ModalDriver.h"
 #include "tests/fixtures/PlantFixture.h"
 
+#include <QMetaType>
 #include <QPoint>
 #include <QStringList>
+
+#include <optional>
+
+// A lookup's answer in the data tables: no list (cancelled) or the list chosen.
+Q_DECLARE_METATYPE(std::optional<QStringList>)
 
 class QTableView;
 class QWidget;

@@ -30,8 +30,8 @@ private slots:
 
 namespace {
 
-const QString WM = LookupSql::WhereMarker;
-const QString OM = LookupSql::OrderByMarker;
+const QString WM = LookupSql::whereMarker();
+const QString OM = LookupSql::orderByMarker();
 
 } // namespace
 
@@ -56,7 +56,7 @@ void tst_LookupSql::wrap()
     QFETCH(bool, named);
     QFETCH(QString, orderField);
     QFETCH(QStringList, expected);
-    const LookupSql::Wrapping &wrapping = named ? LookupSql::namedWrapping : LookupSql::plainWrapping;
+    const LookupSql::Wrapping &wrapping = named ? LookupSql::namedWrapping() : LookupSql::plainWrapping();
     // The caller's statement stays one item, line breaks and all.
     QCOMPARE(LookupSql::wrap(wrapping, QStringLiteral("SELECT A,\n B FROM X"), orderField), expected);
 }

@@ -1,6 +1,7 @@
 // The single-selection lookup, driven as a user drives it: typing, clicking, keys and the menus'
 // shortcuts, over the words, families and habilitations of the lookup test plant.
 
+#include "format/QtCompat.h"
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"
 #include "lookup/C_PesquisaGlobal7.h"

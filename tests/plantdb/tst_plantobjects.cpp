@@ -1,5 +1,6 @@
 // The database-side objects of the embedded plant file: company permission, conformity text of a
 // piece and the login check, run on a small plant attached read-only as the library attaches it.
+#include "format/QtCompat.h"
 #include "tests/fixtures/PlantFixture.h"
 
 #include "data/DatabaseConnection.h"

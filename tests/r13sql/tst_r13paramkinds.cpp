@@ -8,6 +8,7 @@
 // double and QDateTime (the dialects share that mapping; only dates differ).
 
 #include "data/DatabaseConnection.h"
+#include "format/QtCompat.h"
 #include "data/SqlStatement.h"
 #include "tests/fixtures/PlantFixture.h"
 #include "reports/R13FilterData.h"
@@ -48,7 +49,7 @@ QString literalKind(const QString &expanded, qsizetype &at)
     }
     static const QRegularExpression number(QStringLiteral("[-+]?[0-9.]+(e[-+]?[0-9]+)?"));
     const QRegularExpressionMatch match =
-        number.match(expanded, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        number.match(expanded, at, QRegularExpression::NormalMatch, QtCompat::AnchorAtOffset);
     at += match.capturedLength();
     return match.captured().contains(QRegularExpression(QStringLiteral("[.e]"))) ? QStringLiteral("floating point")
                                                                                  : QStringLiteral("integer");
@@ -110,8 +111,8 @@ private:
                 i = end;
                 continue;
             }
-            const QRegularExpressionMatch match = placeholder.match(sql, i, QRegularExpression::NormalMatch,
-                                                                    QRegularExpression::AnchorAtOffsetMatchOption);
+            const QRegularExpressionMatch match =
+                placeholder.match(sql, i, QRegularExpression::NormalMatch, QtCompat::AnchorAtOffset);
             const qsizetype index = match.hasMatch() ? match.captured(1).toInt() : -1;
             if (index < 0 || index >= names.size()) {
                 run.text += sql.at(i);

@@ -61,6 +61,7 @@ QString weightText(double weight)
 } // namespace
 
 Q_DECLARE_METATYPE(Filter)
+Q_DECLARE_METATYPE(R13Variant)
 
 class tst_R13Sql : public QObject
 {

@@ -1,3 +1,4 @@
+#include "format/QtCompat.h"
 #include "ReportTestSupport.h"
 
 #include "reportengine/ReportError.h"

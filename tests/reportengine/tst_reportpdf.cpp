@@ -279,7 +279,8 @@ void tst_ReportPdf::textsSitInTheirBoxes()
         QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
     QVector<std::pair<double, double>> found;
     QVector<double> centredRow; // the words of the centred text on its first row
-    for (const QRegularExpressionMatch &m : pattern.globalMatch(html)) {
+    for (QRegularExpressionMatchIterator it = pattern.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
         if (m.captured(3) == word.toHtmlEscaped())
             found.append({m.captured(1).toDouble(), m.captured(2).toDouble()});
         if (m.captured(3) == QStringLiteral("INTERNO") && centredRow.size() < 2)

@@ -178,11 +178,11 @@ void tst_R13FilterLayout::growingMovesTheRowAside()
 void tst_R13FilterLayout::controlsDoNotOverlap()
 {
     QVector<const QWidget *> controls;
-    for (const QWidget *child : m_session->window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    for (const QWidget *child : m_session->window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (child->objectName() == QLatin1String("Panel_ToolBar") || !child->isVisible())
             continue;
         if (child->metaObject() == &QFrame::staticMetaObject) {
-            for (const QWidget *member : child->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            for (const QWidget *member : child->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
                 controls << member;
         } else {
             controls << child;

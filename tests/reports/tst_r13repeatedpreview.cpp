@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace R13TestSupport;
 
 namespace {
@@ -89,7 +91,7 @@ void tst_R13RepeatedPreview::twentyPreviewsInOneWindow()
         window->B_Visualiza()->click();
         QCOMPARE(previews.count, run);
         QStringList texts = previews.texts;
-        texts.removeIf(writtenByTheClock);
+        texts.erase(std::remove_if(texts.begin(), texts.end(), writtenByTheClock), texts.end());
         const Footprint footprint = footprintOf(*window);
         if (run == 1) {
             QVERIFY(texts.contains(QStringLiteral("Total Geral")));

@@ -2,6 +2,7 @@
 // checks that stop a run, the emission-date switch, the header captions, the totals, the legend and
 // observation blocks, the logo, a database error while printing, and the text of a rendered PDF.
 
+#include "format/QtCompat.h"
 #include "R13TestSupport.h"
 
 #include "reportengine/Report.h"
@@ -179,7 +180,7 @@ void tst_R13Report::productionOrdersGoThroughTheKeyList()
     QFETCH(QString, lista);
     QFETCH(int, rows);
     // Orders of an earlier run never linger.
-    m_filter.ordensProducao = {QStringLiteral("777")};
+    m_filter.ordensProducao = QStringList{QStringLiteral("777")};
     m_report->prepare(m_filter, 1);
     m_filter.ordensProducao = lines;
     m_report->prepare(m_filter, 1);
@@ -191,7 +192,7 @@ void tst_R13Report::productionOrdersGoThroughTheKeyList()
 
 void tst_R13Report::orderThatIsNotAWholeNumberStopsTheRun()
 {
-    m_filter.ordensProducao = {QStringLiteral("500"), QStringLiteral("5O1")};
+    m_filter.ordensProducao = QStringList{QStringLiteral("500"), QStringLiteral("5O1")};
     try {
         m_report->prepare(m_filter, 1);
         QFAIL("the run went on");
@@ -206,7 +207,7 @@ void tst_R13Report::deboningStartAfterEndStopsTheRun()
     m_filter.filtrarDataDesossa = true;
     m_filter.dataDesossaInicial = QDateTime(QDate(2026, 3, 11), QTime(8, 0));
     m_filter.dataDesossaFinal = QDateTime(QDate(2026, 3, 11), QTime(7, 59, 59));
-    m_filter.ordensProducao = {QStringLiteral("500")};
+    m_filter.ordensProducao = QStringList{QStringLiteral("500")};
     QVERIFY_THROWS_EXCEPTION(R13DeboningRangeError, m_report->prepare(m_filter, 1));
     QVERIFY(!m_report->cds_Relatorio().isActive());
     QCOMPARE(m_plant->keyList(1), QVector<qint64>{500}); // the orders were already written
@@ -359,7 +360,7 @@ void tst_R13Report::legendOnlyWithRows()
     QVERIFY(texts.contains(QStringLiteral("UE - UNIAO EUROPEIA")));
 
     // Orders without weighings: no list rows, no legend rows.
-    m_filter.ordensProducao = {QStringLiteral("999")};
+    m_filter.ordensProducao = QStringList{QStringLiteral("999")};
     texts = allTexts(*produce());
     QVERIFY(!legend->isVisible());
     QVERIFY(!texts.contains(QStringLiteral("Legenda")));
@@ -554,7 +555,9 @@ void tst_R13Report::figuresOfALargePeriodStayInTheirCells()
     constexpr double Tolerance = 0.1; // mm
     const QVector<PagePrimitive> page = document->page(last);
     int figures = 0;
-    for (const QRegularExpressionMatch &m : word.globalMatch(QString::fromUtf8(pdftotext.readAllStandardOutput()))) {
+    QRegularExpressionMatchIterator it = word.globalMatch(QString::fromUtf8(pdftotext.readAllStandardOutput()));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
         // Figures only, not the numbers inside longer texts ("OP: 500 OP TRASEIRO").
         const bool figure =
             isFigure(m.captured(5)) &&

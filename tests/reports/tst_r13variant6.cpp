@@ -63,7 +63,9 @@ std::unique_ptr<ReportDocument> produceQuarters(R13Variant variant, int longRow,
     R13ReportLayout::build(report, variant, &lista, &legenda);
     const QStringList fields = lista.fieldNames();
     for (int i = 0; i < 200; ++i) {
-        QVariantList row(fields.size());
+        QVariantList row;
+        for (qsizetype field = 0; field < fields.size(); ++field)
+            row.append(QVariant());
         row[fields.indexOf("DATA_ENTRADA")] = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
         row[fields.indexOf("OP")] = 500;
         row[fields.indexOf("OP_DESCRICAO")] = QStringLiteral("500 OP TRASEIRO");
@@ -228,7 +230,7 @@ void tst_R13Variant6::windowHasNoObservationNorOrdering()
         QVERIFY(label->text() != QStringLiteral("Ordenação"));
     }
     // Every control stands inside the smaller client area.
-    for (const QWidget *child : m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    for (const QWidget *child : m_window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (child->isVisible())
             QVERIFY2(m_window->rect().contains(child->geometry()), qPrintable(child->objectName()));
     }
