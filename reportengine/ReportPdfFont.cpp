@@ -96,9 +96,9 @@ QByteArray sfnt(QVector<std::pair<QByteArray, QByteArray>> tables)
 }
 
 // The glyphs a composite glyph is made of.
-QVector<quint32> componentsOf(const QByteArray &glyph)
+QList<quint32> componentsOf(const QByteArray &glyph)
 {
-    QVector<quint32> components;
+    QList<quint32> components;
     if (glyph.size() < 10 || readSigned16(glyph, 0) >= 0)
         return components;
     constexpr quint16 ArgsAreWords = 0x0001, HasScale = 0x0008, MoreComponents = 0x0020, HasXYScale = 0x0040,
@@ -173,7 +173,7 @@ QByteArray ReportPdfFont::subsetProgram() const
         return m_glyf.mid(from, to - from);
     };
     QSet<quint32> kept;
-    QVector<quint32> pending = m_used.keys();
+    QList<quint32> pending = m_used.keys();
     pending.append(0); // the missing-character glyph, which every font keeps
     while (!pending.isEmpty()) {
         const quint32 glyph = pending.takeLast();

@@ -300,7 +300,7 @@ std::tuple<double, double, double> ReportPdfWriter::addFallbackText(QByteArray &
     layout.beginLayout();
     layout.createLine().setLineWidth(1e6);
     layout.endLayout();
-    QVector<QGlyphRun> runs = layout.glyphRuns();
+    QList<QGlyphRun> runs = layout.glyphRuns();
     std::sort(runs.begin(), runs.end(), [](const QGlyphRun &a, const QGlyphRun &b) {
         return (a.positions().isEmpty() ? 0 : a.positions().first().x()) <
                (b.positions().isEmpty() ? 0 : b.positions().first().x());
