@@ -258,7 +258,7 @@ void ReportPdfWriter::addTexts(QByteArray &content, qsizetype from, qsizetype to
         const QString text = m_document.printedText(p, pageIndex);
         double x = 0, baseline = 0, width = 0;
         if (m_shaper.shape(p, text, m_shaped)) {
-            const int font = fontOf(*m_shaped.font);
+            const int font = fontOfStyle(p.style, *m_shaped.font);
             ReportPdfFont &pdfFont = *m_fonts.at(font);
             const bool oneGlyphPerCharacter = m_shaped.glyphs.size() == text.size();
             for (qsizetype g = 0; g < m_shaped.glyphs.size(); ++g)
@@ -471,6 +471,16 @@ int ReportPdfWriter::fontOf(const QRawFont &raw)
         it = m_fontOfFace.insert(face, int(m_fonts.size() - 1));
     }
     return it.value();
+}
+
+int ReportPdfWriter::fontOfStyle(int style, const QRawFont &raw)
+{
+    while (m_fontOfStyle.size() <= style)
+        m_fontOfStyle.append(-1);
+    int &font = m_fontOfStyle[style];
+    if (font < 0)
+        font = fontOf(raw);
+    return font;
 }
 
 void ReportPdfWriter::writeResources()
