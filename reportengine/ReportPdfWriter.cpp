@@ -65,12 +65,19 @@ void appendColor(QByteArray &out, const QColor &color, const char *op)
     out += '\n';
 }
 
-void appendGlyphHex(QByteArray &out, quint32 glyph)
+// The glyphs as four hexadecimal digits each, in one append.
+void appendGlyphsHex(QByteArray &out, const QVector<quint32> &glyphs)
 {
     static const char digits[] = "0123456789abcdef";
-    const char hex[4] = {digits[(glyph >> 12) & 0xf], digits[(glyph >> 8) & 0xf], digits[(glyph >> 4) & 0xf],
-                         digits[glyph & 0xf]};
-    out.append(hex, 4);
+    const qsizetype at = out.size();
+    out.resize(at + 4 * glyphs.size());
+    char *hex = out.data() + at;
+    for (const quint32 glyph : glyphs) {
+        *hex++ = digits[(glyph >> 12) & 0xf];
+        *hex++ = digits[(glyph >> 8) & 0xf];
+        *hex++ = digits[(glyph >> 4) & 0xf];
+        *hex++ = digits[glyph & 0xf];
+    }
 }
 
 // A CIDFont's /W array: runs of consecutive glyphs with their widths.
@@ -384,8 +391,7 @@ void ReportPdfWriter::addGlyphs(QByteArray &content, QByteArray &outlines, int f
     m_lineX = left;
     m_lineY = y;
     content += "Td <";
-    for (const quint32 glyph : glyphs)
-        appendGlyphHex(content, glyph);
+    appendGlyphsHex(content, glyphs);
     content += "> Tj\n";
 }
 
