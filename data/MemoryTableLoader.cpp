@@ -113,17 +113,18 @@ void MemoryTableLoader::addRow(const QSqlQuery &query)
             break;
         default: {
             const QString text = value.toString();
-            auto found = builder.textIndex.constFind(text);
-            quint32 index;
-            if (found != builder.textIndex.constEnd()) {
-                index = found.value();
-            } else {
-                index = quint32(builder.texts.size());
-                builder.texts.push_back(text);
-                builder.textIndex.insert(text, index);
+            if (builder.texts.empty() || builder.texts[builder.lastText] != text) {
+                auto found = builder.textIndex.constFind(text);
+                if (found != builder.textIndex.constEnd()) {
+                    builder.lastText = found.value();
+                } else {
+                    builder.lastText = quint32(builder.texts.size());
+                    builder.texts.push_back(text);
+                    builder.textIndex.insert(text, builder.lastText);
+                }
             }
             builder.kinds.push_back(RawText);
-            builder.cells.push_back(index);
+            builder.cells.push_back(builder.lastText);
             break;
         }
         }

@@ -70,6 +70,7 @@ private:
         std::vector<QByteArray> blobs;
         std::vector<QString> texts;
         QHash<QString, quint32> textIndex;
+        quint32 lastText = 0; // the index of the column's last text: rows often repeat it
         FieldType declared = FieldType::Text;
     };
 

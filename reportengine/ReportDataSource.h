@@ -20,7 +20,7 @@ public:
     virtual QVariant value(int row, int field) const = 0;
 
     // Index of the field named `name` (compared without regard to case), or -1.
-    int fieldIndex(const QString &name) const;
+    virtual int fieldIndex(const QString &name) const;
 };
 
 // Rows held in memory: for small sources built by code (legends, tests).

@@ -63,16 +63,23 @@ void ReportDocument::encode(QByteArray &page, const PagePrimitive &p, double dx,
     const Head head{
         quint8(p.kind), encodeAlignment(p.alignment), quint16(p.style), float(p.x + dx), float(p.y + dy), float(p.w),
         float(p.h)};
-    page.append(reinterpret_cast<const char *>(&head), sizeof head);
+    // One resize and plain copies: the page grows by a few bytes per primitive, many times a page.
+    const quint32 length = hasText(p.kind) ? quint32(p.text.size()) : 0;
+    const qsizetype textBytes = hasText(p.kind) ? 4 + qsizetype(length) * 2 + (length % 2 ? 2 : 0) : 0;
+    const qsizetype imageBytes = p.kind == PagePrimitive::Kind::Image ? 4 : 0;
+    const qsizetype at = page.size();
+    page.resize(at + qsizetype(sizeof head) + textBytes + imageBytes);
+    char *out = page.data() + at;
+    std::memcpy(out, &head, sizeof head);
+    out += sizeof head;
     if (hasText(p.kind)) {
-        const quint32 length = quint32(p.text.size());
-        page.append(reinterpret_cast<const char *>(&length), 4);
-        page.append(reinterpret_cast<const char *>(p.text.constData()), qsizetype(length) * 2);
+        std::memcpy(out, &length, 4);
+        std::memcpy(out + 4, p.text.constData(), size_t(length) * 2);
         if (length % 2)
-            page.append(2, '\0'); // keeps the next primitive 4-byte aligned
-    } else if (p.kind == PagePrimitive::Kind::Image) {
+            std::memset(out + 4 + size_t(length) * 2, 0, 2); // keeps the next primitive 4-byte aligned
+    } else if (imageBytes) {
         const qint32 image = p.image;
-        page.append(reinterpret_cast<const char *>(&image), 4);
+        std::memcpy(out, &image, 4);
     }
 }
 

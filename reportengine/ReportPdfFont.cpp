@@ -147,6 +147,14 @@ ReportPdfFont::ReportPdfFont(const QRawFont &raw) : m_raw(raw)
 
 void ReportPdfFont::use(quint32 glyph, QStringView characters)
 {
+    if (glyph <= 0xffff) { // a TrueType glyph index; anything else goes to the map alone
+        if (glyph >= m_useOf.size())
+            m_useOf.resize(size_t(glyph) + 1, Use::None);
+        Use &use = m_useOf[glyph];
+        if (use == Use::WithCharacters || (use == Use::WithoutCharacters && characters.isEmpty()))
+            return;
+        use = characters.isEmpty() ? Use::WithoutCharacters : Use::WithCharacters;
+    }
     auto it = m_used.find(glyph);
     if (it == m_used.end())
         m_used.insert(glyph, characters.toString());

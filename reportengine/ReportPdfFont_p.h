@@ -6,6 +6,8 @@
 #include <QRawFont>
 #include <QString>
 
+#include <vector>
+
 namespace ReportEngine {
 
 // One font face as the PDF writer embeds it: a CID-keyed TrueType font whose character codes are
@@ -47,6 +49,9 @@ private:
     bool m_longLoca = false;
     // Used glyphs and the characters each shows.
     QMap<quint32, QString> m_used;
+    // What `m_used` holds of each glyph, by glyph, so that a glyph met again costs no look-up.
+    enum class Use : quint8 { None, WithoutCharacters, WithCharacters };
+    std::vector<Use> m_useOf;
 };
 
 } // namespace ReportEngine

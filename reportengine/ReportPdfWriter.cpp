@@ -65,12 +65,19 @@ void appendColor(QByteArray &out, const QColor &color, const char *op)
     out += '\n';
 }
 
-void appendGlyphHex(QByteArray &out, quint32 glyph)
+// The glyphs as four hexadecimal digits each, in one append.
+void appendGlyphsHex(QByteArray &out, const QVector<quint32> &glyphs)
 {
     static const char digits[] = "0123456789abcdef";
-    const char hex[4] = {digits[(glyph >> 12) & 0xf], digits[(glyph >> 8) & 0xf], digits[(glyph >> 4) & 0xf],
-                         digits[glyph & 0xf]};
-    out.append(hex, 4);
+    const qsizetype at = out.size();
+    out.resize(at + 4 * glyphs.size());
+    char *hex = out.data() + at;
+    for (const quint32 glyph : glyphs) {
+        *hex++ = digits[(glyph >> 12) & 0xf];
+        *hex++ = digits[(glyph >> 8) & 0xf];
+        *hex++ = digits[(glyph >> 4) & 0xf];
+        *hex++ = digits[glyph & 0xf];
+    }
 }
 
 // A CIDFont's /W array: runs of consecutive glyphs with their widths.
@@ -258,7 +265,7 @@ void ReportPdfWriter::addTexts(QByteArray &content, qsizetype from, qsizetype to
         const QString text = m_document.printedText(p, pageIndex);
         double x = 0, baseline = 0, width = 0;
         if (m_shaper.shape(p, text, m_shaped)) {
-            const int font = fontOf(*m_shaped.font);
+            const int font = fontOfStyle(p.style, *m_shaped.font);
             ReportPdfFont &pdfFont = *m_fonts.at(font);
             const bool oneGlyphPerCharacter = m_shaped.glyphs.size() == text.size();
             for (qsizetype g = 0; g < m_shaped.glyphs.size(); ++g)
@@ -384,8 +391,7 @@ void ReportPdfWriter::addGlyphs(QByteArray &content, QByteArray &outlines, int f
     m_lineX = left;
     m_lineY = y;
     content += "Td <";
-    for (const quint32 glyph : glyphs)
-        appendGlyphHex(content, glyph);
+    appendGlyphsHex(content, glyphs);
     content += "> Tj\n";
 }
 
@@ -471,6 +477,16 @@ int ReportPdfWriter::fontOf(const QRawFont &raw)
         it = m_fontOfFace.insert(face, int(m_fonts.size() - 1));
     }
     return it.value();
+}
+
+int ReportPdfWriter::fontOfStyle(int style, const QRawFont &raw)
+{
+    while (m_fontOfStyle.size() <= style)
+        m_fontOfStyle.append(-1);
+    int &font = m_fontOfStyle[style];
+    if (font < 0)
+        font = fontOf(raw);
+    return font;
 }
 
 void ReportPdfWriter::writeResources()

@@ -52,6 +52,8 @@ private:
     void addImages(QByteArray &content, qsizetype from, qsizetype to);
     int writeImage(const QImage &image);
     int fontOf(const QRawFont &raw);
+    // The font of a text shaped in `style`'s font (`raw`): the face is looked up once per style.
+    int fontOfStyle(int style, const QRawFont &raw);
     // The fonts, then the resource dictionary every page shares.
     void writeResources();
 
@@ -66,6 +68,7 @@ private:
     std::vector<std::unique_ptr<ReportPdfFont>> m_fonts;
     QVector<int> m_fontObjects;
     QHash<QString, int> m_fontOfFace;
+    QVector<int> m_fontOfStyle; // -1 where not looked up yet
     QHash<int, int> m_imageObjects;
     // The text state of the text object being written.
     int m_textFont = -1;

@@ -16,6 +16,14 @@ QStringList MemoryTableSource::fieldNames() const
     return m_table.isActive() ? m_table.fieldNames() : m_expectedFields;
 }
 
+int MemoryTableSource::fieldIndex(const QString &name) const
+{
+    if (!m_table.isActive())
+        return ReportDataSource::fieldIndex(name);
+    const MemoryField *field = m_table.findField(name);
+    return field ? field->index() : -1;
+}
+
 QVariant MemoryTableSource::value(int row, int field) const
 {
     return m_table.value(row, field);

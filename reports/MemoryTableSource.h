@@ -14,6 +14,8 @@ public:
 
     int rowCount() const override;
     QStringList fieldNames() const override;
+    // Found among the table's fields without making the list of their names.
+    int fieldIndex(const QString &name) const override;
     QVariant value(int row, int field) const override;
 
 private:
