@@ -77,6 +77,52 @@ def make_plant(tool, folder):
     return connection
 
 
+# LeakSanitizer's own tracer at times dies while it stops the exiting host's threads ("Tracer caught
+# signal 11", then "LeakSanitizer has encountered a fatal error"): that says nothing of the host or the
+# library, so the run is made again; a leak it finds ("detected memory leaks") fails at once.
+SANITIZER_FAILURE = "LeakSanitizer has encountered a fatal error"
+ATTEMPTS = 5
+
+
+def run_host(host, library, connection, folder, display):
+    """One run of the host: None when it passed, else what failed and whether the sanitizer itself did."""
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", R13_CONFIG=os.path.join(folder, "r13.conf"))
+    env.pop("WAYLAND_DISPLAY", None)
+    errors_path = os.path.join(folder, "host-errors.txt")
+    host_process = None
+    try:
+        with open(errors_path, "w") as errors:
+            host_process = subprocess.Popen([host, library, connection], env=env, stdout=subprocess.PIPE,
+                                            stderr=errors, text=True)
+        first_line = host_process.stdout.readline().strip()
+        if first_line != "janela aberta":
+            raise AssertionError(f"the host did not open the window (exit {host_process.wait()})")
+
+        wait_for(lambda: len(visible_windows(env)) == 1, 60, "the report window is not on the screen")
+        window = visible_windows(env)[0]
+        print(f"report window {window} shown on {display}; the host runs only its GLib main loop")
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True, timeout=30)
+        subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+s"], env=env, check=True, timeout=30)
+        wait_for(lambda: not visible_windows(env), 30, "Alt+S did not close the report window")
+        print("Alt+S closed the report window")
+        if host_process.poll() is not None:
+            raise AssertionError(f"the host ended by itself (exit {host_process.returncode})")
+
+        host_process.send_signal(signal.SIGTERM)
+        code = host_process.wait(timeout=60)
+        if code != 0:
+            raise AssertionError(f"the host ended with exit code {code} after LibExit")
+        print("the host's loop ended; LibExit and the unload succeeded")
+        return None
+    except AssertionError as failure:
+        return failure
+    finally:
+        if host_process:
+            stop(host_process)
+        with open(errors_path) as errors:
+            sys.stdout.write(errors.read())
+
+
 def main():
     host, library, tool = sys.argv[1:4]
     missing = [t for t in ("Xvfb", "xdotool") if not shutil.which(t)]
@@ -87,38 +133,18 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         connection = make_plant(tool, folder)
         server, display = start_xvfb()
-        host_process = None
         try:
-            env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
-                       R13_CONFIG=os.path.join(folder, "r13.conf"))
-            env.pop("WAYLAND_DISPLAY", None)
-            host_process = subprocess.Popen([host, library, connection], env=env, stdout=subprocess.PIPE,
-                                            text=True)
-            first_line = host_process.stdout.readline().strip()
-            if first_line != "janela aberta":
-                raise AssertionError(f"the host did not open the window (exit {host_process.wait()})")
-
-            wait_for(lambda: len(visible_windows(env)) == 1, 60, "the report window is not on the screen")
-            window = visible_windows(env)[0]
-            print(f"report window {window} shown on {display}; the host runs only its GLib main loop")
-            subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True, timeout=30)
-            subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+s"], env=env, check=True, timeout=30)
-            wait_for(lambda: not visible_windows(env), 30, "Alt+S did not close the report window")
-            print("Alt+S closed the report window")
-            if host_process.poll() is not None:
-                raise AssertionError(f"the host ended by itself (exit {host_process.returncode})")
-
-            host_process.send_signal(signal.SIGTERM)
-            code = host_process.wait(timeout=60)
-            if code != 0:
-                raise AssertionError(f"the host ended with exit code {code} after LibExit")
-            print("the host's loop ended; LibExit and the unload succeeded")
-        except AssertionError as failure:
-            print(f"FAIL: {failure}")
-            return 1
+            for attempt in range(1, ATTEMPTS + 1):
+                failure = run_host(host, library, connection, folder, display)
+                if failure is None:
+                    return 0
+                with open(os.path.join(folder, "host-errors.txt")) as errors:
+                    sanitizer_failed = SANITIZER_FAILURE in errors.read()
+                if not sanitizer_failed or attempt == ATTEMPTS:
+                    print(f"FAIL: {failure}")
+                    return 1
+                print(f"the leak checker itself failed (attempt {attempt} of {ATTEMPTS}); the host runs again")
         finally:
-            if host_process:
-                stop(host_process)
             stop(server)
     return 0
 
