@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -24,6 +26,15 @@ QString uniqueConnectionName(const QString &objectName, const void *object)
 }
 
 const QString embeddedPrefix = QStringLiteral("sqlite:");
+
+// The driver words a refused connection with the system's text for the error, which follows the
+// language of the process: the English text and the one of the locale in force both tell it.
+bool saysConnectionRefused(const QString &driverText)
+{
+    const QString localText = QString::fromLocal8Bit(std::strerror(ECONNREFUSED));
+    return driverText.contains(QLatin1String("Connection refused"), Qt::CaseInsensitive) ||
+           (!localText.isEmpty() && driverText.contains(localText, Qt::CaseInsensitive));
+}
 
 // The Portuguese message for a server that refused or could not take a connection. The driver's
 // own text names no password.
@@ -39,7 +50,7 @@ QString serverConnectionMessage(const QString &driverText, const ServerAddress &
         return QStringLiteral("O servidor de banco de dados %1 não respondeu em %2 segundos.")
             .arg(server)
             .arg(DatabaseConnection::serverConnectTimeoutSeconds);
-    if (says("Connection refused"))
+    if (saysConnectionRefused(driverText))
         return QStringLiteral("O servidor de banco de dados %1 recusou a conexão: nenhum servidor atende nessa "
                               "porta, ou ele está parado.")
             .arg(server);

@@ -9,7 +9,7 @@ case "$variant" in
   6|7) ;;
   *) echo "Variante inválida: '$variant' (use 6 ou 7)." >&2; exit 2 ;;
 esac
-"$root/scripts/install-deps.sh" locales
+"$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$root/build" -DR13_BUILD_TESTS=OFF -DR13_BUILD_BENCH=OFF
 
 demo="$root/demo"
@@ -31,12 +31,8 @@ if [ ! -f "$db" ] || [ ! -f "$connection" ] || [ ! -f "$password_file" ] ||
       "$db" "$(cat "$password_file")" > "$connection"
 fi
 
-# The demo shows the report as the plant reads it ("36.356,200 kg", dates dd/mm/yyyy): the library follows
-# the process's locale, so the demo runs in Brazilian Portuguese, made here when the machine lacks it.
-if ! locale -a 2>/dev/null | grep -qix 'pt_BR.utf-\?8'; then
-  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-  "${sudo[@]}" localedef -i pt_BR -c -f UTF-8 -A /usr/share/locale/locale.alias pt_BR.UTF-8
-fi
+# The library follows the process's locale: the demo runs in Brazilian Portuguese, as the plant does.
+"$root/scripts/ensure-ptbr-locale.sh"
 export LC_ALL=pt_BR.UTF-8
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

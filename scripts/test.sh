@@ -10,6 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/ensure-ptbr-locale.sh # the tests run in the plant's language (LANG=pt_BR.UTF-8)
 
 build_and_test() {
   cmake --preset "$1" >/dev/null
