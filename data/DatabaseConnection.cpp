@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -26,6 +27,9 @@ QString uniqueConnectionName(const QString &objectName, const void *object)
 }
 
 const QString embeddedPrefix = QStringLiteral("sqlite:");
+
+// How many progress handlers are running (nested), on the thread of the connections.
+int progressHandlerDepth = 0;
 
 // The driver words a refused connection with the system's text for the error, which follows the
 // language of the process: the English text and the one of the locale in force both tell it.
@@ -231,6 +235,56 @@ void DatabaseConnection::openEmbedded(const QString &plantPath)
         }
     }
     m_dialect = &SqliteDialect::instance();
+    installProgressHandler();
+}
+
+void DatabaseConnection::setProgressHandler(std::function<bool()> handler)
+{
+    m_progress = std::move(handler);
+    m_interrupted = false;
+    if (isOpen())
+        installProgressHandler();
+}
+
+void DatabaseConnection::installProgressHandler()
+{
+    if (m_dialect != &SqliteDialect::instance())
+        return;
+    QSqlDatabase db = sqlDatabase();
+    m_progressClock.start();
+    setEmbeddedProgressHandler(db, m_progress ? &DatabaseConnection::progressCallback : nullptr, this);
+}
+
+int DatabaseConnection::progressCallback(void *context)
+{
+    auto *connection = static_cast<DatabaseConnection *>(context);
+    if (connection->m_progressClock.elapsed() < progressIntervalMs)
+        return 0;
+    // The handler may remove itself; it runs from a copy.
+    const std::function<bool()> handler = connection->m_progress;
+    ++progressHandlerDepth;
+    bool goOn = true;
+    try {
+        goOn = !handler || handler();
+    } catch (...) {
+        goOn = false; // nothing may cross the database's own frames
+    }
+    --progressHandlerDepth;
+    connection->m_progressClock.start();
+    if (goOn)
+        return 0;
+    connection->m_interrupted = true;
+    return 1;
+}
+
+bool DatabaseConnection::insideProgressHandler()
+{
+    return progressHandlerDepth > 0;
+}
+
+bool DatabaseConnection::takeInterruption()
+{
+    return std::exchange(m_interrupted, false);
 }
 
 void DatabaseConnection::openServer(const ServerAddress &address)

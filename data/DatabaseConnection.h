@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QObject>
 #include <QSqlDatabase>
@@ -73,6 +74,20 @@ public:
     // The unique Qt connection name of this object.
     QString connectionName() const { return m_connectionName; }
 
+    // While a handler is set, a statement executing on the embedded database calls it about every
+    // progressIntervalMs milliseconds (a server's statements do not), so that a caller on the user's
+    // thread can keep its windows answering during a long statement. The handler must not use this
+    // connection. Returning false interrupts the statement, which then fails with
+    // StatementInterrupted. An empty handler removes it.
+    void setProgressHandler(std::function<bool()> handler);
+    static constexpr int progressIntervalMs = 20;
+    // True once, after the progress handler interrupted a statement.
+    bool takeInterruption();
+    // True while a progress handler runs, that is while events run from inside a statement: code
+    // that waits for that statement to end (a nested wait for the report it feeds) must not run
+    // then, and nothing may use the connection whose statement is paused.
+    static bool insideProgressHandler();
+
     // True when Database selects the embedded database; sets the plant file's path.
     static bool isEmbedded(const QString &database, QString *plantPath = nullptr);
 
@@ -84,6 +99,8 @@ private:
     void closeSession();
     void runAfterConnect();
     bool sessionAnswers() const;
+    void installProgressHandler();
+    static int progressCallback(void *connection);
 
     QString m_connectionName;
     QMap<QString, QPair<QString, QString>> m_params; // upper-cased name -> (name, value)
@@ -93,4 +110,7 @@ private:
     bool m_reopening = false;
     std::function<void()> m_beforeConnect;
     std::function<void()> m_afterConnect;
+    std::function<bool()> m_progress;
+    QElapsedTimer m_progressClock;
+    bool m_interrupted = false;
 };

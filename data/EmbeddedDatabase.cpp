@@ -193,3 +193,9 @@ void setUpEmbeddedDatabase(QSqlDatabase &db, const QString &plantPath, const QSt
     createSessionSchema(db, user);
     plant.checkLogin(db, user, password);
 }
+
+void setEmbeddedProgressHandler(QSqlDatabase &db, int (*callback)(void *), void *context)
+{
+    // A few hundred steps take microseconds: the callback itself decides how often it acts.
+    sqlite3_progress_handler(handleOf(db), callback ? 500 : 0, callback, context);
+}

@@ -16,3 +16,7 @@ void setUpEmbeddedDatabase(QSqlDatabase &db, const QString &plantPath, const QSt
 
 // Registers NVL and DECODE with Oracle's meaning on the connection's sqlite3 handle.
 void registerOracleFunctions(QSqlDatabase &db);
+
+// Calls `callback(context)` every few hundred virtual machine steps of a statement on the embedded
+// connection; a non-zero answer interrupts the statement. A null callback removes it.
+void setEmbeddedProgressHandler(QSqlDatabase &db, int (*callback)(void *), void *context);

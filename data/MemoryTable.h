@@ -67,6 +67,7 @@ public:
 private:
     friend class MemoryTable;
     friend struct MemoryTableLoader;
+    friend struct MemoryTableAppender;
     MemoryField(MemoryTable &table, int index, const QString &name, FieldType type);
 
     MemoryTable &m_table;
@@ -156,6 +157,7 @@ signals:
 private:
     friend class MemoryField;
     friend struct MemoryTableLoader;
+    friend struct MemoryTableAppender;
     void checkActive() const;
     void checkCurrentRow() const;
     void moveTo(int row);

@@ -85,3 +85,27 @@ private:
     std::vector<Builder> m_builders;
     int m_rows = 0;
 };
+
+// Appends a query's rows to a table one by one, each value converted as it comes, so that the rows
+// can be read while more arrive. The table's column types cannot wait for the whole result: every
+// column must have its type set beforehand (MemoryTable::setFieldType).
+struct MemoryTableAppender
+{
+    // Makes the table's fields from the record, empty and ready to browse; throws R13Error for a
+    // column without a set type.
+    MemoryTableAppender(MemoryTable &table, const QSqlRecord &record, const SqlDialect &dialect);
+    void addRow(const QSqlQuery &query);
+
+private:
+    struct TextIndex
+    {
+        QHash<QString, quint32> index;
+        quint32 last = 0; // rows often repeat the column's last text
+        bool any = false;
+    };
+
+    quint32 textCell(ColumnData &column, TextIndex &texts, const QString &text);
+
+    MemoryTable &m_table;
+    std::vector<TextIndex> m_texts;
+};

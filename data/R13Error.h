@@ -29,3 +29,11 @@ class AbortError : public R13Error
 public:
     AbortError();
 };
+
+// A statement stopped on the user's request (DatabaseConnection::setProgressHandler): the action
+// ends with no message.
+class StatementInterrupted : public AbortError
+{
+public:
+    using AbortError::AbortError;
+};

@@ -145,7 +145,7 @@ void SqlStatement::execute(QSqlQuery &query) const
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!query.prepare(prepared))
-        throw DatabaseError(dialect.errorMessage(query.lastError()));
+        fail(query.lastError());
     for (int i = 0; i < m_params.size(); ++i) {
         const Param &param = m_params.at(i);
         if (!param.assigned)
@@ -153,7 +153,14 @@ void SqlStatement::execute(QSqlQuery &query) const
         query.bindValue(dialect.placeholder(param.name, i), dialect.bindValue(param.value));
     }
     if (!query.exec())
-        throw DatabaseError(dialect.errorMessage(query.lastError()));
+        fail(query.lastError());
+}
+
+void SqlStatement::fail(const QSqlError &error) const
+{
+    if (m_connection.takeInterruption())
+        throw StatementInterrupted();
+    throw DatabaseError(m_connection.dialect().errorMessage(error));
 }
 
 int SqlStatement::exec()
@@ -172,6 +179,42 @@ void SqlStatement::open(MemoryTable &table)
     while (query.next())
         loader.addRow(query);
     if (query.lastError().isValid())
-        throw DatabaseError(m_connection.dialect().errorMessage(query.lastError()));
+        fail(query.lastError());
     loader.finish();
+}
+
+RowFetch::RowFetch(const SqlStatement &statement, MemoryTable &table) : m_statement(statement), m_table(table)
+{}
+
+RowFetch::~RowFetch() = default;
+
+bool RowFetch::fetchMore(int rows)
+{
+    if (m_atEnd)
+        return false;
+    try {
+        if (!m_query) {
+            m_query = std::make_unique<QSqlQuery>(m_statement.m_connection.sqlDatabase());
+            m_statement.execute(*m_query);
+            m_appender =
+                std::make_unique<MemoryTableAppender>(m_table, m_query->record(), m_statement.m_connection.dialect());
+        }
+        for (int i = 0; i < rows; ++i) {
+            if (!m_query->next()) {
+                if (m_query->lastError().isValid())
+                    m_statement.fail(m_query->lastError());
+                m_atEnd = true;
+                m_query.reset();
+                m_appender.reset();
+                return false;
+            }
+            m_appender->addRow(*m_query);
+        }
+    } catch (...) {
+        m_atEnd = true;
+        m_query.reset();
+        m_appender.reset();
+        throw;
+    }
+    return true;
 }

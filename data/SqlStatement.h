@@ -9,7 +9,9 @@
 
 class DatabaseConnection;
 class MemoryTable;
+class QSqlError;
 class QSqlQuery;
+struct MemoryTableAppender;
 
 // A statement on a connection with named parameters: the query and provider of the original data
 // layer. The SQL is a list of lines. Parameters are the ":name" marks outside string literals,
@@ -47,7 +49,12 @@ public:
     // Runs the statement and reads its whole result into the table (which it replaces).
     void open(MemoryTable &table);
 
+    // A failure of this statement: StatementInterrupted when the connection's progress handler
+    // stopped it, else DatabaseError with the dialect's message.
+    [[noreturn]] void fail(const QSqlError &error) const;
+
 private:
+    friend class RowFetch;
     struct Param
     {
         QString name;
@@ -62,4 +69,30 @@ private:
     QStringList m_lines;
     QVector<int> m_occurrences; // parameter index of each mark, in text order
     QVector<Param> m_params;
+};
+
+// A statement's rows read into a table a batch at a time, so that the first rows serve while the
+// rest still comes (a report produces its pages as its rows arrive). The statement runs, with its
+// parameters of that moment, at the first fetchMore(); the table is replaced then, and every one of
+// its columns must have its type set beforehand (MemoryTable::setFieldType), since later rows
+// cannot change it. Destroying the fetch finalises the statement; the rows read stay in the table.
+class RowFetch
+{
+public:
+    RowFetch(const SqlStatement &statement, MemoryTable &table);
+    ~RowFetch();
+    RowFetch(const RowFetch &) = delete;
+    RowFetch &operator=(const RowFetch &) = delete;
+
+    // Reads up to `rows` more rows; false once the last row is in. A failure throws (see
+    // SqlStatement::fail) and ends the fetch.
+    bool fetchMore(int rows);
+    bool atEnd() const { return m_atEnd; }
+
+private:
+    const SqlStatement &m_statement;
+    MemoryTable &m_table;
+    std::unique_ptr<QSqlQuery> m_query;
+    std::unique_ptr<MemoryTableAppender> m_appender;
+    bool m_atEnd = false;
 };

@@ -131,6 +131,12 @@ void TCF_Preview7::Execute(Report *report)
     exec();
 }
 
+void TCF_Preview7::done(int result)
+{
+    ui->ppViewer1->stopGeneration();
+    QDialog::done(result);
+}
+
 void TCF_Preview7::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous())
@@ -346,6 +352,10 @@ void TCF_Preview7::B_SalvaPDFClick()
     ReportViewer *viewer = ui->ppViewer1;
     if (!viewer->report() || !viewer->document())
         return;
+    if (viewer->isInsideGeneration()) {
+        viewer->completeGeneration(); // says why it cannot
+        return;
+    }
     const QString fileName = choosePdfFileName(viewer->report()->pdfFileName());
     if (fileName.isEmpty())
         return;

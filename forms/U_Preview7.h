@@ -62,6 +62,8 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Closing the window (Esc, Sair) stops a generation still running, at once.
+    void done(int result) override;
 
 private:
     void goToTypedPage();

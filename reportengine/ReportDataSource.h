@@ -13,7 +13,13 @@ class ReportDataSource
 public:
     virtual ~ReportDataSource() = default;
 
+    // The rows available now. A source whose rows still arrive has more later (see hasRow()).
     virtual int rowCount() const = 0;
+    // Whether row `row` (from 0) exists. A source whose rows still arrive reads on here until it
+    // holds that row or has no more; a failure to read throws, and stops the production. The
+    // engine asks for each row this way before it reads it, so that it needs no more rows than the
+    // pages it has made.
+    virtual bool hasRow(int row) const { return row < rowCount(); }
     virtual QStringList fieldNames() const = 0;
     // The value of field number `field` (an index into fieldNames()) in row `row`; a null QVariant
     // for an empty value.

@@ -50,6 +50,11 @@ int ReportProducer::rowCount() const
     return m_data ? m_data->rowCount() : 0;
 }
 
+bool ReportProducer::hasRow(int row) const
+{
+    return m_data && m_data->hasRow(row);
+}
+
 ReportBandLayout::Row ReportProducer::rowContext(int row) const
 {
     return ReportBandLayout::Row{m_data, row, &m_calcs};
@@ -68,9 +73,8 @@ int ReportProducer::breakLevel(int previousRow, int row) const
 bool ReportProducer::nextJob(Job &job)
 {
     if (m_jobs.empty() && !m_jobsDone) {
-        const int rows = rowCount();
         const int groups = int(m_snapshot.groups.size());
-        if (m_nextRow < rows) {
+        if (hasRow(m_nextRow)) {
             const int r = m_nextRow++;
             const int level = r == 0 ? 0 : breakLevel(r - 1, r);
             if (level >= 0) {
@@ -83,6 +87,7 @@ bool ReportProducer::nextJob(Job &job)
             }
             m_jobs.push_back({Job::Type::Detail, -1, r});
         } else {
+            const int rows = rowCount(); // all of them: the last row is known
             if (rows > 0) {
                 for (int g = groups - 1; g >= 0; --g)
                     m_jobs.push_back({Job::Type::GroupFooter, g, rows - 1});
@@ -104,8 +109,7 @@ int ReportProducer::upcomingRow() const
         return m_carry->row;
     if (!m_jobs.empty())
         return m_jobs.front().row;
-    const int rows = rowCount();
-    return m_nextRow < rows ? m_nextRow : rows - 1;
+    return hasRow(m_nextRow) ? m_nextRow : rowCount() - 1;
 }
 
 void ReportProducer::runEvent(const ReportBand *band)
@@ -157,11 +161,12 @@ BandContent ReportProducer::process(const Job &job, bool &newPageFirst)
 
 double ReportProducer::groupHeight(int group, int firstRow, double limit)
 {
-    const int rows = rowCount();
     const int groups = int(m_snapshot.groups.size());
     double height = m_layout->measure(m_snapshot.groups.at(group).header, rowContext(firstRow));
     int row = firstRow;
-    for (; row < rows && height <= limit; ++row) {
+    // Rows are asked for only while the group may still fit: a group kept together needs no more
+    // rows than a page holds.
+    for (; height <= limit && hasRow(row); ++row) {
         if (row > firstRow) {
             const int level = breakLevel(row - 1, row);
             if (level >= 0 && level <= group)

@@ -53,6 +53,7 @@ private:
     bool nextJob(Job &job);
     int breakLevel(int previousRow, int row) const;
     int rowCount() const;
+    bool hasRow(int row) const;
     int upcomingRow() const;
     BandContent process(const Job &job, bool &newPageFirst);
     double groupHeight(int group, int firstRow, double limit);

@@ -1,6 +1,7 @@
 #include "reportengine/ReportViewer.h"
 
 #include "reportengine/Report.h"
+#include "reportengine/ReportDataSource.h"
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportPageRenderer_p.h"
 #include "reportengine/ReportProducer_p.h"
@@ -160,15 +161,29 @@ bool ReportViewer::isGenerating() const
 
 void ReportViewer::startGeneration()
 {
+    if (m_busy)
+        return; // asked again by an event the running generation let through: it goes on
+    m_stopRequested = false;
+    m_failure.clear();
     m_sliceTimer->stop();
     m_document.reset();
     m_producer = std::make_unique<ReportProducer>(*m_report);
     showPage(0);
     setStatusText(tr("Gerando páginas..."));
+    m_busy = true;
     try {
         m_producer->start();
     } catch (const std::exception &e) {
-        failGeneration(QString::fromUtf8(e.what()));
+        m_busy = false;
+        if (m_stopRequested)
+            dropGeneration();
+        else
+            failGeneration(QString::fromUtf8(e.what()));
+        return;
+    }
+    m_busy = false;
+    if (m_stopRequested) {
+        dropGeneration();
         return;
     }
     updatePageGeometry(); // the paper of this production
@@ -180,6 +195,10 @@ void ReportViewer::generateSlice(int milliseconds)
 {
     if (!m_producer)
         return;
+    if (m_busy) { // an event let through by the data source: the running slice goes on
+        m_sliceTimer->start();
+        return;
+    }
     if (!m_report) { // the report was destroyed: so are its pages
         m_producer.reset();
         showPage(0);
@@ -194,20 +213,36 @@ void ReportViewer::generateSlice(int milliseconds)
         if (pageCount() > pagesBefore)
             emit pagesAdded();
     };
+    m_busy = true;
     try {
         do {
             more = m_producer->producePage();
             if (m_pageNo == 0 && pageCount() > 0)
                 showPage(1);
-        } while (more && clock.elapsed() < milliseconds);
+        } while (more && clock.elapsed() < milliseconds && !m_stopRequested);
     } catch (const std::exception &e) {
+        m_busy = false;
+        if (m_stopRequested) { // what failed was the reading the stop interrupted
+            dropGeneration();
+            return;
+        }
         failGeneration(QString::fromUtf8(e.what()));
         tellPagesAdded();
         return;
     }
+    m_busy = false;
+    if (m_stopRequested) {
+        dropGeneration();
+        return;
+    }
     tellPagesAdded();
     if (more) {
-        setStatusText(tr("Gerando página %1...").arg(pageCount() + 1));
+        const ReportDataSource *data = m_report->dataSource();
+        const int rows = data ? data->rowCount() : 0;
+        setStatusText(rows > 0 ? tr("Gerando página %1... (%2 linhas lidas)")
+                                     .arg(pageCount() + 1)
+                                     .arg(m_report->formatSettings().formatFloat(QStringLiteral("#,0"), rows))
+                               : tr("Gerando página %1...").arg(pageCount() + 1));
         m_sliceTimer->start();
         return;
     }
@@ -218,16 +253,41 @@ void ReportViewer::generateSlice(int milliseconds)
     setStatusText(tr("Página %1 de %2").arg(m_pageNo).arg(pageCount()));
 }
 
+void ReportViewer::stopGeneration()
+{
+    if (!m_producer)
+        return;
+    m_stopRequested = true;
+    m_sliceTimer->stop();
+    if (!m_busy)
+        dropGeneration();
+}
+
+void ReportViewer::dropGeneration()
+{
+    m_sliceTimer->stop();
+    m_producer.reset();
+    m_document.reset();
+    m_pageWidget->setPage(nullptr, -1);
+    showPage(0);
+    setStatusText(QString());
+}
+
 void ReportViewer::completeGeneration()
 {
     if (!isGenerating())
         return;
+    if (m_busy) {
+        setStatusText(tr("Aguarde: os dados do relatório ainda estão sendo lidos."));
+        return;
+    }
     m_sliceTimer->stop();
     generateSlice(std::numeric_limits<int>::max());
 }
 
 void ReportViewer::failGeneration(const QString &message)
 {
+    m_failure = message;
     m_sliceTimer->stop();
     if (m_producer)
         m_document = m_producer->takeDocument();

@@ -60,9 +60,19 @@ public:
     // Pages generated so far.
     int pageCount() const;
     bool isGenerating() const;
+    // The message of the failure that stopped the last generation; empty when it did not fail.
+    QString failure() const { return m_failure; }
+    // True while events run from inside a step of the generation (a data source that lets them
+    // through while it reads): the generation can be neither completed nor started again from there.
+    bool isInsideGeneration() const { return m_busy; }
     // Produces the pages not generated yet at once, without returning to the event loop; a failure
     // is reported as in generation by slices.
     void completeGeneration();
+    // Stops a generation in progress for good: no more rows are read or pages made, the pages made
+    // so far are dropped (a report stopped half-way is never shown as a whole one) and nothing is
+    // reported. Called from inside the generation (a data source that lets events run while it
+    // reads), the stop takes effect as soon as the generation returns to the viewer.
+    void stopGeneration();
 
     // Prints the attached report with its own print settings, the page shown passed as current
     // page: the report is produced again (its events run again) on the printer, and its device is
@@ -80,7 +90,8 @@ public:
     static constexpr int MinimumZoom = 25;
     static constexpr int MaximumZoom = 250;
 
-    // "Gerando página N...", "Página N de M", "Imprimindo..." or the message of a failure.
+    // "Gerando página N... (R linhas lidas)", "Página N de M", "Imprimindo..." or the message of a
+    // failure.
     QString statusText() const { return m_statusText; }
 
     int verticalPosition() const;
@@ -128,6 +139,7 @@ private:
     void startGeneration();
     void generateSlice(int milliseconds);
     void failGeneration(const QString &message);
+    void dropGeneration();
     QSizeF paperSize() const;
     double pixelsPerMm() const;
     void showPage(int pageNo);
@@ -141,9 +153,12 @@ private:
     ReportPageWidget *m_pageWidget;
     QTimer *m_sliceTimer;
     int m_pageNo = 0;
+    bool m_busy = false; // a step of the generation runs: events its data source lets run must not start another
+    bool m_stopRequested = false;
     ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
     int m_zoomPercentage = 100;
     QString m_statusText;
+    QString m_failure;
     QColor m_backgroundColor;
     QColor m_pageColor = Qt::white;
     int m_deadSpace = 30;

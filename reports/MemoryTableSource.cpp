@@ -1,6 +1,12 @@
 #include "reports/MemoryTableSource.h"
 
 #include "data/MemoryTable.h"
+#include "data/SqlStatement.h"
+
+namespace {
+// Rows read at a time: a few milliseconds of reading, a fraction of a page's worth of time.
+constexpr int fetchBatch = 256;
+} // namespace
 
 MemoryTableSource::MemoryTableSource(const MemoryTable &table, const QStringList &expectedFields)
     : m_table(table), m_expectedFields(expectedFields)
@@ -11,13 +17,27 @@ int MemoryTableSource::rowCount() const
     return m_table.isActive() ? m_table.recordCount() : 0;
 }
 
+void MemoryTableSource::startFetch() const
+{
+    if (m_fetch && !m_table.isActive() && !m_fetch->atEnd())
+        m_fetch->fetchMore(0);
+}
+
+bool MemoryTableSource::hasRow(int row) const
+{
+    while (m_fetch && row >= m_table.recordCount() && m_fetch->fetchMore(fetchBatch)) {}
+    return row < rowCount();
+}
+
 QStringList MemoryTableSource::fieldNames() const
 {
+    startFetch();
     return m_table.isActive() ? m_table.fieldNames() : m_expectedFields;
 }
 
 int MemoryTableSource::fieldIndex(const QString &name) const
 {
+    startFetch();
     if (!m_table.isActive())
         return ReportDataSource::fieldIndex(name);
     const MemoryField *field = m_table.findField(name);

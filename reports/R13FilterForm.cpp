@@ -1,5 +1,6 @@
 #include "reports/R13FilterForm.h"
 
+#include "data/DatabaseConnection.h"
 #include "data/DatabaseHelpers.h"
 #include "data/MemoryTableModel.h"
 #include "data/R13Error.h"
@@ -13,6 +14,7 @@
 #include "reportengine/Report.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
@@ -394,6 +396,41 @@ R13Filter R13FilterForm::currentFilter() const
     return filter;
 }
 
+namespace {
+
+// A preview whose pages come as the list's rows arrive. While it is open, a statement on the
+// embedded database lets the windows answer: every few milliseconds the pending events run (the
+// preview repaints, pages, scrolls, takes Esc), and closing the preview interrupts the statement.
+// When the preview is closed the run ends: the list query is finalised and, if the run stopped
+// before its last row, the rows read are dropped.
+class PreviewRun
+{
+public:
+    PreviewRun(R13Report &report, DatabaseConnection &connection, TCF_Preview7 &preview)
+        : m_report(report), m_connection(connection)
+    {
+        QObject::connect(&preview, &QDialog::finished, [this] { m_closed = true; });
+        m_connection.setProgressHandler([this] {
+            QCoreApplication::processEvents();
+            return !m_closed;
+        });
+    }
+    ~PreviewRun()
+    {
+        m_connection.setProgressHandler({});
+        m_report.finishRun();
+    }
+    PreviewRun(const PreviewRun &) = delete;
+    PreviewRun &operator=(const PreviewRun &) = delete;
+
+private:
+    R13Report &m_report;
+    DatabaseConnection &m_connection;
+    bool m_closed = false;
+};
+
+} // namespace
+
 void R13FilterForm::B_ImprimeClick(QObject *Sender)
 {
     B_VisualizaClick(Sender);
@@ -403,7 +440,8 @@ void R13FilterForm::B_VisualizaClick(QObject *Sender)
 {
     const R13Filter filter = currentFilter();
     try {
-        m_relatorio->prepare(filter, m_dados.empresaDaLinha(filter.idLinhaProducao).value_or(0));
+        m_relatorio->prepare(filter, m_dados.empresaDaLinha(filter.idLinhaProducao).value_or(0),
+                             Sender == B_Visualiza() ? R13Report::Rows::AsPagesNeedThem : R13Report::Rows::AllAtOnce);
     } catch (const R13DeboningRangeError &error) {
         QMessageBox box(QMessageBox::NoIcon, windowTitle(), error.message(), QMessageBox::Ok, this);
         box.exec();
@@ -415,6 +453,7 @@ void R13FilterForm::B_VisualizaClick(QObject *Sender)
     if (Sender == B_Visualiza()) {
         report.setDevice(Report::Device::Screen);
         TCF_Preview7 preview(this);
+        PreviewRun run(*m_relatorio, *Global_Library->DBXConnection, preview);
         preview.Execute(&report);
     } else {
         report.setDevice(Report::Device::Printer);

@@ -48,10 +48,8 @@ R13Report::R13Report(R13Variant variant, FilterProvider filter, QObject *parent)
 {
     m_relatorio->setObjectName(QStringLiteral("cds_Relatorio"));
     m_legenda->setObjectName(QStringLiteral("cdsLegenda"));
-    // Columns whose values may all be empty keep the types the report prints them with.
-    for (const char *date : {"DATA_ENTRADA", "DATA_ABATE", "DATA_MOVIMENTO"})
-        m_relatorio->setFieldType(QString::fromLatin1(date), FieldType::DateTime);
-    m_relatorio->setFieldType(QStringLiteral("PESO"), FieldType::Float);
+    for (const R13ReportLayout::ListaColumn &column : R13ReportLayout::listaColumns(variant))
+        m_relatorio->setFieldType(column.name, column.type);
     for (const char *weight : {"PESO_TRASEIRO", "PESO_DIANTEIRO", "PESO_PA", "PESO_CLASSIFICACAO"})
         m_legenda->setFieldType(QString::fromLatin1(weight), FieldType::Float);
 
@@ -115,8 +113,9 @@ bool R13Report::readImprimiDataEmissao(qint32 codigoEmpresa) const
     return !field.isNull() && field.asFloat() == 1;
 }
 
-void R13Report::prepare(const R13Filter &filter, qint32 codigoEmpresa)
+void R13Report::prepare(const R13Filter &filter, qint32 codigoEmpresa, Rows rows)
 {
+    finishRun();
     ensureStatements();
     MontarFiltroOP(filter.ordensProducao);
     if (!R13FilterParams::deboningRangeValid(filter))
@@ -127,8 +126,24 @@ void R13Report::prepare(const R13Filter &filter, qint32 codigoEmpresa)
     m_relatorio->close();
     m_legenda->close();
     R13FilterParams::setRelatorio(*Q_Relatorio, filter, m_values);
-    Q_Relatorio->open(*m_relatorio);
+    if (rows == Rows::AllAtOnce)
+        Q_Relatorio->open(*m_relatorio);
     m_values.ImprimiDataEmissao = readImprimiDataEmissao(codigoEmpresa);
+    if (rows == Rows::AsPagesNeedThem) {
+        m_fetch = std::make_unique<RowFetch>(*Q_Relatorio, *m_relatorio);
+        m_relatorioSource->setFetch(m_fetch.get());
+    }
+}
+
+void R13Report::finishRun()
+{
+    if (!m_fetch)
+        return;
+    const bool whole = m_fetch->atEnd() && m_relatorio->isActive();
+    m_relatorioSource->setFetch(nullptr);
+    m_fetch.reset();
+    if (!whole)
+        m_relatorio->close();
 }
 
 void R13Report::openLegenda(const R13Filter &filter)

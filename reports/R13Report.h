@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class MemoryTableSource;
+class RowFetch;
 class SqlStatement;
 namespace ReportEngine {
 class Report;
@@ -35,6 +37,10 @@ class R13Report : public QObject
 
 public:
     using FilterProvider = std::function<R13Filter()>;
+    // How prepare() reads the list's rows: all of them before it returns (printer, PDF, the rows
+    // themselves), or as the report's pages ask for them, so that a preview shows its first pages
+    // while the rest still comes.
+    enum class Rows { AllAtOnce, AsPagesNeedThem };
 
     R13Report(R13Variant variant, FilterProvider filter, QObject *parent = nullptr);
     ~R13Report() override;
@@ -49,8 +55,14 @@ public:
     // The run up to the fetched rows, in this order: the production orders into key 1 of the key
     // list (MontarFiltroOP), the deboning range check (R13DeboningRangeError), the family's quarter
     // type, the chamber column, the list query, and whether the footer prints the emission date
-    // (from the plant parameters of `codigoEmpresa`, the company of the chosen line).
-    void prepare(const R13Filter &filter, qint32 codigoEmpresa);
+    // (from the plant parameters of `codigoEmpresa`, the company of the chosen line). With
+    // Rows::AsPagesNeedThem the list query runs when the report first asks for its rows; the run
+    // then ends with finishRun().
+    void prepare(const R13Filter &filter, qint32 codigoEmpresa, Rows rows = Rows::AllAtOnce);
+    // Ends a run whose rows were read as the pages needed them: the list query is finalised, and
+    // when the run stopped before its last row the rows read are dropped, so that no part of a
+    // list passes for the whole of it.
+    void finishRun();
 
     // Runs the legend query with the filter's values into cdsLegenda.
     void openLegenda(const R13Filter &filter);
@@ -74,10 +86,11 @@ private:
     std::unique_ptr<ReportEngine::Report> m_report;
     std::unique_ptr<MemoryTable> m_relatorio;
     std::unique_ptr<MemoryTable> m_legenda;
-    std::unique_ptr<ReportEngine::ReportDataSource> m_relatorioSource;
+    std::unique_ptr<MemoryTableSource> m_relatorioSource;
     std::unique_ptr<ReportEngine::ReportDataSource> m_legendaSource;
     std::unique_ptr<SqlStatement> Q_Relatorio;
     std::unique_ptr<SqlStatement> Q_Legenda;
+    std::unique_ptr<RowFetch> m_fetch; // the list's rows still coming, in a run that reads them as pages need them
     R13ColumnLayout m_colunas;
     R13RunValues m_values;
     bool m_logoLoaded = false;

@@ -1,5 +1,6 @@
 // The in-memory table: column types from the values of the whole result, forced types, the cursor,
-// field access, local edits that never reach the database, and the grid model.
+// field access, local edits that never reach the database, the grid model, and rows read a batch at
+// a time while the statement's progress handler may stop it.
 
 #include "format/QtCompat.h"
 #include "data/DatabaseConnection.h"
@@ -41,6 +42,11 @@ private slots:
     void providerFlagsAndDisplayFormat();
     void openThroughProvider();
     void modelShowsAndTicks();
+    void rowsReadInBatches_data();
+    void rowsReadInBatches();
+    void batchReadingNeedsEveryType();
+    void failureHalfWayEndsTheFetch();
+    void progressHandlerInterrupts();
 
 private:
     void load(MemoryTable &table, const QString &sql);
@@ -408,6 +414,145 @@ void tst_MemoryTable::modelShowsAndTicks()
     table.post();
     QCOMPARE(changed.count(), 2);
     QCOMPARE(model.data(model.index(2, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
+
+// A result with what a loader must keep apart: a column empty in its first rows, texts repeated and
+// new, whole and decimal numbers, dates as text, numbers into a text column.
+static const QString mixedRows =
+    QStringLiteral("SELECT * FROM (SELECT NULL AS A, 'x' AS T, 1 AS N, 1.5 AS F, '2025-06-01 10:00:00' AS D, 7 AS S"
+                   " UNION ALL SELECT NULL, 'y', 2, 2, '2025-06-01', 'sete'"
+                   " UNION ALL SELECT 3, 'x', 3, -0.25, '2025-06-02 23:59:59', 8.5"
+                   " UNION ALL SELECT 4, 'x', NULL, NULL, NULL, NULL"
+                   " UNION ALL SELECT 5, 'z', 5, 1e10, '2025-12-31 00:00:00', 'x') ORDER BY N NULLS LAST");
+
+static void forceMixedTypes(MemoryTable &table)
+{
+    table.setFieldType(QStringLiteral("A"), FieldType::Integer);
+    table.setFieldType(QStringLiteral("T"), FieldType::Text);
+    table.setFieldType(QStringLiteral("N"), FieldType::Integer);
+    table.setFieldType(QStringLiteral("F"), FieldType::Float);
+    table.setFieldType(QStringLiteral("D"), FieldType::DateTime);
+    table.setFieldType(QStringLiteral("S"), FieldType::Text);
+}
+
+void tst_MemoryTable::rowsReadInBatches_data()
+{
+    QTest::addColumn<int>("batch");
+    QTest::newRow("one row at a time") << 1;
+    QTest::newRow("two") << 2;
+    QTest::newRow("all at once") << 100;
+}
+
+// Rows read a batch at a time make the table that reading the whole result makes, and each batch
+// is there to read before the next one is fetched.
+void tst_MemoryTable::rowsReadInBatches()
+{
+    QFETCH(int, batch);
+    MemoryTable whole;
+    forceMixedTypes(whole);
+    load(whole, mixedRows);
+
+    SqlStatement statement(*m_connection);
+    statement.setSql(mixedRows);
+    MemoryTable table;
+    forceMixedTypes(table);
+    RowFetch fetch(statement, table);
+    QVERIFY(!table.isActive()); // the statement runs at the first fetch
+    int calls = 0;
+    while (fetch.fetchMore(batch)) {
+        ++calls;
+        QCOMPARE(table.recordCount(), std::min(calls * batch, whole.recordCount()));
+        QCOMPARE(table.value(table.recordCount() - 1, 1), whole.value(table.recordCount() - 1, 1));
+    }
+    QVERIFY(fetch.atEnd());
+    QVERIFY(!fetch.fetchMore(batch));
+    QCOMPARE(table.fieldNames(), whole.fieldNames());
+    QCOMPARE(table.recordCount(), whole.recordCount());
+    for (int column = 0; column < whole.fieldCount(); ++column) {
+        QCOMPARE(table.field(column).dataType(), whole.field(column).dataType());
+        for (int row = 0; row < whole.recordCount(); ++row) {
+            QCOMPARE(table.isNull(row, column), whole.isNull(row, column));
+            QCOMPARE(table.value(row, column), whole.value(row, column));
+            QCOMPARE(table.displayText(row, column), whole.displayText(row, column));
+        }
+    }
+    QCOMPARE(table.value(1, 5), QVariant(QStringLiteral("sete")));
+    QCOMPARE(table.value(0, 5), QVariant(QStringLiteral("7")));
+    // The cursor works on the rows as on any table.
+    table.last();
+    QCOMPARE(table.fieldByName(QStringLiteral("T")).asString(), QStringLiteral("x"));
+}
+
+void tst_MemoryTable::batchReadingNeedsEveryType()
+{
+    SqlStatement statement(*m_connection);
+    statement.setSql(QStringLiteral("SELECT 1 AS A, 2 AS B"));
+    MemoryTable table;
+    table.setFieldType(QStringLiteral("A"), FieldType::Integer);
+    RowFetch fetch(statement, table);
+    try {
+        fetch.fetchMore(10);
+        QFAIL("a column without a set type was read in batches");
+    } catch (const R13Error &error) {
+        QCOMPARE(error.message(), QStringLiteral("O campo B não tem tipo definido para a leitura em partes."));
+    }
+    QVERIFY(fetch.atEnd());
+    QVERIFY(!table.isActive());
+}
+
+// A statement that fails after its first rows: the rows read stay, the failure reaches the reader
+// and nothing more is read.
+void tst_MemoryTable::failureHalfWayEndsTheFetch()
+{
+    SqlStatement statement(*m_connection);
+    statement.setSql(QStringLiteral("WITH RECURSIVE R(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM R WHERE N < 50)"
+                                    " SELECT N, CASE WHEN N < 30 THEN N ELSE RAISE_ERROR('disco com defeito') END AS V"
+                                    " FROM R"));
+    MemoryTable table;
+    table.setFieldType(QStringLiteral("N"), FieldType::Integer);
+    table.setFieldType(QStringLiteral("V"), FieldType::Integer);
+    RowFetch fetch(statement, table);
+    QVERIFY(fetch.fetchMore(10));
+    QCOMPARE(table.recordCount(), 10);
+    try {
+        while (fetch.fetchMore(10)) {}
+        QFAIL("the failing row was read as a good one");
+    } catch (const DatabaseError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("disco com defeito")), qPrintable(error.message()));
+    }
+    QCOMPARE(table.recordCount(), 29);
+    QVERIFY(fetch.atEnd());
+    QVERIFY(!fetch.fetchMore(10));
+}
+
+// A long statement calls the connection's progress handler while it runs; a handler that answers
+// false stops it with StatementInterrupted, and the connection serves the next statement.
+void tst_MemoryTable::progressHandlerInterrupts()
+{
+    const QString longCount =
+        QStringLiteral("WITH RECURSIVE R(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM R WHERE N < 1000000)"
+                       " SELECT COUNT(*) AS C FROM R");
+    MemoryTable table;
+    int calls = 0;
+    m_connection->setProgressHandler([&calls] { return ++calls < 3; });
+    QVERIFY_THROWS_EXCEPTION(StatementInterrupted, load(table, longCount));
+    QCOMPARE(calls, 3);
+    QVERIFY(!m_connection->takeInterruption()); // told once, with the exception
+
+    calls = 0;
+    m_connection->setProgressHandler([&calls] {
+        ++calls;
+        return true;
+    });
+    load(table, longCount);
+    QCOMPARE(table.value(0, 0), QVariant(qlonglong(1000000)));
+    QVERIFY(calls > 0);
+    QVERIFY(!DatabaseConnection::insideProgressHandler());
+
+    calls = 0;
+    m_connection->setProgressHandler({});
+    load(table, longCount);
+    QCOMPARE(calls, 0);
 }
 
 QTEST_GUILESS_MAIN(tst_MemoryTable)

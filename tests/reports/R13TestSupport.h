@@ -86,7 +86,8 @@ inline bool writtenByTheClock(const QString &text)
 
 // While it lives, closes every preview window that opens once its viewer holds all its pages,
 // counting them and keeping the texts of every page. The action given, if any, runs on the preview
-// just before it is closed.
+// just before it is closed. A preview whose generation failed (it has told the user) is closed
+// uncounted, its pages unread: no report of rows that were not read.
 class PreviewWatch
 {
 public:
@@ -100,15 +101,16 @@ public:
               [this, beforeClose](QWidget *window) {
                   auto *preview = static_cast<TCF_Preview7 *>(window);
                   ReportViewer *viewer = preview->findChild<ReportViewer *>();
-                  const bool generated =
-                      QTest::qWaitFor([viewer] { return !viewer->isGenerating() && viewer->pageCount() > 0; }, 60000);
-                  if (generated) {
+                  const auto failed = [viewer] { return !viewer->failure().isEmpty(); };
+                  const bool generated = QTest::qWaitFor(
+                      [&] { return failed() || (!viewer->isGenerating() && viewer->pageCount() > 0); }, 60000);
+                  if (generated && !failed()) {
                       if (beforeClose)
                           beforeClose(preview, viewer);
                       for (int page = 0; page < viewer->pageCount(); ++page)
                           texts << viewer->document()->pageTexts(page);
                       ++count;
-                  } else {
+                  } else if (!failed()) {
                       QTest::qFail("the preview generated no pages", __FILE__, __LINE__);
                   }
                   preview->close();

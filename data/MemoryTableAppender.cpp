@@ -1,0 +1,71 @@
+#include "data/MemoryTable_p.h"
+
+#include "data/R13Error.h"
+#include "data/SqlDialect.h"
+
+#include <QSqlQuery>
+
+MemoryTableAppender::MemoryTableAppender(MemoryTable &table, const QSqlRecord &record, const SqlDialect &dialect)
+    : m_table(table), m_texts(size_t(record.count()))
+{
+    table.close();
+    std::vector<std::unique_ptr<MemoryField>> fields;
+    for (int i = 0; i < record.count(); ++i) {
+        const QString name = dialect.fieldName(record.fieldName(i));
+        const auto type = table.m_forcedTypes.constFind(name.toUpper());
+        if (type == table.m_forcedTypes.constEnd())
+            throw R13Error(QStringLiteral("O campo %1 não tem tipo definido para a leitura em partes.").arg(name));
+        fields.push_back(std::unique_ptr<MemoryField>(new MemoryField(table, i, name, type.value())));
+    }
+    emit table.aboutToReset();
+    table.m_fields = std::move(fields);
+    table.m_rowCount = 0;
+    table.m_row = 0;
+    table.m_bof = true;
+    table.m_eof = true;
+    table.m_state = MemoryTable::State::Browse;
+    emit table.reset();
+}
+
+quint32 MemoryTableAppender::textCell(ColumnData &column, TextIndex &texts, const QString &text)
+{
+    if (texts.any && column.texts[texts.last] == text)
+        return texts.last;
+    auto found = texts.index.constFind(text);
+    if (found != texts.index.constEnd()) {
+        texts.last = found.value();
+    } else {
+        texts.last = quint32(column.texts.size());
+        column.texts.push_back(text);
+        texts.index.insert(text, texts.last);
+    }
+    texts.any = true;
+    return texts.last;
+}
+
+void MemoryTableAppender::addRow(const QSqlQuery &query)
+{
+    const size_t row = size_t(m_table.m_rowCount);
+    for (size_t i = 0; i < m_table.m_fields.size(); ++i) {
+        MemoryField &field = *m_table.m_fields[i];
+        ColumnData &column = *field.m_data;
+        const FieldType type = field.m_type;
+        // Every row has a cell in the column's storage, null or not.
+        column.nulls.push_back(false);
+        if (type == FieldType::Float)
+            column.reals.push_back(0.0);
+        else if (type == FieldType::Blob)
+            column.blobs.emplace_back();
+        else
+            column.cells.push_back(0);
+        const QVariant value = normaliseFieldValue(type, query.value(int(i)), field.m_name);
+        if (value.isNull())
+            column.nulls[row] = true;
+        else if (type == FieldType::Text)
+            column.cells[row] = textCell(column, m_texts[i], value.toString());
+        else
+            storeFieldValue(column, type, row, value);
+    }
+    ++m_table.m_rowCount;
+    m_table.m_eof = false;
+}
