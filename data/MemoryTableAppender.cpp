@@ -5,6 +5,12 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
+namespace {
+constexpr size_t initialRoom = 1024; // rows
+} // namespace
+
 MemoryTableAppender::MemoryTableAppender(MemoryTable &table, const QSqlRecord &record, const SqlDialect &dialect)
     : m_table(table), m_texts(size_t(record.count()))
 {
@@ -16,6 +22,22 @@ MemoryTableAppender::MemoryTableAppender(MemoryTable &table, const QSqlRecord &r
         if (type == table.m_forcedTypes.constEnd())
             throw R13Error(QStringLiteral("O campo %1 não tem tipo definido para a leitura em partes.").arg(name));
         fields.push_back(std::unique_ptr<MemoryField>(new MemoryField(table, i, name, type.value())));
+    }
+    // The columns' storage grows by doubling, and making room means copying into fresh memory; a
+    // table read while it is shown must not make every column room at the same row, which would
+    // hold the user's thread for the whole table's size at once. Each column starts with its own
+    // room, so that their doublings fall at different rows.
+    const size_t count = fields.size();
+    for (size_t i = 0; i < count; ++i) {
+        const size_t room = initialRoom + initialRoom * i / std::max<size_t>(count, 1);
+        ColumnData &column = *fields[i]->m_data;
+        column.nulls.reserve(room);
+        if (fields[i]->m_type == FieldType::Float)
+            column.reals.reserve(room);
+        else if (fields[i]->m_type == FieldType::Blob)
+            column.blobs.reserve(room);
+        else
+            column.cells.reserve(room);
     }
     emit table.aboutToReset();
     table.m_fields = std::move(fields);
