@@ -52,6 +52,8 @@ int ReportProducer::rowCount() const
 
 bool ReportProducer::hasRow(int row) const
 {
+    if (m_stopped)
+        throw ReportError(QStringLiteral("A geração das páginas foi interrompida."));
     return m_data && m_data->hasRow(row);
 }
 

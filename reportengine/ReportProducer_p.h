@@ -38,6 +38,9 @@ public:
     // Produces the next page; false once the last page is produced (the document is then complete).
     bool producePage();
     bool isFinished() const { return m_finished; }
+    // Ends the production at its next need of a row, which then throws: a stop asked from inside
+    // the reading of rows (events the data source lets through) reads no further.
+    void stop() { m_stopped = true; }
 
     ReportDocument *document() const { return m_document.get(); }
     std::unique_ptr<ReportDocument> takeDocument();
@@ -80,6 +83,7 @@ private:
     std::optional<BandContent> m_carry;
     int m_lastRow = -1;
     bool m_finished = false;
+    bool m_stopped = false;
 
     // The page being filled, encoded (millimetres from the top of the paper).
     QByteArray m_page;

@@ -259,7 +259,9 @@ void ReportViewer::stopGeneration()
         return;
     m_stopRequested = true;
     m_sliceTimer->stop();
-    if (!m_busy)
+    if (m_busy)
+        m_producer->stop();
+    else
         dropGeneration();
 }
 

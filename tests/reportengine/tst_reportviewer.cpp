@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+#include <limits>
+
 using namespace ReportEngine;
 using namespace ReportTestSupport;
 
@@ -30,6 +33,8 @@ private slots:
     void printingGoesToThePrinterAndBackToTheScreen();
     void reportWithoutViewerCannotGoToTheScreen();
     void reportDeletedWhileGenerating();
+    void rowsAreReadAsThePagesNeedThem_data();
+    void rowsAreReadAsThePagesNeedThem();
 
 private:
     // `rows` rows of 5 mm: 53 a page.
@@ -52,6 +57,41 @@ std::unique_ptr<Report> tst_ReportViewer::makeReport(TableDataSource &data, int 
     addField(report->detailBand(), QStringLiteral("name"), QStringLiteral("NAME"), 0, 0);
     return report;
 }
+
+namespace {
+
+// Rows that arrive while the pages are made: hasRow() reads them ten at a time, and may fail at a
+// row (a statement that breaks half-way) or run a step when asked for a row (events let through).
+class ArrivingRows : public ReportDataSource
+{
+public:
+    explicit ArrivingRows(int total) : m_total(total) {}
+
+    int rowCount() const override { return m_read; }
+    QStringList fieldNames() const override { return {QStringLiteral("NAME")}; }
+    QVariant value(int row, int) const override { return QStringLiteral("row%1").arg(row + 1); }
+    bool hasRow(int row) const override
+    {
+        while (row >= m_read && m_read < m_total) {
+            if (m_read >= failAt)
+                throw ReportError(QStringLiteral("Erro de leitura no disco"));
+            if (m_read == stepAt && step)
+                step();
+            m_read = std::min(m_read + 10, m_total);
+        }
+        return row < m_read;
+    }
+
+    int failAt = std::numeric_limits<int>::max();
+    int stepAt = -1;
+    std::function<void()> step;
+
+private:
+    int m_total;
+    mutable int m_read = 0;
+};
+
+} // namespace
 
 void tst_ReportViewer::generate(ReportViewer &viewer)
 {
@@ -304,6 +344,70 @@ void tst_ReportViewer::reportDeletedWhileGenerating()
     QCOMPARE(viewer.absolutePageNo(), 0);
     QCOMPARE(viewer.pageCount(), 0);
     viewer.repaint(); // nothing left of the destroyed report is drawn
+}
+
+void tst_ReportViewer::rowsAreReadAsThePagesNeedThem_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("to the end") << QStringLiteral("end");
+    QTest::newRow("failing half-way") << QStringLiteral("fail");
+    QTest::newRow("stopped half-way") << QStringLiteral("stop");
+}
+
+// The pages of rows that arrive while they are made: the first page needs only its own rows, the
+// whole report is the one all the rows at once give; a failure half-way stops with its message and
+// leaves the pages made readable but the document incomplete; a stop from inside the reading ends
+// it at once, silently, dropping the pages.
+void tst_ReportViewer::rowsAreReadAsThePagesNeedThem()
+{
+    QFETCH(QString, how);
+    constexpr int total = 1000; // 19 pages of 53 rows
+    TableDataSource allRows({QStringLiteral("NAME")});
+    const auto whole = makeReport(allRows, total)->produce();
+
+    ArrivingRows rows(total);
+    TableDataSource unused({QStringLiteral("NAME")});
+    const auto report = makeReport(unused, 0);
+    report->setDataSource(&rows);
+    ReportViewer viewer;
+    viewer.setReport(report.get());
+    if (how == QLatin1String("fail"))
+        rows.failAt = 300;
+    if (how == QLatin1String("stop")) {
+        rows.stepAt = 300;
+        rows.step = [&viewer] { viewer.stopGeneration(); };
+    }
+    QSignalSpy failed(&viewer, &ReportViewer::generationFailed);
+
+    report->print();
+    QCOMPARE(viewer.pageCount(), 1);
+    QVERIFY(viewer.isGenerating());
+    QVERIFY2(rows.rowCount() <= 70, qPrintable(QString::number(rows.rowCount()))); // a page and a batch
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer.isGenerating(), 60000);
+
+    if (how == QLatin1String("end")) {
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(viewer.pageCount(), whole->pageCount());
+        for (int page = 0; page < whole->pageCount(); ++page)
+            QCOMPARE(viewer.document()->pageTexts(page), whole->pageTexts(page));
+        QVERIFY(viewer.document()->isComplete());
+    } else if (how == QLatin1String("fail")) {
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(viewer.statusText(), QStringLiteral("Erro de leitura no disco"));
+        QCOMPARE(viewer.failure(), QStringLiteral("Erro de leitura no disco"));
+        QCOMPARE(viewer.pageCount(), 5); // the pages of rows 1 to 265 stay to be read
+        QStringList lastPage = whole->pageTexts(4);
+        QCOMPARE(lastPage.takeLast(), QStringLiteral("5 de 19"));
+        QCOMPARE(viewer.document()->pageTexts(4), lastPage << QStringLiteral("5 de ?")); // never counted
+        QVERIFY(!viewer.document()->isComplete());
+        QCOMPARE(rows.rowCount(), 300);
+    } else {
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(viewer.pageCount(), 0);
+        QCOMPARE(viewer.document(), nullptr);
+        QVERIFY(viewer.failure().isEmpty());
+        QCOMPARE(rows.rowCount(), 310); // nothing read after the stop
+    }
 }
 
 QTEST_MAIN(tst_ReportViewer)
