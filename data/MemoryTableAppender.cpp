@@ -65,6 +65,16 @@ quint32 MemoryTableAppender::textCell(ColumnData &column, TextIndex &texts, cons
     return texts.last;
 }
 
+void MemoryTableAppender::store(ColumnData &column, FieldType type, size_t row, TextIndex &texts, const QVariant &value)
+{
+    if (value.isNull())
+        column.nulls[row] = true;
+    else if (type == FieldType::Text)
+        column.cells[row] = textCell(column, texts, value.toString());
+    else
+        storeFieldValue(column, type, row, value);
+}
+
 void MemoryTableAppender::addRow(const QSqlQuery &query)
 {
     const size_t row = size_t(m_table.m_rowCount);
@@ -80,13 +90,26 @@ void MemoryTableAppender::addRow(const QSqlQuery &query)
             column.blobs.emplace_back();
         else
             column.cells.push_back(0);
-        const QVariant value = normaliseFieldValue(type, query.value(int(i)), field.m_name);
-        if (value.isNull())
+        const QVariant raw = query.value(int(i));
+        if (raw.isNull()) {
             column.nulls[row] = true;
-        else if (type == FieldType::Text)
-            column.cells[row] = textCell(column, m_texts[i], value.toString());
+            continue;
+        }
+        // The driver's usual kinds go straight into the column; any other goes through the
+        // conversion every loader uses.
+        const int kind = raw.userType();
+        qint64 encoded = 0;
+        if (type == FieldType::Text && kind == QMetaType::QString)
+            column.cells[row] = textCell(column, m_texts[i], raw.toString());
+        else if (type == FieldType::Integer && (kind == QMetaType::LongLong || kind == QMetaType::Int))
+            column.cells[row] = raw.toLongLong();
+        else if (type == FieldType::Float && kind == QMetaType::Double)
+            column.reals[row] = raw.toDouble();
+        else if (type == FieldType::DateTime && kind == QMetaType::QString &&
+                 parseDateTimeText(raw.toString(), &encoded))
+            column.cells[row] = encoded;
         else
-            storeFieldValue(column, type, row, value);
+            store(column, type, row, m_texts[i], normaliseFieldValue(type, raw, field.m_name));
     }
     ++m_table.m_rowCount;
     m_table.m_eof = false;

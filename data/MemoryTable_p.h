@@ -105,6 +105,7 @@ private:
     };
 
     quint32 textCell(ColumnData &column, TextIndex &texts, const QString &text);
+    void store(ColumnData &column, FieldType type, size_t row, TextIndex &texts, const QVariant &value);
 
     MemoryTable &m_table;
     std::vector<TextIndex> m_texts;
