@@ -63,9 +63,21 @@ public:
         return alias + QStringLiteral(".ROWID");
     }
     // "expr IN (sub-select)" for a set of row identities read once, written as the opening before the
-    // sub-select's text and the closing after it.
+    // sub-select's text and the closing after it. needlessWhen is a condition on parameters under which
+    // the statement's other conditions already keep every row out that the set would keep out: a dialect
+    // whose planner reads the parameters' values may then leave the set out.
     virtual QString inSetOpen(const QString &expr) const { return expr + QStringLiteral(" IN ("); }
-    virtual QString inSetClose() const { return QStringLiteral(")"); }
+    virtual QString inSetClose(const QString &needlessWhen) const
+    {
+        Q_UNUSED(needlessWhen);
+        return QStringLiteral(")");
+    }
+    // A condition on the rows of one table (a NOT EXISTS over another table) that keeps most of them
+    // out, to be tested as that table is read. The condition itself by default.
+    virtual QString rowFilter(const QString &condition) const { return condition; }
+    // A join key that the embedded planner must not use to reach the other table through the key's
+    // index: a unary plus, the same number on every database.
+    virtual QString joinKeyWithoutIndex(const QString &column) const { return QLatin1Char('+') + column; }
     // A sub-select that must answer at most one row: "(SELECT column fromWhere)". More than one row
     // fails the statement, as the plant's server refuses a single-row sub-select with several rows.
     virtual QString singleRowValue(const QString &column, const QString &fromWhere) const = 0;
