@@ -55,21 +55,13 @@ public:
     QString nullNumber() const override { return QStringLiteral("CAST(NULL AS integer)"); }
     QString dateLiteral(const QDate &date) const override;
     QString keyListTable() const override { return QStringLiteral("pg_temp.clausula_in"); }
-    QString rowIdentity(const QString &alias, const QString &keyColumn) const override
-    {
-        return alias + QLatin1Char('.') + keyColumn;
-    }
-    // The set is read first, as an array, and the rows are reached through the key's index: with IN,
-    // the planner, which cannot tell how many distinct keys a union of sub-selects gives, takes a few
-    // hundred and joins the set to every row of the line one by one. It cannot tell how long the array
-    // is either and counts ten rows, which suits a day. Where the set is needless (the whole line), the
-    // OR, whose second term the planner works out from the parameters' values, leaves it out, and the
-    // planner reaches the weighings through the line's orders with estimates it can make.
-    QString inSetOpen(const QString &expr) const override { return QStringLiteral("(%1 = ANY (ARRAY(").arg(expr); }
-    QString inSetClose(const QString &needlessWhen) const override
-    {
-        return QStringLiteral(")) OR (%1))").arg(needlessWhen);
-    }
+    // The server plans each run with its parameters' values and drops the paths whose guard is false:
+    // the one left tests the row's own column, which the planner estimates and reads through its index
+    // (a sub-select's values as an array read first: under an OR the planner would test IN row by row),
+    // and a needless path leaves nothing to test. Read as one set of keys instead, the weighings are
+    // read twice, and the planner cannot tell how many the set holds: it counted ten for a month.
+    QString reachedRows(const QString &alias, const QString &table, const QString &keyColumn,
+                        const QVector<ReachPath> &paths) const override;
     // The planner turns a NOT EXISTS among the conditions into an anti-join, which it places after
     // every join the statement writes, so each weighing is joined to some fifteen tables before the
     // test drops it. Under an OR it keeps the test as it is and, the OR FALSE worked out, tests it

@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 #include <QVariant>
 #include <optional>
 
@@ -62,15 +64,34 @@ public:
         Q_UNUSED(keyColumn);
         return alias + QStringLiteral(".ROWID");
     }
-    // "expr IN (sub-select)" for a set of row identities read once, written as the opening before the
-    // sub-select's text and the closing after it. needlessWhen is a condition on parameters under which
-    // the statement's other conditions already keep every row out that the set would keep out: a dialect
-    // whose planner reads the parameters' values may then leave the set out.
-    virtual QString inSetOpen(const QString &expr) const { return expr + QStringLiteral(" IN ("); }
-    virtual QString inSetClose(const QString &needlessWhen) const
+    // One way a statement reaches the rows it starts from: under its guard (a condition on parameters
+    // only; the guards of a statement's paths exclude one another), the rows whose column is among the
+    // values of a sub-select or, without one, in a range ("low AND high"). A path is needless when the
+    // statement's other conditions already keep out every row that it keeps out.
+    struct ReachPath
     {
-        Q_UNUSED(needlessWhen);
-        return QStringLiteral(")");
+        QString guard;
+        QString column;
+        QString values;
+        QString range;
+        bool needless = false;
+    };
+    // The condition that the row of the table under alias is one the paths reach. By default the row is
+    // in one set read once, "row IN (SELECT row ... UNION ALL ...)", each part under its guard and
+    // reaching its rows through the index on its column, with the alias followed by X.
+    virtual QString reachedRows(const QString &alias, const QString &table, const QString &keyColumn,
+                                const QVector<ReachPath> &paths) const
+    {
+        const QString own = alias + QLatin1Char('X');
+        QStringList parts;
+        for (const ReachPath &path : paths) {
+            const QString test = path.values.isEmpty() ? QStringLiteral("BETWEEN ") + path.range
+                                                       : QStringLiteral("IN (") + path.values + QLatin1Char(')');
+            parts << QStringLiteral("SELECT %1 FROM %2 %3 WHERE %4 AND %3.%5 %6")
+                         .arg(rowIdentity(own, keyColumn), table, own, path.guard, path.column, test);
+        }
+        return rowIdentity(alias, keyColumn) + QStringLiteral(" IN (") +
+               parts.join(QStringLiteral("\n     UNION ALL ")) + QLatin1Char(')');
     }
     // A condition on the rows of one table (a NOT EXISTS over another table) that keeps most of them
     // out, to be tested as that table is read. The condition itself by default.

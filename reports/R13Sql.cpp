@@ -227,39 +227,33 @@ public:
     // same as without it.
     QString reachedWeighings(SlaughterDateOf slaughterDateOf) const
     {
+        const bool ofCarcass = slaughterDateOf == SlaughterDateOf::Carcass;
         const QString slaughtered =
-            slaughterDateOf == SlaughterDateOf::Carcass
-                ? "PDX.ID_REGISTRO_ABATE IN (SELECT RX.ID_REGISTRO_ABATE FROM NORTA_PEC.REGISTRO_ABATE RX"
-                  " WHERE RX.DATA_ABATE " +
-                      slaughterDays() + ")"
-                : "PDX.ID_LOTE_ENTRADA IN (SELECT LEX.ID_LOTE_ENTRADA FROM NORTA_PCP.LOTE_ENTRADA LEX"
-                  " WHERE LEX.DATA_ABATE " +
-                      slaughterDays() + ")";
-        const QString weighings =
-            "SELECT " + d.rowIdentity("PDX", "ID_PESAGEM_DESOSSA") + " FROM NORTA_PEC.PESAGEM_DESOSSA PDX WHERE ";
-        const QString ofOrders =
-            "PDX.ID_ORDEM_PRODUCAO IN (SELECT OPX.ID_ORDEM_PRODUCAO FROM NORTA_PCP.ORDEM_PRODUCAO OPX ";
-        // Without a range or orders the set is every weighing of the line, which each branch's joins
-        // from the line down to the weighing already require.
-        const QString wholeLine = ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 0";
-        return lines({
-            d.inSetOpen(d.rowIdentity("PD", "ID_PESAGEM_DESOSSA")) + weighings + ":FILTRAR_DATA_ABATE = 1 AND " +
-                slaughtered,
-            "     UNION ALL " + weighings +
-                ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 1"
-                " AND PDX.DATA_MOVIMENTO BETWEEN :DATA_INICIAL AND :DATA_FINAL",
-            "     UNION ALL " + weighings +
-                ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 1"
-                " AND " +
-                ofOrders + "WHERE OPX.ID_TABELA_PCP IN (SELECT NUMERO FROM " + d.keyListTable() + " WHERE CHAVE = 1))",
-            "     UNION ALL " + weighings +
-                ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 0"
-                " AND " +
-                ofOrders +
-                "JOIN NORTA_PCP.TABELA_PCP PCPX ON PCPX.ID_TABELA_PCP = OPX.ID_TABELA_PCP"
-                " WHERE PCPX.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO)" +
-                d.inSetClose(wholeLine),
-        });
+            ofCarcass
+                ? "SELECT RX.ID_REGISTRO_ABATE FROM NORTA_PEC.REGISTRO_ABATE RX WHERE RX.DATA_ABATE " + slaughterDays()
+                : "SELECT LEX.ID_LOTE_ENTRADA FROM NORTA_PCP.LOTE_ENTRADA LEX WHERE LEX.DATA_ABATE " + slaughterDays();
+        const QString orders = "SELECT OPX.ID_ORDEM_PRODUCAO FROM NORTA_PCP.ORDEM_PRODUCAO OPX ";
+        SqlDialect::ReachPath bySlaughter{
+            ":FILTRAR_DATA_ABATE = 1", ofCarcass ? "ID_REGISTRO_ABATE" : "ID_LOTE_ENTRADA", slaughtered, {}};
+        SqlDialect::ReachPath byDeboning{":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 1",
+                                         "DATA_MOVIMENTO",
+                                         {},
+                                         ":DATA_INICIAL AND :DATA_FINAL"};
+        SqlDialect::ReachPath byOrders{":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 1",
+                                       "ID_ORDEM_PRODUCAO",
+                                       orders + "WHERE OPX.ID_TABELA_PCP IN (SELECT NUMERO FROM " + d.keyListTable() +
+                                           " WHERE CHAVE = 1)",
+                                       {}};
+        // Every weighing of the line, which each branch's joins from the line down to the weighing
+        // already require.
+        SqlDialect::ReachPath byLine{":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 0",
+                                     "ID_ORDEM_PRODUCAO",
+                                     orders + "JOIN NORTA_PCP.TABELA_PCP PCPX ON PCPX.ID_TABELA_PCP = OPX.ID_TABELA_PCP"
+                                              " WHERE PCPX.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO",
+                                     {},
+                                     true};
+        return d.reachedRows("PD", "NORTA_PEC.PESAGEM_DESOSSA", "ID_PESAGEM_DESOSSA",
+                             {bySlaughter, byDeboning, byOrders, byLine});
     }
 
     // Conditions every branch applies, on its own slaughter date, line alias and order alias.
