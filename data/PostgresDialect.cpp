@@ -94,6 +94,22 @@ QString PostgresDialect::dateLiteral(const QDate &date) const
     return QStringLiteral("TIMESTAMP '%1 00:00:00'").arg(date.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
+QString PostgresDialect::reachedRows(const QString &alias, const QString &, const QString &,
+                                     const QVector<ReachPath> &paths) const
+{
+    QStringList terms;
+    for (const ReachPath &path : paths) {
+        QString term = QLatin1Char('(') + path.guard;
+        if (!path.needless) {
+            term += QStringLiteral(" AND %1.%2 ").arg(alias, path.column) +
+                    (path.values.isEmpty() ? QStringLiteral("BETWEEN ") + path.range
+                                           : QStringLiteral("= ANY (ARRAY(") + path.values + QStringLiteral("))"));
+        }
+        terms << term + QLatin1Char(')');
+    }
+    return QLatin1Char('(') + terms.join(QStringLiteral("\n      OR ")) + QLatin1Char(')');
+}
+
 QString PostgresDialect::singleRowValue(const QString &column, const QString &fromWhere) const
 {
     // The server refuses a sub-select used as a value that answers more than one row.

@@ -17,11 +17,15 @@ public:
     static QString searchPath() { return QStringLiteral("norta_oracle, oracle, pg_catalog, public"); }
     // The server settings every session of the module starts with, as the connection's options: the
     // search path; no JIT compilation, which costs more than it saves on the report's statements;
-    // and index reads priced for a plant whose tables the server keeps in memory, so that the
-    // planner reaches a day's weighings through their indexes instead of reading whole tables.
+    // index reads priced for a plant whose tables the server keeps in memory, so that the planner
+    // reaches a day's weighings through their indexes instead of reading whole tables; joins
+    // reordered four tables at a time: the report's branches join some sixteen tables each, written
+    // from the line down, and weighing every order of them cost more than the day's run itself; and
+    // memory enough to sort a month's rows and hash its tables without writing them to disk.
     static QString sessionOptions()
     {
-        return QStringLiteral("-c search_path=%1 -c jit=off -c random_page_cost=1.1")
+        return QStringLiteral(
+                   "-c search_path=%1 -c jit=off -c random_page_cost=1.1 -c join_collapse_limit=4 -c work_mem=64MB")
             .arg(searchPath().remove(QLatin1Char(' ')));
     }
     // The statements that make the session's key-list table; run once per session, as the login user.
@@ -51,15 +55,23 @@ public:
     QString nullNumber() const override { return QStringLiteral("CAST(NULL AS integer)"); }
     QString dateLiteral(const QDate &date) const override;
     QString keyListTable() const override { return QStringLiteral("pg_temp.clausula_in"); }
-    QString rowIdentity(const QString &alias, const QString &keyColumn) const override
+    // The server plans each run with its parameters' values and drops the paths whose guard is false:
+    // the one left tests the row's own column, which the planner estimates and reads through its index
+    // (a sub-select's values as an array read first: under an OR the planner would test IN row by row),
+    // and a needless path leaves nothing to test. Read as one set of keys instead, the weighings are
+    // read twice, and the planner cannot tell how many the set holds: it counted ten for a month.
+    QString reachedRows(const QString &alias, const QString &table, const QString &keyColumn,
+                        const QVector<ReachPath> &paths) const override;
+    // The planner turns a NOT EXISTS among the conditions into an anti-join, which it places after
+    // every join the statement writes, so each weighing is joined to some fifteen tables before the
+    // test drops it. Under an OR it keeps the test as it is and, the OR FALSE worked out, tests it
+    // where the table is read.
+    QString rowFilter(const QString &condition) const override
     {
-        return alias + QLatin1Char('.') + keyColumn;
+        return QStringLiteral("(%1 OR FALSE)").arg(condition);
     }
-    // The set is read first, as an array, and the rows are reached through the key's index: with IN,
-    // the planner, which cannot see through the Oracle functions of the other conditions, joins the
-    // set to every row of the line one by one.
-    QString inSetOpen(const QString &expr) const override { return expr + QStringLiteral(" = ANY (ARRAY("); }
-    QString inSetClose() const override { return QStringLiteral("))"); }
+    // The planner estimates a join on the column from its statistics; on an expression it guesses.
+    QString joinKeyWithoutIndex(const QString &column) const override { return column; }
     QString singleRowValue(const QString &column, const QString &fromWhere) const override;
     QString permissaoEmpresa(const QString &companyExpr) const override;
     QString concatenaDestino(const QString &recordIdExpr, const QString &sideExpr,

@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 #include <QVariant>
 #include <optional>
 
@@ -62,10 +64,41 @@ public:
         Q_UNUSED(keyColumn);
         return alias + QStringLiteral(".ROWID");
     }
-    // "expr IN (sub-select)" for a set of row identities read once, written as the opening before the
-    // sub-select's text and the closing after it.
-    virtual QString inSetOpen(const QString &expr) const { return expr + QStringLiteral(" IN ("); }
-    virtual QString inSetClose() const { return QStringLiteral(")"); }
+    // One way a statement reaches the rows it starts from: under its guard (a condition on parameters
+    // only; the guards of a statement's paths exclude one another), the rows whose column is among the
+    // values of a sub-select or, without one, in a range ("low AND high"). A path is needless when the
+    // statement's other conditions already keep out every row that it keeps out.
+    struct ReachPath
+    {
+        QString guard;
+        QString column;
+        QString values;
+        QString range;
+        bool needless = false;
+    };
+    // The condition that the row of the table under alias is one the paths reach. By default the row is
+    // in one set read once, "row IN (SELECT row ... UNION ALL ...)", each part under its guard and
+    // reaching its rows through the index on its column, with the alias followed by X.
+    virtual QString reachedRows(const QString &alias, const QString &table, const QString &keyColumn,
+                                const QVector<ReachPath> &paths) const
+    {
+        const QString own = alias + QLatin1Char('X');
+        QStringList parts;
+        for (const ReachPath &path : paths) {
+            const QString test = path.values.isEmpty() ? QStringLiteral("BETWEEN ") + path.range
+                                                       : QStringLiteral("IN (") + path.values + QLatin1Char(')');
+            parts << QStringLiteral("SELECT %1 FROM %2 %3 WHERE %4 AND %3.%5 %6")
+                         .arg(rowIdentity(own, keyColumn), table, own, path.guard, path.column, test);
+        }
+        return rowIdentity(alias, keyColumn) + QStringLiteral(" IN (") +
+               parts.join(QStringLiteral("\n     UNION ALL ")) + QLatin1Char(')');
+    }
+    // A condition on the rows of one table (a NOT EXISTS over another table) that keeps most of them
+    // out, to be tested as that table is read. The condition itself by default.
+    virtual QString rowFilter(const QString &condition) const { return condition; }
+    // A join key that the embedded planner must not use to reach the other table through the key's
+    // index: a unary plus, the same number on every database.
+    virtual QString joinKeyWithoutIndex(const QString &column) const { return QLatin1Char('+') + column; }
     // A sub-select that must answer at most one row: "(SELECT column fromWhere)". More than one row
     // fails the statement, as the plant's server refuses a single-row sub-select with several rows.
     virtual QString singleRowValue(const QString &column, const QString &fromWhere) const = 0;

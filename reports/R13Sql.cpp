@@ -169,19 +169,21 @@ public:
     }
 
     // The order tables of the line and their production orders, read by their keys from the
-    // weighing. The unary plus (the same number on every database) keeps the embedded planner from
-    // reaching the tables through the line's index and the orders through the table's: it would then
-    // go through the reached weighings once per table or order of the line, a cost that grows with
-    // the square of a long range.
-    static QStringList ordersOfLine(const QString &pcp)
+    // weighing. The key without index (a unary plus, the same number on every database, where the
+    // dialect writes one) keeps the embedded planner from reaching the tables through the line's index
+    // and the orders through the table's: it would then go through the reached weighings once per
+    // table or order of the line, a cost that grows with the square of a long range.
+    QStringList ordersOfLine(const QString &pcp) const
     {
-        return {"  JOIN NORTA_PCP.TABELA_PCP " + pcp + " ON +" + pcp + ".ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO",
-                "  JOIN NORTA_PCP.ORDEM_PRODUCAO OP ON +OP.ID_TABELA_PCP = " + pcp + ".ID_TABELA_PCP"};
+        return {"  JOIN NORTA_PCP.TABELA_PCP " + pcp + " ON " + d.joinKeyWithoutIndex(pcp + ".ID_LINHA_PRODUCAO") +
+                    " = LP.ID_LINHA_PRODUCAO",
+                "  JOIN NORTA_PCP.ORDEM_PRODUCAO OP ON " + d.joinKeyWithoutIndex("OP.ID_TABELA_PCP") + " = " + pcp +
+                    ".ID_TABELA_PCP"};
     }
 
     // Sources of the carcass branches, from the line down to the habilitation. `quartered` joins
     // the quartering row (branch 1) or requires there is none (branch 2).
-    static QString carcassSources(bool quartered, const QString &storage, const QString &habilitation, bool secondLine)
+    QString carcassSources(bool quartered, const QString &storage, const QString &habilitation, bool secondLine) const
     {
         QStringList from{
             "  FROM NORTA_PCP.LINHA_PRODUCAO LP",
@@ -209,9 +211,11 @@ public:
         return lines(from);
     }
 
-    static QString unquartered()
+    // The weighing has no quartering row; most have one, so the test is made as the weighings are read.
+    QString unquartered() const
     {
-        return "   AND NOT EXISTS (SELECT 1 FROM NORTA_PCP.QUARTEIO Q WHERE " + quarteringOfWeighing("Q") + ")";
+        return "   AND " +
+               d.rowFilter("NOT EXISTS (SELECT 1 FROM NORTA_PCP.QUARTEIO Q WHERE " + quarteringOfWeighing("Q") + ")");
     }
 
     // The weighings a run starts from: those of the carcasses (or entry lots) of the slaughter range
@@ -223,36 +227,33 @@ public:
     // same as without it.
     QString reachedWeighings(SlaughterDateOf slaughterDateOf) const
     {
+        const bool ofCarcass = slaughterDateOf == SlaughterDateOf::Carcass;
         const QString slaughtered =
-            slaughterDateOf == SlaughterDateOf::Carcass
-                ? "PDX.ID_REGISTRO_ABATE IN (SELECT RX.ID_REGISTRO_ABATE FROM NORTA_PEC.REGISTRO_ABATE RX"
-                  " WHERE RX.DATA_ABATE " +
-                      slaughterDays() + ")"
-                : "PDX.ID_LOTE_ENTRADA IN (SELECT LEX.ID_LOTE_ENTRADA FROM NORTA_PCP.LOTE_ENTRADA LEX"
-                  " WHERE LEX.DATA_ABATE " +
-                      slaughterDays() + ")";
-        const QString weighings =
-            "SELECT " + d.rowIdentity("PDX", "ID_PESAGEM_DESOSSA") + " FROM NORTA_PEC.PESAGEM_DESOSSA PDX WHERE ";
-        const QString ofOrders =
-            "PDX.ID_ORDEM_PRODUCAO IN (SELECT OPX.ID_ORDEM_PRODUCAO FROM NORTA_PCP.ORDEM_PRODUCAO OPX ";
-        return lines({
-            d.inSetOpen(d.rowIdentity("PD", "ID_PESAGEM_DESOSSA")) + weighings + ":FILTRAR_DATA_ABATE = 1 AND " +
-                slaughtered,
-            "     UNION ALL " + weighings +
-                ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 1"
-                " AND PDX.DATA_MOVIMENTO BETWEEN :DATA_INICIAL AND :DATA_FINAL",
-            "     UNION ALL " + weighings +
-                ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 1"
-                " AND " +
-                ofOrders + "WHERE OPX.ID_TABELA_PCP IN (SELECT NUMERO FROM " + d.keyListTable() + " WHERE CHAVE = 1))",
-            "     UNION ALL " + weighings +
-                ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 0"
-                " AND " +
-                ofOrders +
-                "JOIN NORTA_PCP.TABELA_PCP PCPX ON PCPX.ID_TABELA_PCP = OPX.ID_TABELA_PCP"
-                " WHERE PCPX.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO)" +
-                d.inSetClose(),
-        });
+            ofCarcass
+                ? "SELECT RX.ID_REGISTRO_ABATE FROM NORTA_PEC.REGISTRO_ABATE RX WHERE RX.DATA_ABATE " + slaughterDays()
+                : "SELECT LEX.ID_LOTE_ENTRADA FROM NORTA_PCP.LOTE_ENTRADA LEX WHERE LEX.DATA_ABATE " + slaughterDays();
+        const QString orders = "SELECT OPX.ID_ORDEM_PRODUCAO FROM NORTA_PCP.ORDEM_PRODUCAO OPX ";
+        SqlDialect::ReachPath bySlaughter{
+            ":FILTRAR_DATA_ABATE = 1", ofCarcass ? "ID_REGISTRO_ABATE" : "ID_LOTE_ENTRADA", slaughtered, {}};
+        SqlDialect::ReachPath byDeboning{":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 1",
+                                         "DATA_MOVIMENTO",
+                                         {},
+                                         ":DATA_INICIAL AND :DATA_FINAL"};
+        SqlDialect::ReachPath byOrders{":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 1",
+                                       "ID_ORDEM_PRODUCAO",
+                                       orders + "WHERE OPX.ID_TABELA_PCP IN (SELECT NUMERO FROM " + d.keyListTable() +
+                                           " WHERE CHAVE = 1)",
+                                       {}};
+        // Every weighing of the line, which each branch's joins from the line down to the weighing
+        // already require.
+        SqlDialect::ReachPath byLine{":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 0",
+                                     "ID_ORDEM_PRODUCAO",
+                                     orders + "JOIN NORTA_PCP.TABELA_PCP PCPX ON PCPX.ID_TABELA_PCP = OPX.ID_TABELA_PCP"
+                                              " WHERE PCPX.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO",
+                                     {},
+                                     true};
+        return d.reachedRows("PD", "NORTA_PEC.PESAGEM_DESOSSA", "ID_PESAGEM_DESOSSA",
+                             {bySlaughter, byDeboning, byOrders, byLine});
     }
 
     // Conditions every branch applies, on its own slaughter date, line alias and order alias.
@@ -274,7 +275,7 @@ public:
 
     // The received pieces: products received from other plants, weighed on entry to deboning.
     // They match their quartering rows by entry lot alone.
-    static QString receivedSources(bool withParameters)
+    QString receivedSources(bool withParameters) const
     {
         QStringList from{
             "  FROM NORTA_PCP.LINHA_PRODUCAO LP",
@@ -344,11 +345,11 @@ QString carcassBranch(const Fragments &f, bool quartered, R13Variant variant)
         "       R.CLASSIFICACAO_CHILE_B CLASSIFICACAO_CHILE_B",
     };
     f.addOrderKey(select, variant, "R.SEQUENCIA_ABATE", " ORDEM");
-    select << Fragments::carcassSources(quartered, Fragments::storageAddress(side, fallback),
-                                        Fragments::pieceHabilitation(side), false)
+    select << f.carcassSources(quartered, Fragments::storageAddress(side, fallback), Fragments::pieceHabilitation(side),
+                               false)
            << f.commonConditions(SlaughterDateOf::Carcass, "LP", "PCP", f.quarterType("F.REFERENCIA_RASTREABILIDADE"));
     if (!quartered)
-        select << Fragments::unquartered();
+        select << f.unquartered();
     return lines(select);
 }
 
@@ -445,7 +446,7 @@ QString receivedBranch(const Fragments &f, R13Variant variant)
         "       NULL",
     };
     f.addOrderKey(select, variant, "RIR.SEQUENCIA_ABATE");
-    select << Fragments::receivedSources(true)
+    select << f.receivedSources(true)
            << f.commonConditions(SlaughterDateOf::EntryLot, "LP", "T",
                                  f.quarterType(f.d.nvl(Fragments::pieceType(), "1")));
     return lines(select);
@@ -469,11 +470,11 @@ QString legendCarcassSelect(const Fragments &f, bool quartered, int origin)
         "       F.REFERENCIA_RASTREABILIDADE REFERENCIA_RASTREABILIDADE,",
         "       F.REFERENCIA_RASTREABILIDADE JANELA_REFERENCIA,",
         "       " + QString::number(origin) + " ORIGEM",
-        Fragments::carcassSources(quartered, storage, Fragments::pieceHabilitation(side), true),
+        f.carcassSources(quartered, storage, Fragments::pieceHabilitation(side), true),
         f.commonConditions(SlaughterDateOf::Carcass, "LP", "PCP", f.legendQuarterType()),
     };
     if (!quartered)
-        select << Fragments::unquartered();
+        select << f.unquartered();
     return lines(select);
 }
 
@@ -494,7 +495,7 @@ QString legendReceivedSelect(const Fragments &f, bool withSequestration)
         "       NVL(" + Fragments::pieceType() + ", 1),",
         "       " + Fragments::pieceType() + ",",
         QString("       %1").arg(withSequestration ? 3 : 4),
-        Fragments::receivedSources(false),
+        f.receivedSources(false),
         f.commonConditions(SlaughterDateOf::EntryLot, "LP", "T", f.quarterType(f.d.nvl(Fragments::pieceType(), "1"))),
     };
     select << (withSequestration ? QString("   AND :IMPRIME_CARCACA_SEQUESTRO = 1")
