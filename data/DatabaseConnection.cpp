@@ -282,6 +282,13 @@ bool DatabaseConnection::insideProgressHandler()
     return progressHandlerDepth > 0;
 }
 
+void DatabaseConnection::requireNoStatementPaused()
+{
+    if (insideProgressHandler())
+        throw R13Error(QStringLiteral("O módulo de relatórios está lendo os dados de um relatório; tente de novo "
+                                      "quando a leitura terminar."));
+}
+
 bool DatabaseConnection::takeInterruption()
 {
     return std::exchange(m_interrupted, false);

@@ -87,6 +87,10 @@ public:
     // that waits for that statement to end (a nested wait for the report it feeds) must not run
     // then, and nothing may use the connection whose statement is paused.
     static bool insideProgressHandler();
+    // Throws R13Error while a progress handler runs: what the host asks of the library then (a
+    // call through an export from one of its own events) would use a connection whose statement
+    // is paused.
+    static void requireNoStatementPaused();
 
     // True when Database selects the embedded database; sets the plant file's path.
     static bool isEmbedded(const QString &database, QString *plantPath = nullptr);

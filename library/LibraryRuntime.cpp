@@ -105,6 +105,7 @@ void LibraryRuntime::unload()
 
 void LibraryRuntime::requireNotFinished() const
 {
+    DatabaseConnection::requireNoStatementPaused();
     if (m_state == State::Finished)
         throw R13Error(QStringLiteral("A biblioteca já foi finalizada (LibExit): nenhuma função pode ser "
                                       "chamada depois dela."));

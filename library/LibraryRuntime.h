@@ -45,6 +45,7 @@ public:
 private:
     LibraryRuntime() = default;
     void requireConnected() const;
+    // Also refuses while a report's statement lets events run: the call came from one of them.
     void requireNotFinished() const;
     void destroySharedObjects();
 

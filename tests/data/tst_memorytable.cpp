@@ -540,11 +540,20 @@ void tst_MemoryTable::progressHandlerInterrupts()
     QVERIFY(!m_connection->takeInterruption()); // told once, with the exception
 
     calls = 0;
-    m_connection->setProgressHandler([&calls] {
+    QString refusal;
+    m_connection->setProgressHandler([&] {
         ++calls;
+        try {
+            DatabaseConnection::requireNoStatementPaused(); // what an export asks first
+        } catch (const R13Error &error) {
+            refusal = error.message();
+        }
         return true;
     });
     load(table, longCount);
+    QCOMPARE(refusal, QStringLiteral("O módulo de relatórios está lendo os dados de um relatório; tente de novo "
+                                     "quando a leitura terminar."));
+    DatabaseConnection::requireNoStatementPaused(); // and nothing is refused once it has returned
     QCOMPARE(table.value(0, 0), QVariant(qlonglong(1000000)));
     QVERIFY(calls > 0);
     QVERIFY(!DatabaseConnection::insideProgressHandler());
