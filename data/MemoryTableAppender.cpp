@@ -49,28 +49,13 @@ MemoryTableAppender::MemoryTableAppender(MemoryTable &table, const QSqlRecord &r
     emit table.reset();
 }
 
-quint32 MemoryTableAppender::textCell(ColumnData &column, TextIndex &texts, const QString &text)
-{
-    if (texts.any && column.texts[texts.last] == text)
-        return texts.last;
-    auto found = texts.index.constFind(text);
-    if (found != texts.index.constEnd()) {
-        texts.last = found.value();
-    } else {
-        texts.last = quint32(column.texts.size());
-        column.texts.push_back(text);
-        texts.index.insert(text, texts.last);
-    }
-    texts.any = true;
-    return texts.last;
-}
-
-void MemoryTableAppender::store(ColumnData &column, FieldType type, size_t row, TextIndex &texts, const QVariant &value)
+void MemoryTableAppender::store(ColumnData &column, FieldType type, size_t row, TextDictionary &texts,
+                                const QVariant &value)
 {
     if (value.isNull())
         column.nulls[row] = true;
     else if (type == FieldType::Text)
-        column.cells[row] = textCell(column, texts, value.toString());
+        column.cells[row] = texts.cellOf(column.texts, value.toString());
     else
         storeFieldValue(column, type, row, value);
 }
@@ -100,7 +85,7 @@ void MemoryTableAppender::addRow(const QSqlQuery &query)
         const int kind = raw.userType();
         qint64 encoded = 0;
         if (type == FieldType::Text && kind == QMetaType::QString)
-            column.cells[row] = textCell(column, m_texts[i], raw.toString());
+            column.cells[row] = m_texts[i].cellOf(column.texts, raw.toString());
         else if (type == FieldType::Integer && (kind == QMetaType::LongLong || kind == QMetaType::Int))
             column.cells[row] = raw.toLongLong();
         else if (type == FieldType::Float && kind == QMetaType::Double)

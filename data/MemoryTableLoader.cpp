@@ -39,6 +39,21 @@ bool isWholeType(QMetaType::Type type)
 
 } // namespace
 
+quint32 TextDictionary::cellOf(std::vector<QString> &texts, const QString &text)
+{
+    if (!texts.empty() && texts[m_last] == text)
+        return m_last;
+    const auto found = m_index.constFind(text);
+    if (found != m_index.constEnd()) {
+        m_last = found.value();
+    } else {
+        m_last = quint32(texts.size());
+        texts.push_back(text);
+        m_index.insert(text, m_last);
+    }
+    return m_last;
+}
+
 FieldType declaredFieldType(QMetaType::Type type, int precision, int scale)
 {
     switch (type) {
@@ -112,19 +127,8 @@ void MemoryTableLoader::addRow(const QSqlQuery &query)
             builder.cells.push_back(encodeDateTime(value.toDateTime()));
             break;
         default: {
-            const QString text = value.toString();
-            if (builder.texts.empty() || builder.texts[builder.lastText] != text) {
-                auto found = builder.textIndex.constFind(text);
-                if (found != builder.textIndex.constEnd()) {
-                    builder.lastText = found.value();
-                } else {
-                    builder.lastText = quint32(builder.texts.size());
-                    builder.texts.push_back(text);
-                    builder.textIndex.insert(text, builder.lastText);
-                }
-            }
             builder.kinds.push_back(RawText);
-            builder.cells.push_back(builder.lastText);
+            builder.cells.push_back(builder.textIndex.cellOf(builder.texts, value.toString()));
             break;
         }
         }

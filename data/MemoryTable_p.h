@@ -53,6 +53,18 @@ private:
     mutable QDateTime m_lastDateTime;
 };
 
+// The distinct texts of a column, each stored once in a list that the dictionary fills: cellOf()
+// gives a text's index in the list, adding the text when it is new. Rows often repeat the column's
+// last text, which is compared first.
+struct TextDictionary
+{
+    quint32 cellOf(std::vector<QString> &texts, const QString &text);
+
+private:
+    QHash<QString, quint32> m_index;
+    quint32 m_last = 0;
+};
+
 // Fills a table from a query: rows are read with their raw driver values, then each column's type is
 // decided (from the values or from the declared types) and the column converted in place.
 struct MemoryTableLoader
@@ -69,8 +81,7 @@ private:
         std::vector<qint64> cells; // integer, real bits, text index or date-time
         std::vector<QByteArray> blobs;
         std::vector<QString> texts;
-        QHash<QString, quint32> textIndex;
-        quint32 lastText = 0; // the index of the column's last text: rows often repeat it
+        TextDictionary textIndex;
         FieldType declared = FieldType::Text;
     };
 
@@ -97,16 +108,8 @@ struct MemoryTableAppender
     void addRow(const QSqlQuery &query);
 
 private:
-    struct TextIndex
-    {
-        QHash<QString, quint32> index;
-        quint32 last = 0; // rows often repeat the column's last text
-        bool any = false;
-    };
-
-    quint32 textCell(ColumnData &column, TextIndex &texts, const QString &text);
-    void store(ColumnData &column, FieldType type, size_t row, TextIndex &texts, const QVariant &value);
+    void store(ColumnData &column, FieldType type, size_t row, TextDictionary &texts, const QVariant &value);
 
     MemoryTable &m_table;
-    std::vector<TextIndex> m_texts;
+    std::vector<TextDictionary> m_texts;
 };
