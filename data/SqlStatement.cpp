@@ -204,6 +204,7 @@ bool RowFetch::fetchMore(int rows)
                 if (m_query->lastError().isValid())
                     m_statement.fail(m_query->lastError());
                 m_atEnd = true;
+                m_complete = true;
                 m_query.reset();
                 m_appender.reset();
                 return false;

@@ -87,7 +87,10 @@ public:
     // Reads up to `rows` more rows; false once the last row is in. A failure throws (see
     // SqlStatement::fail) and ends the fetch.
     bool fetchMore(int rows);
+    // True once nothing more will be read: the last row is in, or the fetch failed.
     bool atEnd() const { return m_atEnd; }
+    // True once the last row is in: the table holds the whole result.
+    bool isComplete() const { return m_complete; }
 
 private:
     const SqlStatement &m_statement;
@@ -95,4 +98,5 @@ private:
     std::unique_ptr<QSqlQuery> m_query;
     std::unique_ptr<MemoryTableAppender> m_appender;
     bool m_atEnd = false;
+    bool m_complete = false;
 };

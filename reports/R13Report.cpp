@@ -139,7 +139,7 @@ void R13Report::finishRun()
 {
     if (!m_fetch)
         return;
-    const bool whole = m_fetch->atEnd() && m_relatorio->isActive();
+    const bool whole = m_fetch->isComplete();
     m_relatorioSource->setFetch(nullptr);
     m_fetch.reset();
     if (!whole)

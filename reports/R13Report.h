@@ -60,7 +60,7 @@ public:
     // then ends with finishRun().
     void prepare(const R13Filter &filter, qint32 codigoEmpresa, Rows rows = Rows::AllAtOnce);
     // Ends a run whose rows were read as the pages needed them: the list query is finalised, and
-    // when the run stopped before its last row the rows read are dropped, so that no part of a
+    // when the run stopped or failed before its last row the rows read are dropped, so that no part of a
     // list passes for the whole of it.
     void finishRun();
 

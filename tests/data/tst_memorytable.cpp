@@ -465,6 +465,7 @@ void tst_MemoryTable::rowsReadInBatches()
         QCOMPARE(table.value(table.recordCount() - 1, 1), whole.value(table.recordCount() - 1, 1));
     }
     QVERIFY(fetch.atEnd());
+    QVERIFY(fetch.isComplete());
     QVERIFY(!fetch.fetchMore(batch));
     QCOMPARE(table.fieldNames(), whole.fieldNames());
     QCOMPARE(table.recordCount(), whole.recordCount());
@@ -522,6 +523,7 @@ void tst_MemoryTable::failureHalfWayEndsTheFetch()
     }
     QCOMPARE(table.recordCount(), 29);
     QVERIFY(fetch.atEnd());
+    QVERIFY(!fetch.isComplete()); // a part of the result never passes for the whole of it
     QVERIFY(!fetch.fetchMore(10));
 }
 
