@@ -183,10 +183,22 @@ void SqlStatement::open(MemoryTable &table)
     loader.finish();
 }
 
-RowFetch::RowFetch(const SqlStatement &statement, MemoryTable &table) : m_statement(statement), m_table(table)
+RowFetch::RowFetch(SqlStatement &statement, MemoryTable &table, QVector<StatementPart> parts)
+    : m_statement(statement), m_table(table), m_parts(std::move(parts))
 {}
 
 RowFetch::~RowFetch() = default;
+
+void RowFetch::startNextPart()
+{
+    if (m_nextPart < m_parts.size()) {
+        for (const auto &value : m_parts.at(m_nextPart))
+            m_statement.setParam(value.first, value.second);
+    }
+    ++m_nextPart;
+    m_query = std::make_unique<QSqlQuery>(m_statement.m_connection.sqlDatabase());
+    m_statement.execute(*m_query);
+}
 
 bool RowFetch::fetchMore(int rows)
 {
@@ -194,15 +206,19 @@ bool RowFetch::fetchMore(int rows)
         return false;
     try {
         if (!m_query) {
-            m_query = std::make_unique<QSqlQuery>(m_statement.m_connection.sqlDatabase());
-            m_statement.execute(*m_query);
+            startNextPart();
             m_appender =
                 std::make_unique<MemoryTableAppender>(m_table, m_query->record(), m_statement.m_connection.dialect());
         }
         for (int i = 0; i < rows; ++i) {
-            if (!m_query->next()) {
+            while (!m_query->next()) {
                 if (m_query->lastError().isValid())
                     m_statement.fail(m_query->lastError());
+                if (m_nextPart < m_parts.size()) {
+                    m_query.reset();
+                    startNextPart();
+                    continue;
+                }
                 m_atEnd = true;
                 m_complete = true;
                 m_query.reset();

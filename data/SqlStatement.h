@@ -2,6 +2,7 @@
 
 #include "data/TaggedValue.h"
 
+#include <QPair>
 #include <QVector>
 #include <QString>
 #include <QStringList>
@@ -71,15 +72,21 @@ private:
     QVector<Param> m_params;
 };
 
+// The values some of a statement's parameters take in one part of a read in parts (RowFetch).
+using StatementPart = QVector<QPair<QString, TaggedValue>>;
+
 // A statement's rows read into a table a batch at a time, so that the first rows serve while the
 // rest still comes (a report produces its pages as its rows arrive). The statement runs, with its
 // parameters of that moment, at the first fetchMore(); the table is replaced then, and every one of
 // its columns must have its type set beforehand (MemoryTable::setFieldType), since later rows
-// cannot change it. Destroying the fetch finalises the statement; the rows read stay in the table.
+// cannot change it. Given parts, the statement runs once per part, in their order, each time with
+// the part's values, and the table takes the rows of each part after those of the one before: the
+// database then sorts one part at a time, and the first rows come once the first part is sorted.
+// Destroying the fetch finalises the statement; the rows read stay in the table.
 class RowFetch
 {
 public:
-    RowFetch(const SqlStatement &statement, MemoryTable &table);
+    RowFetch(SqlStatement &statement, MemoryTable &table, QVector<StatementPart> parts = {});
     ~RowFetch();
     RowFetch(const RowFetch &) = delete;
     RowFetch &operator=(const RowFetch &) = delete;
@@ -93,8 +100,13 @@ public:
     bool isComplete() const { return m_complete; }
 
 private:
-    const SqlStatement &m_statement;
+    // Runs the statement with the next part's values.
+    void startNextPart();
+
+    SqlStatement &m_statement;
     MemoryTable &m_table;
+    QVector<StatementPart> m_parts;
+    int m_nextPart = 0;
     std::unique_ptr<QSqlQuery> m_query;
     std::unique_ptr<MemoryTableAppender> m_appender;
     bool m_atEnd = false;

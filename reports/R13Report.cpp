@@ -14,6 +14,7 @@
 #include "reportengine/ReportSubReport.h"
 #include "reportengine/ReportTextElements.h"
 #include "reports/MemoryTableSource.h"
+#include "reports/R13ListParts.h"
 #include "reports/R13ReportLayout.h"
 
 using ReportEngine::Report;
@@ -69,6 +70,8 @@ void R13Report::ensureStatements()
     DatabaseConnection &connection = mainConnection();
     Q_Relatorio = std::make_unique<SqlStatement>(connection);
     Q_Relatorio->setSql(R13Sql::relatorio(connection.dialect(), m_variant));
+    Q_RelatorioEmPartes = std::make_unique<SqlStatement>(connection);
+    Q_RelatorioEmPartes->setSql(R13Sql::relatorioEmPartes(connection.dialect(), m_variant));
     Q_Legenda = std::make_unique<SqlStatement>(connection);
     Q_Legenda->setSql(R13Sql::legenda(connection.dialect()));
 }
@@ -125,14 +128,29 @@ void R13Report::prepare(const R13Filter &filter, qint32 codigoEmpresa, Rows rows
 
     m_relatorio->close();
     m_legenda->close();
-    R13FilterParams::setRelatorio(*Q_Relatorio, filter, m_values);
-    if (rows == Rows::AllAtOnce)
+    if (rows == Rows::AllAtOnce) {
+        R13FilterParams::setRelatorio(*Q_Relatorio, filter, m_values);
         Q_Relatorio->open(*m_relatorio);
+    }
     m_values.ImprimiDataEmissao = readImprimiDataEmissao(codigoEmpresa);
     if (rows == Rows::AsPagesNeedThem) {
-        m_fetch = std::make_unique<RowFetch>(*Q_Relatorio, *m_relatorio);
+        R13FilterParams::setRelatorio(*Q_RelatorioEmPartes, filter, m_values);
+        m_fetch = std::make_unique<RowFetch>(*Q_RelatorioEmPartes, *m_relatorio, listParts(filter));
         m_relatorioSource->setFetch(m_fetch.get());
     }
+}
+
+QVector<StatementPart> R13Report::listParts(const R13Filter &filter) const
+{
+    SqlStatement query(mainConnection());
+    query.setSql(R13Sql::datasDasOrdens());
+    query.setParam(QStringLiteral("ID_LINHA_PRODUCAO"), filter.idLinhaProducao);
+    MemoryTable dates;
+    dates.setFieldType(QStringLiteral("PRIMEIRA"), FieldType::DateTime);
+    dates.setFieldType(QStringLiteral("ULTIMA"), FieldType::DateTime);
+    query.open(dates);
+    return R13ListParts::plan(filter, dates.fieldByName(QStringLiteral("PRIMEIRA")).asDateTime().date(),
+                              dates.fieldByName(QStringLiteral("ULTIMA")).asDateTime().date());
 }
 
 void R13Report::finishRun()

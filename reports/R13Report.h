@@ -2,6 +2,7 @@
 
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"
+#include "data/SqlStatement.h"
 #include "reports/R13ColumnLayout.h"
 #include "reports/R13Filter.h"
 
@@ -11,8 +12,6 @@
 #include <memory>
 
 class MemoryTableSource;
-class RowFetch;
-class SqlStatement;
 namespace ReportEngine {
 class Report;
 class ReportDataSource;
@@ -80,6 +79,8 @@ private:
     void resolveQuarterType(qint32 familia);
     bool readImprimiDataEmissao(qint32 codigoEmpresa) const;
     void ensureStatements();
+    // The parts the list is read in for the preview (R13ListParts), from the dates of the line's orders.
+    QVector<StatementPart> listParts(const R13Filter &filter) const;
 
     R13Variant m_variant;
     FilterProvider m_filter;
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<MemoryTableSource> m_relatorioSource;
     std::unique_ptr<ReportEngine::ReportDataSource> m_legendaSource;
     std::unique_ptr<SqlStatement> Q_Relatorio;
+    std::unique_ptr<SqlStatement> Q_RelatorioEmPartes; // the list read in parts, for the preview
     std::unique_ptr<SqlStatement> Q_Legenda;
     std::unique_ptr<RowFetch> m_fetch; // the list's rows still coming, in a run that reads them as pages need them
     R13ColumnLayout m_colunas;

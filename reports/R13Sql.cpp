@@ -20,7 +20,9 @@ enum class SlaughterDateOf { Carcass, EntryLot };
 class Fragments
 {
 public:
-    explicit Fragments(const SqlDialect &dialect) : d(dialect) {}
+    // With `inParts`, the list's branches take only the production orders of one part of the dates
+    // (orderDatePart).
+    explicit Fragments(const SqlDialect &dialect, bool inParts = false) : d(dialect), m_inParts(inParts) {}
 
     // The slaughter days; the last counts up to 0.99999 of a day after its midnight.
     QString slaughterDays() const { return "BETWEEN :DATA_ABATE AND " + d.addDays(":DATA_ABATE_FINAL", "0.99999"); }
@@ -80,6 +82,15 @@ public:
                ".LOCAL_PRODUCAO IS NOT NULL THEN " + lp + ".SIF || ' - ' || " + lp + ".LOCAL_PRODUCAO ELSE (NVL(" +
                emp + ".SIF, '') || ' - ' || NVL(" + lp + ".LOCAL_PRODUCAO, (NVL(" + emp +
                ".CIDADE, '') || '-' || NVL(" + emp + ".UF, '')))) END";
+    }
+
+    // The part of the list being read: the production orders dated from the part's start to before
+    // its end. The first part takes every date before its end, the last every date from its start and
+    // the orders without date, which the list puts last.
+    static QString orderDatePart(const QString &op)
+    {
+        return "(:PARTE_PRIMEIRA = 1 OR " + op + ".DATA >= :PARTE_INICIO OR " + op + ".DATA IS NULL) AND (" +
+               ":PARTE_ULTIMA = 1 OR " + op + ".DATA < :PARTE_FIM)";
     }
 
     static QString lineText(const QString &lp)
@@ -244,12 +255,14 @@ public:
                                        orders + "WHERE OPX.ID_TABELA_PCP IN (SELECT NUMERO FROM " + d.keyListTable() +
                                            " WHERE CHAVE = 1)",
                                        {}};
-        // Every weighing of the line, which each branch's joins from the line down to the weighing
-        // already require.
+        // Every weighing of the line (of the part's orders, in a read in parts), which each branch's
+        // joins from the line down to the weighing already require.
         SqlDialect::ReachPath byLine{":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 0",
                                      "ID_ORDEM_PRODUCAO",
-                                     orders + "JOIN NORTA_PCP.TABELA_PCP PCPX ON PCPX.ID_TABELA_PCP = OPX.ID_TABELA_PCP"
-                                              " WHERE PCPX.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO",
+                                     orders +
+                                         "JOIN NORTA_PCP.TABELA_PCP PCPX ON PCPX.ID_TABELA_PCP = OPX.ID_TABELA_PCP"
+                                         " WHERE PCPX.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO" +
+                                         (m_inParts ? " AND " + orderDatePart("OPX") : QString()),
                                      {},
                                      true};
         return d.reachedRows("PD", "NORTA_PEC.PESAGEM_DESOSSA", "ID_PESAGEM_DESOSSA",
@@ -261,7 +274,7 @@ public:
                              const QString &quarterTypeTest) const
     {
         const QString slaughterDate = slaughterDateOf == SlaughterDateOf::Carcass ? "R.DATA_ABATE" : "LE.DATA_ABATE";
-        return lines({
+        QStringList conditions{
             " WHERE " + reachedWeighings(slaughterDateOf),
             "   AND " + lp + ".ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO",
             "   AND " + slaughterRange(slaughterDate),
@@ -270,7 +283,10 @@ public:
             "   AND " + habilitation("DA"),
             "   AND " + sequestration("CA"),
             "   AND " + productionOrders(pcp),
-        });
+        };
+        if (m_inParts)
+            conditions << "   AND " + orderDatePart("OP");
+        return lines(conditions);
     }
 
     // The received pieces: products received from other plants, weighed on entry to deboning.
@@ -307,6 +323,9 @@ public:
     static QString pieceType() { return "DECODE(PRO.TIPO_PECA, 4, 1, PRO.TIPO_PECA)"; }
 
     const SqlDialect &d;
+
+private:
+    bool m_inParts;
 };
 
 // Branch 1: quartered carcasses. Branch 2: carcasses without quartering.
@@ -503,13 +522,9 @@ QString legendReceivedSelect(const Fragments &f, bool withSequestration)
     return lines(select);
 }
 
-} // namespace
-
-namespace R13Sql {
-
-QString relatorio(const SqlDialect &dialect, R13Variant variant)
+QString listText(const SqlDialect &dialect, R13Variant variant, bool inParts)
 {
-    const Fragments f(dialect);
+    const Fragments f(dialect, inParts);
     // Rows follow the slaughter day (its date part), so that one production order's rows stay
     // together when slaughter records carry a time of day. Variant 7 then takes the order key;
     // variant 6 the deboning date and time, then the slaughter sequence.
@@ -531,6 +546,30 @@ QString relatorio(const SqlDialect &dialect, R13Variant variant)
             " ASC NULLS LAST, DESCRICAO ASC NULLS LAST, "
             "OP ASC NULLS LAST, CODIGO_SIF ASC NULLS LAST, " +
             order,
+    });
+}
+
+} // namespace
+
+namespace R13Sql {
+
+QString relatorio(const SqlDialect &dialect, R13Variant variant)
+{
+    return listText(dialect, variant, false);
+}
+
+QString relatorioEmPartes(const SqlDialect &dialect, R13Variant variant)
+{
+    return listText(dialect, variant, true);
+}
+
+QString datasDasOrdens()
+{
+    return lines({
+        "SELECT MIN(OP.DATA) PRIMEIRA, MAX(OP.DATA) ULTIMA",
+        "  FROM NORTA_PCP.ORDEM_PRODUCAO OP",
+        "  JOIN NORTA_PCP.TABELA_PCP PCP ON PCP.ID_TABELA_PCP = OP.ID_TABELA_PCP",
+        " WHERE PCP.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO",
     });
 }
 

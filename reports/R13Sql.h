@@ -19,6 +19,18 @@ namespace R13Sql {
 // and ORDENACAO in variant 7.
 QString relatorio(const SqlDialect &dialect, R13Variant variant);
 
+// The list read in parts of its first sort key, the production orders' date (a preview that shows
+// its first pages while the rest still comes): the list with the conditions of one part. Besides
+// the list's parameters, PARTE_INICIO and PARTE_FIM (the part takes the orders dated from its start
+// to before its end), PARTE_PRIMEIRA = 1 (the part takes every date before its end) and
+// PARTE_ULTIMA = 1 (every date from its start, and the orders without date, which the list puts
+// last). Parts that share only their
+// bounds give, one after the other, the list's rows in its order.
+QString relatorioEmPartes(const SqlDialect &dialect, R13Variant variant);
+
+// The first and last dates (PRIMEIRA, ULTIMA) of the production orders of a line (ID_LINHA_PRODUCAO).
+QString datasDasOrdens();
+
 // The legend (Q_Legenda): pieces and kilograms per habilitation and quarter type. The parameters of
 // the list without ORDENACAO.
 QString legenda(const SqlDialect &dialect);
