@@ -104,6 +104,10 @@ QString PostgresDialect::reachedRows(const QString &alias, const QString &, cons
             term += QStringLiteral(" AND %1.%2 ").arg(alias, path.column) +
                     (path.values.isEmpty() ? QStringLiteral("BETWEEN ") + path.range
                                            : QStringLiteral("= ANY (ARRAY(") + path.values + QStringLiteral("))"));
+            if (!path.keptColumn.isEmpty()) {
+                term += QStringLiteral(" AND %1.%2 = ANY (ARRAY(").arg(alias, path.keptColumn) + path.keptValues +
+                        QStringLiteral("))");
+            }
         }
         terms << term + QLatin1Char(')');
     }

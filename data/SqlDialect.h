@@ -67,7 +67,9 @@ public:
     // One way a statement reaches the rows it starts from: under its guard (a condition on parameters
     // only; the guards of a statement's paths exclude one another), the rows whose column is among the
     // values of a sub-select or, without one, in a range ("low AND high"). A path is needless when the
-    // statement's other conditions already keep out every row that it keeps out.
+    // statement's other conditions already keep out every row that it keeps out. With keptColumn, the
+    // path keeps only the rows it reaches whose keptColumn is among the values of keptValues, tested
+    // as they are reached, never a way to reach them.
     struct ReachPath
     {
         QString guard;
@@ -75,6 +77,8 @@ public:
         QString values;
         QString range;
         bool needless = false;
+        QString keptColumn = {};
+        QString keptValues = {};
     };
     // The condition that the row of the table under alias is one the paths reach. By default the row is
     // in one set read once, "row IN (SELECT row ... UNION ALL ...)", each part under its guard and
@@ -87,8 +91,13 @@ public:
         for (const ReachPath &path : paths) {
             const QString test = path.values.isEmpty() ? QStringLiteral("BETWEEN ") + path.range
                                                        : QStringLiteral("IN (") + path.values + QLatin1Char(')');
-            parts << QStringLiteral("SELECT %1 FROM %2 %3 WHERE %4 AND %3.%5 %6")
-                         .arg(rowIdentity(own, keyColumn), table, own, path.guard, path.column, test);
+            QString part = QStringLiteral("SELECT %1 FROM %2 %3 WHERE %4 AND %3.%5 %6")
+                               .arg(rowIdentity(own, keyColumn), table, own, path.guard, path.column, test);
+            if (!path.keptColumn.isEmpty()) {
+                part += QStringLiteral(" AND ") + joinKeyWithoutIndex(own + QLatin1Char('.') + path.keptColumn) +
+                        QStringLiteral(" IN (") + path.keptValues + QLatin1Char(')');
+            }
+            parts << part;
         }
         return rowIdentity(alias, keyColumn) + QStringLiteral(" IN (") +
                parts.join(QStringLiteral("\n     UNION ALL ")) + QLatin1Char(')');

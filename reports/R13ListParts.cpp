@@ -29,11 +29,16 @@ QVector<StatementPart> plan(const R13Filter &filter, const QDate &firstOrder, co
     if (filter.filtrarDataDesossa)
         narrow(filter.dataDesossaInicial.date(), filter.dataDesossaFinal.date());
 
-    // Each bound ends a part and starts the next: start + 1, + 3, + 7 ... days, up to the end.
+    // Each bound ends a part and starts the next: start + 1, + 3, + 7 ... days, up to the end, and
+    // the day after the end. A part between two bounds reaches just its own orders' rows; the parts
+    // open at one end (before the first bound, from the last) find theirs among the filter's rows,
+    // and the last of them usually finds none.
     QVector<QDate> bounds;
     if (start.isValid() && end.isValid()) {
         for (qint64 days = 1; start.addDays(days) <= end; days = days * 2 + 1)
             bounds << start.addDays(days);
+        if (!bounds.isEmpty() && bounds.last() <= end)
+            bounds << end.addDays(1);
     }
     if (bounds.isEmpty()) {
         const QDate unread(2000, 1, 1); // a part open at both ends reads neither bound

@@ -93,6 +93,9 @@ public:
                ":PARTE_ULTIMA = 1 OR " + op + ".DATA < :PARTE_FIM)";
     }
 
+    // The part's condition on the orders under the alias, in a read in parts; else nothing.
+    QString partOf(const QString &op) const { return m_inParts ? " AND " + orderDatePart(op) : QString(); }
+
     static QString lineText(const QString &lp)
     {
         return "'(' || " + lp + ".ID_LINHA_PRODUCAO || ') ' || " + lp + ".DESCRICAO";
@@ -244,6 +247,8 @@ public:
                 ? "SELECT RX.ID_REGISTRO_ABATE FROM NORTA_PEC.REGISTRO_ABATE RX WHERE RX.DATA_ABATE " + slaughterDays()
                 : "SELECT LEX.ID_LOTE_ENTRADA FROM NORTA_PCP.LOTE_ENTRADA LEX WHERE LEX.DATA_ABATE " + slaughterDays();
         const QString orders = "SELECT OPX.ID_ORDEM_PRODUCAO FROM NORTA_PCP.ORDEM_PRODUCAO OPX ";
+        const QString boundedPartOfRange =
+            "((:FILTRAR_DATA_ABATE = 1 OR :FILTRAR_DATA_DESOSSA = 1) AND :PARTE_PRIMEIRA = 0 AND :PARTE_ULTIMA = 0)";
         SqlDialect::ReachPath bySlaughter{
             ":FILTRAR_DATA_ABATE = 1", ofCarcass ? "ID_REGISTRO_ABATE" : "ID_LOTE_ENTRADA", slaughtered, {}};
         SqlDialect::ReachPath byDeboning{":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 1",
@@ -253,18 +258,33 @@ public:
         SqlDialect::ReachPath byOrders{":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 1",
                                        "ID_ORDEM_PRODUCAO",
                                        orders + "WHERE OPX.ID_TABELA_PCP IN (SELECT NUMERO FROM " + d.keyListTable() +
-                                           " WHERE CHAVE = 1)",
+                                           " WHERE CHAVE = 1)" + partOf("OPX"),
                                        {}};
-        // Every weighing of the line (of the part's orders, in a read in parts), which each branch's
-        // joins from the line down to the weighing already require.
-        SqlDialect::ReachPath byLine{":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 0",
+        // Every weighing of the line, which each branch's joins from the line down to the weighing
+        // already require. In a read in parts, the chosen orders and the line's orders are those of
+        // the part.
+        const QString everyFilterOff = ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 0";
+        SqlDialect::ReachPath byLine{m_inParts ? "((" + everyFilterOff + ") OR " + boundedPartOfRange + ")"
+                                               : everyFilterOff,
                                      "ID_ORDEM_PRODUCAO",
                                      orders +
                                          "JOIN NORTA_PCP.TABELA_PCP PCPX ON PCPX.ID_TABELA_PCP = OPX.ID_TABELA_PCP"
                                          " WHERE PCPX.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO" +
-                                         (m_inParts ? " AND " + orderDatePart("OPX") : QString()),
+                                         partOf("OPX"),
                                      {},
                                      true};
+        // In a read in parts with a date range on, a part between two dates reaches the weighings
+        // of its own orders of the line (above), which are the rows it may take; a part open at one
+        // end reaches the range's weighings through the range's index, and only those of the
+        // part's orders go on.
+        if (m_inParts) {
+            for (SqlDialect::ReachPath *path : {&bySlaughter, &byDeboning}) {
+                path->guard += " AND (:PARTE_PRIMEIRA = 1 OR :PARTE_ULTIMA = 1)";
+                path->keptColumn = "ID_ORDEM_PRODUCAO";
+                path->keptValues =
+                    "SELECT OPP.ID_ORDEM_PRODUCAO FROM NORTA_PCP.ORDEM_PRODUCAO OPP WHERE " + orderDatePart("OPP");
+            }
+        }
         return d.reachedRows("PD", "NORTA_PEC.PESAGEM_DESOSSA", "ID_PESAGEM_DESOSSA",
                              {bySlaughter, byDeboning, byOrders, byLine});
     }
@@ -285,7 +305,7 @@ public:
             "   AND " + productionOrders(pcp),
         };
         if (m_inParts)
-            conditions << "   AND " + orderDatePart("OP");
+            conditions << "  " + partOf("OP");
         return lines(conditions);
     }
 

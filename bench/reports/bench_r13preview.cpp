@@ -6,8 +6,9 @@
 //     when it runs: a late one means a frozen window), from the click to the last page;
 //   - the time to the last page, the rows and pages, and the peak resident memory so far;
 // then the medians. It drives only the window, the preview and the page viewer, so the same source
-// measures an earlier build.
-//   bench_r13preview PLANT.db USER [RUNS]   (password in R13_DB_PASSWORD; company 1)
+// measures an earlier build. Given FROM and TO (dd/mm/yyyy), the slaughter-date range is on and
+// spans those days instead.
+//   bench_r13preview PLANT.db USER [RUNS [FROM TO]]   (password in R13_DB_PASSWORD; company 1)
 
 #include "bench/reports/R13BenchSupport.h"
 #include "data/R13Error.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollArea>
@@ -111,7 +113,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: bench_r13preview PLANT.db USER [RUNS]   (password in R13_DB_PASSWORD)\n");
+        std::fprintf(stderr,
+                     "usage: bench_r13preview PLANT.db USER [RUNS [FROM TO]]   (password in R13_DB_PASSWORD)\n");
         return 2;
     }
     const int runs = args.size() > 3 ? args.at(3).toInt() : 3;
@@ -120,8 +123,14 @@ int main(int argc, char *argv[])
         TF_RMapeamentoDesossaV7 window;
         window.show();
         auto *slaughterRange = window.findChild<QCheckBox *>(QStringLiteral("cbFiltrarDataAbate"));
-        if (slaughterRange->isChecked())
+        const bool bySlaughterDays = args.size() > 5;
+        if (slaughterRange->isChecked() != bySlaughterDays)
             slaughterRange->click();
+        if (bySlaughterDays) {
+            const auto day = [&](int arg) { return QDate::fromString(args.at(arg), QStringLiteral("dd/MM/yyyy")); };
+            window.findChild<QDateEdit *>(QStringLiteral("cxDateEditDataAbate"))->setDate(day(4));
+            window.findChild<QDateEdit *>(QStringLiteral("cxDateEditDataAbateFinal"))->setDate(day(5));
+        }
 
         QVector<double> firstPaint, longestGap, lastPage;
         for (int run = 1; run <= runs; ++run) {

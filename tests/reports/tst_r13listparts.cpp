@@ -121,18 +121,20 @@ void tst_R13ListParts::planTakesEveryDateOnce_data()
     R13Filter everyDate;
     everyDate.filtrarDataAbate = false;
     const QDate june(2025, 6, 1);
-    QTest::newRow("a month of orders: 1, 2, 4, 8 days, then the rest")
+    QTest::newRow("a month of orders: 1, 2, 4, 8 days, the rest, after the last")
         << everyDate << june << QDate(2025, 6, 30)
-        << QStringList{"*..02/06", "02/06..04/06", "04/06..08/06", "08/06..16/06", "16/06..*"};
+        << QStringList{"*..02/06", "02/06..04/06", "04/06..08/06", "08/06..16/06", "16/06..01/07", "01/07..*"};
     QTest::newRow("orders of one day") << everyDate << june << june << QStringList{"*..*"};
-    QTest::newRow("orders of two days") << everyDate << june << june.addDays(1) << QStringList{"*..02/06", "02/06..*"};
+    QTest::newRow("orders of two days") << everyDate << june << june.addDays(1)
+                                        << QStringList{"*..02/06", "02/06..03/06", "03/06..*"};
     QTest::newRow("a line without orders") << everyDate << QDate() << QDate() << QStringList{"*..*"};
 
     R13Filter slaughter;
     slaughter.dataAbate = QDate(2025, 6, 10);
     slaughter.dataAbateFinal = QDate(2025, 6, 13);
     QTest::newRow("the slaughter range narrows a year of orders")
-        << slaughter << QDate(2025, 1, 1) << QDate(2025, 12, 31) << QStringList{"*..11/06", "11/06..13/06", "13/06..*"};
+        << slaughter << QDate(2025, 1, 1) << QDate(2025, 12, 31)
+        << QStringList{"*..11/06", "11/06..13/06", "13/06..14/06", "14/06..*"};
     QTest::newRow("a slaughter day") << R13Filter(fixtureFilter()) << QDate(2026, 1, 1) << QDate(2026, 12, 31)
                                      << QStringList{"*..*"};
 
@@ -141,13 +143,13 @@ void tst_R13ListParts::planTakesEveryDateOnce_data()
     deboning.dataDesossaInicial = QDateTime(QDate(2025, 6, 10), QTime(8, 0));
     deboning.dataDesossaFinal = QDateTime(QDate(2025, 6, 12), QTime(18, 0));
     QTest::newRow("the deboning range narrows them")
-        << deboning << QDate(2025, 1, 1) << QDate(2025, 12, 31) << QStringList{"*..11/06", "11/06..*"};
+        << deboning << QDate(2025, 1, 1) << QDate(2025, 12, 31) << QStringList{"*..11/06", "11/06..13/06", "13/06..*"};
     R13Filter both = deboning;
     both.filtrarDataAbate = true;
     both.dataAbate = QDate(2025, 6, 11);
     both.dataAbateFinal = QDate(2025, 6, 30);
     QTest::newRow("both ranges: where they meet")
-        << both << QDate(2025, 1, 1) << QDate(2025, 12, 31) << QStringList{"*..12/06", "12/06..*"};
+        << both << QDate(2025, 1, 1) << QDate(2025, 12, 31) << QStringList{"*..12/06", "12/06..13/06", "13/06..*"};
 
     R13Filter outside = slaughter;
     outside.dataAbate = QDate(2024, 3, 1);
@@ -176,24 +178,30 @@ void tst_R13ListParts::partsGiveTheWholeList_data()
     R13Filter everyDate;
     everyDate.idLinhaProducao = 1;
     everyDate.filtrarDataAbate = false;
-    QTest::newRow("variant 7, every date") << everyDate << 3;
+    QTest::newRow("variant 7, every date") << everyDate << 4;
     R13Filter byTime = everyDate;
     byTime.ordenacao = 1;
-    QTest::newRow("variant 7 by deboning time") << byTime << 3;
+    QTest::newRow("variant 7 by deboning time") << byTime << 4;
     R13Filter v6 = everyDate;
     v6.variant = R13Variant::V6;
-    QTest::newRow("variant 6, every date") << v6 << 3;
+    QTest::newRow("variant 6, every date") << v6 << 4;
 
     R13Filter slaughter = everyDate;
     slaughter.filtrarDataAbate = true;
     slaughter.dataAbate = Start.addDays(1);
     slaughter.dataAbateFinal = Start.addDays(4);
-    QTest::newRow("variant 7, slaughter range") << slaughter << 3;
+    QTest::newRow("variant 7, slaughter range") << slaughter << 4;
     R13Filter deboning = v6;
     deboning.filtrarDataDesossa = true;
     deboning.dataDesossaInicial = QDateTime(Start.addDays(2), QTime(12, 0));
     deboning.dataDesossaFinal = QDateTime(Start.addDays(5), QTime(23, 59, 59));
-    QTest::newRow("variant 6, deboning range") << deboning << 3;
+    QTest::newRow("variant 6, deboning range") << deboning << 4;
+    R13Filter orders = everyDate;
+    orders.ordensProducao = QStringList{"2", "5"}; // tables with an order on each day
+    QTest::newRow("variant 7, chosen orders") << orders << 4;
+    R13Filter ordersAndDays = slaughter;
+    ordersAndDays.ordensProducao = orders.ordensProducao;
+    QTest::newRow("variant 7, chosen orders in a slaughter range") << ordersAndDays << 4;
 }
 
 void tst_R13ListParts::partsGiveTheWholeList()
