@@ -10,8 +10,10 @@ class QSqlDatabase;
 namespace PlantSchema {
 
 // Version of the schema and of the demo data, kept in PRAGMA user_version. 2: each day's demo rows
-// from the day's own generator.
-constexpr int version = 2;
+// from the day's own generator. 3: the weighings' indexes by date, slaughter record and entry lot
+// also hold the production order, so that a preview's part keeps its orders' weighings from the
+// index alone.
+constexpr int version = 3;
 
 // Creates every table on an empty database.
 void createTables(QSqlDatabase &db);
