@@ -44,8 +44,9 @@ void tst_R13LongPreview::initTestCase_data()
 
 void tst_R13LongPreview::initTestCase()
 {
-    // A day of 2,500 head: a few thousand weighings, about a hundred pages.
-    m_plant = PlantFixture::Plant::demo(1, 2500);
+    // Three days of 850 head: a few thousand weighings, about a hundred pages, which the preview
+    // reads in three parts of the orders' dates.
+    m_plant = PlantFixture::Plant::demo(3, 850);
 }
 
 void tst_R13LongPreview::cleanupTestCase()
