@@ -9,7 +9,7 @@
 #     median of RUNS runs (3 unless set in the environment);
 #   - the same rows laid out by ReportLab from `r13 render --csv` (Debian python3-reportlab), in the
 #     same session, against which the render aims at half the time.
-# Plants are made once in WORK_DIR and reused when they are already there.
+# Plants are made once in WORK_DIR and reused when they are already there, of the current version.
 # Usage: [RUNS=N] bench/reports/run_benchmarks.sh BUILD_DIR [WORK_DIR]
 set -euo pipefail
 "$(dirname "$0")/../../scripts/install-deps.sh" time python3-reportlab
@@ -21,8 +21,10 @@ export R13_DB_PASSWORD=bench-only-password
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-plant() { # plant FILE DAYS CARCASSES_PER_DAY
-  [ -f "$1" ] || "$r13" plantdb create "$1" --days "$2" --carcasses-per-day "$3" --seed 7 \
+plant() { # plant FILE DAYS CARCASSES_PER_DAY; a plant an older build made is made again
+  [ -f "$1" ] && "$r13" plantdb check "$1" >/dev/null 2>&1 && return
+  rm -f "$1"
+  "$r13" plantdb create "$1" --days "$2" --carcasses-per-day "$3" --seed 7 \
       --db-user BENCH >/dev/null # password from R13_DB_PASSWORD
 }
 

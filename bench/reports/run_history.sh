@@ -26,8 +26,9 @@ slaughter_day=$(date -d "$last_day" +%d/%m/%Y)
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-plant() { # plant FILE DAYS CARCASSES_PER_DAY
-  if [ ! -f "$1" ]; then
+plant() { # plant FILE DAYS CARCASSES_PER_DAY; a plant an older build made is made again
+  if [ ! -f "$1" ] || ! "$r13" plantdb check "$1" >/dev/null 2>&1; then
+    rm -f "$1"
     echo "making $(basename "$1") ($2 days of $3 head) ..."
     "$r13" plantdb create "$1" --days "$2" --carcasses-per-day "$3" --seed 7 \
         --start "$(date -d "$last_day - $(($2 - 1)) days" +%Y-%m-%d)" \
