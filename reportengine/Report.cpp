@@ -65,7 +65,7 @@ bool Report::print(int currentPage)
         m_viewer->startGeneration();
         return true;
     case Device::PdfFile:
-        ReportOutput::writePdf(*produce(), m_pdfFileName);
+        ReportOutput::producePdf(*this, m_pdfFileName);
         return true;
     case Device::Printer:
         break;

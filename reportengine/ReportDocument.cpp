@@ -91,6 +91,12 @@ void ReportDocument::appendPage(const QByteArray &encoded)
     m_pages.append(page);
 }
 
+void ReportDocument::appendStoredPage(const QByteArray &stored)
+{
+    m_encodedSize += stored.size();
+    m_pages.append(stored);
+}
+
 QVector<PagePrimitive> ReportDocument::page(int index) const
 {
     QVector<PagePrimitive> primitives;

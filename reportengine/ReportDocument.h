@@ -84,6 +84,10 @@ public:
 
     const PageStyle &style(int index) const { return m_styles.at(index); }
     const QImage &image(int index) const { return m_images.at(index); }
+    int styleCount() const { return int(m_styles.size()); }
+    int imageCount() const { return int(m_images.size()); }
+    // The stored bytes of page `index`, shared rather than copied.
+    QByteArray storedPage(int index) const { return m_pages.at(index); }
 
     // Building, by the producer.
     int addStyle(const PageStyle &style);
@@ -91,6 +95,8 @@ public:
     // Appends primitive `p`, moved by (dx, dy), to an encoded page.
     static void encode(QByteArray &page, const PagePrimitive &p, double dx = 0, double dy = 0);
     void appendPage(const QByteArray &encoded);
+    // Appends a page another document stores (storedPage), shared rather than copied.
+    void appendStoredPage(const QByteArray &stored);
     void setComplete() { m_complete = true; }
     // Bytes held by the encoded pages.
     qint64 encodedSize() const { return m_encodedSize; }

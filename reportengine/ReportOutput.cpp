@@ -3,7 +3,9 @@
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportError.h"
 #include "reportengine/ReportPageRenderer_p.h"
+#include "reportengine/ReportPdfStream_p.h"
 #include "reportengine/ReportPdfWriter_p.h"
+#include "reportengine/ReportProducer_p.h"
 
 #include <QPageSize>
 #include <QPainter>
@@ -41,6 +43,17 @@ namespace ReportOutput {
 void writePdf(const ReportDocument &document, const QString &fileName, const QString &title)
 {
     ReportPdfWriter(document).write(fileName, title);
+}
+
+std::unique_ptr<ReportDocument> producePdf(Report &report, const QString &fileName, const QString &title)
+{
+    ReportProducer producer(report);
+    producer.start();
+    ReportPdfStream stream(*producer.document(), fileName, title);
+    while (producer.producePage())
+        stream.publish();
+    stream.finish();
+    return producer.takeDocument();
 }
 
 void print(const ReportDocument &document, QPrinter &printer, int fromPage, int toPage)

@@ -98,6 +98,17 @@ QByteArray widthArray(const QVector<std::pair<quint32, double>> &widths)
     return array + (widths.isEmpty() ? "]" : "]]");
 }
 
+// Whether a text of the run prints the page count, which is known once the document is complete.
+bool printsPageCount(const QVector<PagePrimitive> &primitives, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        const PagePrimitive &p = primitives.at(i);
+        if (p.kind == PagePrimitive::Kind::PageNumber && p.text.contains(QLatin1String("%2")))
+            return true;
+    }
+    return false;
+}
+
 QByteArray ref(int object)
 {
     return QByteArray::number(object) + " 0 R";
@@ -190,40 +201,86 @@ ReportPdfWriter::~ReportPdfWriter() = default;
 
 void ReportPdfWriter::write(const QString &fileName, const QString &title)
 {
-    const QString failure = QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(fileName);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(failure);
-    m_objects = std::make_unique<Objects>(file, failure);
-    const int catalog = m_objects->reserve();
-    const int pages = m_objects->reserve();
-    const int info = m_objects->reserve();
-    m_resources = m_objects->reserve();
+    open(fileName);
+    for (int page = 0; page < m_document.pageCount(); ++page)
+        addPage(page);
+    close(title);
+}
 
-    QByteArray mediaBox = "[0 0 ";
-    appendNumbers(mediaBox, {m_document.pageSize().width() * PointsPerMm});
-    appendNumber(mediaBox, m_pageHeight);
-    mediaBox += ']';
-    QByteArray kids;
-    const int pageCount = std::max(1, m_document.pageCount()); // an empty document is one blank page
-    for (int page = 0; page < pageCount; ++page) {
-        const int content = m_objects->reserve();
-        m_objects->writeStream(content, QByteArray(), page < m_document.pageCount() ? pageContent(page) : QByteArray());
-        const int object = m_objects->reserve();
-        m_objects->write(object, "<< /Type /Page /Parent " + ref(pages) + " /MediaBox " + mediaBox + " /Resources " +
-                                     ref(m_resources) + " /Contents " + ref(content) + " >>");
-        kids += ref(object) + ' ';
+void ReportPdfWriter::open(const QString &fileName)
+{
+    m_failure = QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(fileName);
+    m_file = std::make_unique<QSaveFile>(fileName);
+    if (!m_file->open(QIODevice::WriteOnly))
+        throw ReportError(m_failure);
+    m_objects = std::make_unique<Objects>(*m_file, m_failure);
+    m_catalog = m_objects->reserve();
+    m_pages = m_objects->reserve();
+    m_info = m_objects->reserve();
+    m_resources = m_objects->reserve();
+    m_mediaBox = "[0 0 ";
+    appendNumbers(m_mediaBox, {m_document.pageSize().width() * PointsPerMm});
+    appendNumber(m_mediaBox, m_pageHeight);
+    m_mediaBox += ']';
+}
+
+void ReportPdfWriter::addPage(int index)
+{
+    Q_ASSERT(index == m_pagesWritten);
+    const int content = m_objects->reserve();
+    const qsizetype formsBefore = m_deferred.size();
+    m_objects->writeStream(content, QByteArray(), index < m_document.pageCount() ? pageContent(index) : QByteArray());
+    int resources = m_resources;
+    if (m_deferred.size() > formsBefore) {
+        PageResources own{m_objects->reserve(), QByteArray()};
+        for (qsizetype i = formsBefore; i < m_deferred.size(); ++i)
+            own.forms += "/N" + QByteArray::number(m_deferred.at(i).form) + ' ' + ref(m_deferred.at(i).form) + ' ';
+        resources = own.object;
+        m_pageResources.append(own);
     }
+    const int object = m_objects->reserve();
+    m_objects->write(object, "<< /Type /Page /Parent " + ref(m_pages) + " /MediaBox " + m_mediaBox + " /Resources " +
+                                 ref(resources) + " /Contents " + ref(content) + " >>");
+    m_kids += ref(object) + ' ';
+    ++m_pagesWritten;
+}
+
+void ReportPdfWriter::close(const QString &title)
+{
+    Q_ASSERT(m_document.isComplete() || m_document.pageCount() == m_pagesWritten);
+    if (m_pagesWritten == 0) // an empty document is one blank page
+        addPage(0);
+    writeDeferredRuns();
     writeResources();
-    m_objects->write(pages, "<< /Type /Pages /Count " + QByteArray::number(pageCount) + " /Kids [" + kids + "] >>");
-    m_objects->write(catalog, "<< /Type /Catalog /Pages " + ref(pages) + " >>");
-    m_objects->write(info, "<< /Title " + textString(title) + " /Creator (R13) /CreationDate (D:" +
-                               QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
-                               "Z) >>");
-    m_objects->finish(catalog, info);
+    m_objects->write(m_pages,
+                     "<< /Type /Pages /Count " + QByteArray::number(m_pagesWritten) + " /Kids [" + m_kids + "] >>");
+    m_objects->write(m_catalog, "<< /Type /Catalog /Pages " + ref(m_pages) + " >>");
+    m_objects->write(m_info, "<< /Title " + textString(title) + " /Creator (R13) /CreationDate (D:" +
+                                 QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
+                                 "Z) >>");
+    m_objects->finish(m_catalog, m_info);
     m_objects.reset();
-    if (!file.commit())
-        throw ReportError(failure);
+    if (!m_file->commit())
+        throw ReportError(m_failure);
+    m_file.reset();
+}
+
+void ReportPdfWriter::writeDeferredRuns()
+{
+    QByteArray bounds = "/BBox [0 0 ";
+    appendNumbers(bounds, {m_document.pageSize().width() * PointsPerMm});
+    appendNumber(bounds, m_pageHeight);
+    bounds += "] /Resources " + ref(m_resources);
+    int pageRead = -1;
+    for (const DeferredRun &run : std::as_const(m_deferred)) {
+        if (run.page != pageRead) {
+            m_document.readPage(run.page, m_primitives);
+            pageRead = run.page;
+        }
+        QByteArray content;
+        addTexts(content, run.from, run.to, run.page);
+        m_objects->writeStream(run.form, "/Type /XObject /Subtype /Form " + bounds, content);
+    }
 }
 
 QByteArray ReportPdfWriter::pageContent(int pageIndex)
@@ -237,7 +294,13 @@ QByteArray ReportPdfWriter::pageContent(int pageIndex)
         switch (m_primitives.at(i).kind) {
         case PagePrimitive::Kind::Text:
         case PagePrimitive::Kind::PageNumber:
-            addTexts(content, i, end, pageIndex);
+            if (!m_document.isComplete() && printsPageCount(m_primitives, i, end)) {
+                const int form = m_objects->reserve();
+                m_deferred.append(DeferredRun{pageIndex, i, end, form});
+                content += "/N" + QByteArray::number(form) + " Do\n";
+            } else {
+                addTexts(content, i, end, pageIndex);
+            }
             break;
         case PagePrimitive::Kind::Rect:
         case PagePrimitive::Kind::Line:
@@ -521,6 +584,8 @@ void ReportPdfWriter::writeResources()
     for (auto it = m_imageObjects.cbegin(); it != m_imageObjects.cend(); ++it)
         images += "/Im" + QByteArray::number(it.key()) + ' ' + ref(it.value()) + ' ';
     m_objects->write(m_resources, "<< /Font << " + fonts + ">> /XObject << " + images + ">> >>");
+    for (const PageResources &page : std::as_const(m_pageResources))
+        m_objects->write(page.object, "<< /Font << " + fonts + ">> /XObject << " + images + page.forms + ">> >>");
 }
 
 } // namespace ReportEngine

@@ -12,7 +12,7 @@
 #include <vector>
 
 class QImage;
-class QIODevice;
+class QSaveFile;
 
 namespace ReportEngine {
 
@@ -34,11 +34,33 @@ public:
     // cannot be written.
     void write(const QString &fileName, const QString &title);
 
+    // The same in steps, for a document that is still being produced: open() starts the file,
+    // addPage() writes each page as the document gains it, close() the rest once the document is
+    // complete. Texts that print the page count are written at close(), into a form that their page
+    // draws where they stand. A writer destroyed before close() leaves no file.
+    void open(const QString &fileName);
+    void addPage(int index);
+    void close(const QString &title);
+
 private:
     class Objects;
     using Primitives = QVector<PagePrimitive>;
+    // A run of texts with page numbers, on a page written before the page count was known.
+    struct DeferredRun
+    {
+        int page;
+        qsizetype from, to;
+        int form;
+    };
+    // The resources of a page that draws such runs: the shared ones and the page's forms.
+    struct PageResources
+    {
+        int object;
+        QByteArray forms;
+    };
 
     QByteArray pageContent(int pageIndex);
+    void writeDeferredRuns();
     void addTexts(QByteArray &content, qsizetype from, qsizetype to, int pageIndex);
     // A text with characters its style's font lacks; its left end, baseline and width in the
     // shaper's units.
@@ -59,6 +81,14 @@ private:
 
     const ReportDocument &m_document;
     const double m_pageHeight; // points
+    QString m_failure;
+    std::unique_ptr<QSaveFile> m_file;
+    int m_catalog = 0, m_pages = 0, m_info = 0;
+    QByteArray m_mediaBox;
+    QByteArray m_kids;
+    int m_pagesWritten = 0;
+    QVector<DeferredRun> m_deferred;
+    QVector<PageResources> m_pageResources;
     ReportTextShaper m_shaper;
     ReportTextShaper::ShapedText m_shaped;
     Primitives m_primitives;

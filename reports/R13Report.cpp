@@ -174,8 +174,8 @@ void R13Report::openLegenda(const R13Filter &filter)
 
 int R13Report::exportPdf(const QString &fileName)
 {
-    const std::unique_ptr<ReportDocument> document = m_report->produce();
-    ReportOutput::writePdf(*document, fileName, QStringLiteral("R13 - Mapeamento de Quartos Desossados"));
+    const std::unique_ptr<ReportDocument> document =
+        ReportOutput::producePdf(*m_report, fileName, QStringLiteral("R13 - Mapeamento de Quartos Desossados"));
     return document->pageCount();
 }
 

@@ -24,23 +24,31 @@ private slots:
     void pdfTextIsSelectableAndFontsEmbedded();
     void pdfTextBeyondLatin1();
     void pdfToAnUnwritablePlaceFails();
+    void pdfWrittenWhileProducedIsTheProducedDocument();
+    void failedProductionLeavesThePdfAsItWas();
     void defaultPdfFileIsReportPdfInDocuments();
     void printerPrintsTheChosenPages_data();
     void printerPrintsTheChosenPages();
 
 private:
     static QString run(const QString &program, const QStringList &arguments);
+    static QByteArray runBytes(const QString &program, const QStringList &arguments);
     // Two pages of rows, accented captions, a page count in the footer.
     static std::unique_ptr<Report> makeReport(TableDataSource &data);
 };
 
 QString tst_ReportOutput::run(const QString &program, const QStringList &arguments)
 {
+    return QString::fromUtf8(runBytes(program, arguments));
+}
+
+QByteArray tst_ReportOutput::runBytes(const QString &program, const QStringList &arguments)
+{
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
+        return QByteArray();
+    return process.readAllStandardOutput();
 }
 
 std::unique_ptr<Report> tst_ReportOutput::makeReport(TableDataSource &data)
@@ -134,6 +142,80 @@ void tst_ReportOutput::pdfToAnUnwritablePlaceFails()
     report->setDevice(Report::Device::PdfFile);
     report->setPdfFileName(QStringLiteral("/nonexistent-dir/out.pdf"));
     QVERIFY_THROWS_EXCEPTION(ReportError, report->print());
+}
+
+// The PDF device writes the pages on a second thread while the next ones are produced, with the
+// page count, unknown until the end, filled in last: the file reads and looks as the produced
+// document written whole, page by page (the logo, the rows, "N de M" in every footer).
+void tst_ReportOutput::pdfWrittenWhileProducedIsTheProducedDocument()
+{
+    QTemporaryDir dir;
+    TableDataSource data({QStringLiteral("NAME"), QStringLiteral("PESO")});
+    const auto report = makeReport(data);
+    for (int i = 71; i <= 500; ++i)
+        data.addRow({QStringLiteral("Peça %1").arg(i), -3.25 * i});
+    QImage logo(40, 20, QImage::Format_ARGB32);
+    logo.fill(QColor(150, 20, 30));
+    auto *image = new ReportImage(QStringLiteral("logo"), report->pageHeaderBand());
+    image->setGeometry(150, 0, 20, 8);
+    image->setImage(logo);
+    report->setDevice(Report::Device::PdfFile);
+    const QString streamed = dir.filePath(QStringLiteral("streamed.pdf"));
+    report->setPdfFileName(streamed);
+    QVERIFY(report->print());
+    const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
+    const std::unique_ptr<ReportDocument> document = report->produce();
+    ReportOutput::writePdf(*document, whole);
+
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), streamed, QStringLiteral("-")});
+    QCOMPARE(text, run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), whole, QStringLiteral("-")}));
+    const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+    QVERIFY(document->pageCount() > 5);
+    QCOMPARE(pages.size(), document->pageCount());
+    for (int page = 0; page < pages.size(); ++page)
+        QVERIFY2(pages.at(page).contains(QStringLiteral("%1 de %2").arg(page + 1).arg(document->pageCount())),
+                 qPrintable(pages.at(page)));
+    QVERIFY(text.contains(QStringLiteral("-1.625,000")));
+    for (const int page : {1, document->pageCount() / 2, document->pageCount()}) {
+        const auto raster = [page](const QString &pdf) {
+            return runBytes(QStringLiteral("pdftoppm"),
+                            {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"), QStringLiteral("-f"),
+                             QString::number(page), QStringLiteral("-l"), QString::number(page), pdf});
+        };
+        const QByteArray pixels = raster(streamed);
+        QVERIFY(pixels.size() > 100000);
+        QVERIFY2(pixels == raster(whole), qPrintable(QStringLiteral("page %1 looks different").arg(page)));
+    }
+}
+
+// A production that fails half-way (an event handler throws on the fourth page) reaches the caller,
+// stops the writer and leaves the file that was there, with no temporary file beside it.
+void tst_ReportOutput::failedProductionLeavesThePdfAsItWas()
+{
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("out.pdf"));
+    {
+        QFile old(fileName);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the report of yesterday");
+    }
+    TableDataSource data({QStringLiteral("NAME"), QStringLiteral("PESO")});
+    const auto report = makeReport(data);
+    for (int i = 71; i <= 300; ++i)
+        data.addRow({QStringLiteral("Peça %1").arg(i), 1.0 * i});
+    int headers = 0;
+    QObject::connect(report->pageHeaderBand(), &ReportBand::beforePrint, report.get(), [&headers] {
+        if (++headers == 4)
+            throw ReportError(QStringLiteral("falha no evento"));
+    });
+    report->setDevice(Report::Device::PdfFile);
+    report->setPdfFileName(fileName);
+    QVERIFY_THROWS_EXCEPTION(ReportError, report->print());
+    QCOMPARE(headers, 4);
+    QFile old(fileName);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the report of yesterday"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.pdf")});
 }
 
 void tst_ReportOutput::defaultPdfFileIsReportPdfInDocuments()

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QSizeF>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace ReportEngine {
+
+class ReportDocument;
+
+// Writes a PDF file on a second thread while the document is being produced on the caller's: after
+// each page the caller hands over what the document gained (pages, styles, images), and the writer
+// thread adds it to a copy of its own, sharing the stored pages, and writes the new pages. Nothing
+// else is shared between the threads. The file is replaced only once it is complete: a stream
+// destroyed before finish() (the production failed) stops the writer and leaves no file.
+class ReportPdfStream
+{
+public:
+    ReportPdfStream(const ReportDocument &source, const QString &fileName, const QString &title);
+    ~ReportPdfStream();
+    ReportPdfStream(const ReportPdfStream &) = delete;
+    ReportPdfStream &operator=(const ReportPdfStream &) = delete;
+
+    // Hands over what the source gained since the last call. Throws the writer's failure, if it
+    // failed, so that the production stops.
+    void publish();
+    // Hands over the rest of the complete source and waits for the file. Throws the writer's failure.
+    void finish();
+
+private:
+    struct Gain;
+
+    void writeFile(const QSizeF &pageSize, const QString &fileName, const QString &title);
+    // The next gain, or null once the stream is cancelled.
+    std::unique_ptr<Gain> take();
+    void rethrowFailure();
+
+    const ReportDocument &m_source;
+    int m_pagesSent = 0, m_stylesSent = 0, m_imagesSent = 0;
+
+    std::mutex m_mutex;
+    std::condition_variable m_gained;
+    std::deque<std::unique_ptr<Gain>> m_gains;
+    bool m_cancelled = false;
+    bool m_failed = false;
+    std::exception_ptr m_failure;
+    std::thread m_writer;
+};
+
+} // namespace ReportEngine
