@@ -1,6 +1,8 @@
 // Where the time of a month rendered to PDF goes: the same work as `r13 render --no-slaughter-range
-// --pdf`, timed by phase (the run up to the fetched rows, the production of the pages, the PDF
-// output), with wall and processor time of each and the peak resident memory at the end.
+// --pdf`, timed by phase (the run up to the fetched rows, then the production of the pages with the
+// PDF written alongside on the writer's thread), with wall and processor time of each, the whole
+// run's wall time and the peak resident memory at the end. The processor time of the second phase
+// counts both threads.
 //   bench_r13month PLANT.db USER OUT.pdf [RUNS]     (password in R13_DB_PASSWORD; company 1)
 // Prints every run and the medians.
 
@@ -93,20 +95,19 @@ int main(int argc, char *argv[])
         filter.filtrarDataAbate = false;
         const qint32 company = data.empresaDaLinha(filter.idLinhaProducao).value_or(0);
 
-        static const char *const names[] = {"run to fetched rows", "pages produced", "PDF written"};
+        static const char *const names[] = {"run to fetched rows", "pages produced and PDF written", "whole run"};
         std::array<QVector<double>, 3> wall, cpu;
         for (int run = 0; run < runs; ++run) {
             R13Report report(R13Variant::V7, [&filter] { return filter; });
             PhaseClock clock;
             report.prepare(filter, company);
             const auto fetched = clock.lap();
-            const std::unique_ptr<ReportDocument> document = report.ppRelatorio().produce();
-            const auto produced = clock.lap();
-            ReportOutput::writePdf(*document, args.at(3));
+            const std::unique_ptr<ReportDocument> document = ReportOutput::producePdf(report.ppRelatorio(), args.at(3));
             const auto written = clock.lap();
+            const std::pair<double, double> whole{fetched.first + written.first, fetched.second + written.second};
             std::printf("run %d: %d rows, %d pages;", run + 1, report.cds_Relatorio().recordCount(),
                         document->pageCount());
-            for (const auto &[i, phase] : {std::pair{0, fetched}, std::pair{1, produced}, std::pair{2, written}}) {
+            for (const auto &[i, phase] : {std::pair{0, fetched}, std::pair{1, written}, std::pair{2, whole}}) {
                 wall[i] << phase.first;
                 cpu[i] << phase.second;
                 std::printf(" %s %.2f s (cpu %.2f s);", names[i], phase.first, phase.second);
