@@ -11,7 +11,9 @@
 #     ROUNDS times (3 unless set): every session's rows are compared with those of the same run made
 #     alone (any difference prints FAIL and the script exits non-zero); the median and 95th percentile
 #     of one render, the time until all 20 are done, and that time against the ideal of the 20 single
-#     runs shared by 2 cores (aim: 1.3 or less).
+#     runs shared by 2 cores (aim: 1.3 or less), each single run timed on one core.
+# With 2,000 head a day the first line of company 1 weighs about 2,000 pieces a day; CARCASSES=7750
+# gives it about 8,000 a day and 240,000 in the month, the sizes of the day and month aims.
 # The server is a throwaway cluster (tests/fixtures/pgcluster.sh) in WORK_DIR, removed at the end, also
 # on failure. Usage: [RUNS=N] [ROUNDS=N] [CARCASSES=N] bench/server/run_server.sh BUILD_DIR [WORK_DIR]
 set -euo pipefail
@@ -125,16 +127,20 @@ session_args() { # session_args I: the render options of session I
   echo "--user bench --company $company --orders $joined"
 }
 mkdir -p "$work/alone" "$work/together"
+# The ideal is the work of the 20 runs shared by 2 cores. A render alone writes its PDF on a second
+# core while it produces the pages, which 20 renders at once cannot all do: each single run is timed
+# on one core (the render's process pinned to it; the server runs beside it as it would), so that
+# its wall time is its work.
 alone=()
 for i in $(seq 0 $((sessions - 1))); do
   read -ra args <<<"$(session_args "$i")"
-  timed "$work/alone/$i.s" "$r13" render --server "$server" "${args[@]}" --pdf "$work/alone/$i.pdf" \
+  timed "$work/alone/$i.s" taskset -c 0 "$r13" render --server "$server" "${args[@]}" --pdf "$work/alone/$i.pdf" \
     --csv "$work/alone/$i.csv"
   alone+=("$(cat "$work/alone/$i.s")")
 done
 rows=$(cat "$work/alone/"*.csv | wc -l)
 ideal=$(printf '%s\n' "${alone[@]}" | awk '{ s += $1 } END { printf "%.3f", s / 2 }')
-echo "alone, one after another: median $(printf '%s\n' "${alone[@]}" | median) s per render, $((rows - sessions)) rows" \
+echo "alone, one after another on one core: median $(printf '%s\n' "${alone[@]}" | median) s per render, $((rows - sessions)) rows" \
      "in all; ideal for $sessions on 2 cores: $ideal s"
 walls=(); singles=(); failed=0
 for round in $(seq "$rounds"); do
