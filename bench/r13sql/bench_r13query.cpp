@@ -1,6 +1,7 @@
 // Times the R13 list and legend statements on a plant file made by `r13 plantdb create`.
 //   bench_r13query PLANT.db USER PASSWORD LINE [DAY dd/mm/yyyy]
 // Without DAY every weighing of the line is listed; with DAY, the deboning range is that whole day.
+// R13_PLAN set prints the embedded planner's plan of the list first (R13_PLAN=legend: of the legend).
 
 #include "data/DatabaseConnection.h"
 #include "data/MemoryTable.h"
@@ -61,8 +62,10 @@ int main(int argc, char *argv[])
 
         if (qEnvironmentVariableIsSet("R13_PLAN")) {
             SqlStatement plan(c);
-            plan.setSql("EXPLAIN QUERY PLAN " + R13Sql::relatorio(c.dialect(), R13Variant::V7));
-            setParams(plan, line, day, true);
+            const bool legendPlan = qEnvironmentVariable("R13_PLAN") == "legend";
+            plan.setSql("EXPLAIN QUERY PLAN " +
+                        (legendPlan ? R13Sql::legenda(c.dialect()) : R13Sql::relatorio(c.dialect(), R13Variant::V7)));
+            setParams(plan, line, day, !legendPlan);
             MemoryTable p;
             plan.open(p);
             for (p.first(); !p.eof(); p.next())
