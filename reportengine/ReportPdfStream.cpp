@@ -42,7 +42,7 @@ void ReportPdfStream::publish()
     gain->complete = m_source.isComplete();
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_failed)
+        if (m_failure)
             std::rethrow_exception(m_failure);
         m_gains.push_back(std::move(gain));
     }
@@ -54,7 +54,7 @@ void ReportPdfStream::finish()
     Q_ASSERT(m_source.isComplete());
     publish();
     m_writer.join();
-    if (m_failed)
+    if (m_failure)
         std::rethrow_exception(m_failure);
 }
 
@@ -82,7 +82,7 @@ void ReportPdfStream::writeFile(const QSizeF &pageSize, const QString &fileName,
                 copy.addImage(image);
             for (const QByteArray &page : std::as_const(gain->pages)) {
                 copy.appendStoredPage(page);
-                writer.addPage(copy.pageCount() - 1);
+                writer.addPage();
             }
             if (gain->complete) {
                 copy.setComplete();
@@ -92,7 +92,6 @@ void ReportPdfStream::writeFile(const QSizeF &pageSize, const QString &fileName,
         }
     } catch (...) {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        m_failed = true;
         m_failure = std::current_exception();
     }
 }

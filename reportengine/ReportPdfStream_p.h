@@ -39,7 +39,6 @@ private:
     void writeFile(const QSizeF &pageSize, const QString &fileName, const QString &title);
     // The next gain, or null once the stream is cancelled.
     std::unique_ptr<Gain> take();
-    void rethrowFailure();
 
     const ReportDocument &m_source;
     int m_pagesSent = 0, m_stylesSent = 0, m_imagesSent = 0;
@@ -48,8 +47,7 @@ private:
     std::condition_variable m_gained;
     std::deque<std::unique_ptr<Gain>> m_gains;
     bool m_cancelled = false;
-    bool m_failed = false;
-    std::exception_ptr m_failure;
+    std::exception_ptr m_failure; // set when the writer failed
     std::thread m_writer;
 };
 

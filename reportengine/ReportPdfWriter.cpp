@@ -202,8 +202,8 @@ ReportPdfWriter::~ReportPdfWriter() = default;
 void ReportPdfWriter::write(const QString &fileName, const QString &title)
 {
     open(fileName);
-    for (int page = 0; page < m_document.pageCount(); ++page)
-        addPage(page);
+    while (m_pagesWritten < m_document.pageCount())
+        addPage();
     close(title);
 }
 
@@ -224,9 +224,9 @@ void ReportPdfWriter::open(const QString &fileName)
     m_mediaBox += ']';
 }
 
-void ReportPdfWriter::addPage(int index)
+void ReportPdfWriter::addPage()
 {
-    Q_ASSERT(index == m_pagesWritten);
+    const int index = m_pagesWritten;
     const int content = m_objects->reserve();
     const qsizetype formsBefore = m_deferred.size();
     m_objects->writeStream(content, QByteArray(), index < m_document.pageCount() ? pageContent(index) : QByteArray());
@@ -249,7 +249,7 @@ void ReportPdfWriter::close(const QString &title)
 {
     Q_ASSERT(m_document.isComplete() || m_document.pageCount() == m_pagesWritten);
     if (m_pagesWritten == 0) // an empty document is one blank page
-        addPage(0);
+        addPage();
     writeDeferredRuns();
     writeResources();
     m_objects->write(m_pages,
@@ -267,10 +267,7 @@ void ReportPdfWriter::close(const QString &title)
 
 void ReportPdfWriter::writeDeferredRuns()
 {
-    QByteArray bounds = "/BBox [0 0 ";
-    appendNumbers(bounds, {m_document.pageSize().width() * PointsPerMm});
-    appendNumber(bounds, m_pageHeight);
-    bounds += "] /Resources " + ref(m_resources);
+    const QByteArray form = "/Type /XObject /Subtype /Form /BBox " + m_mediaBox + " /Resources " + ref(m_resources);
     int pageRead = -1;
     for (const DeferredRun &run : std::as_const(m_deferred)) {
         if (run.page != pageRead) {
@@ -279,7 +276,7 @@ void ReportPdfWriter::writeDeferredRuns()
         }
         QByteArray content;
         addTexts(content, run.from, run.to, run.page);
-        m_objects->writeStream(run.form, "/Type /XObject /Subtype /Form " + bounds, content);
+        m_objects->writeStream(run.form, form, content);
     }
 }
 
@@ -583,9 +580,12 @@ void ReportPdfWriter::writeResources()
     }
     for (auto it = m_imageObjects.cbegin(); it != m_imageObjects.cend(); ++it)
         images += "/Im" + QByteArray::number(it.key()) + ' ' + ref(it.value()) + ' ';
-    m_objects->write(m_resources, "<< /Font << " + fonts + ">> /XObject << " + images + ">> >>");
+    const auto dictionary = [&](const QByteArray &forms) {
+        return "<< /Font << " + fonts + ">> /XObject << " + images + forms + ">> >>";
+    };
+    m_objects->write(m_resources, dictionary(QByteArray()));
     for (const PageResources &page : std::as_const(m_pageResources))
-        m_objects->write(page.object, "<< /Font << " + fonts + ">> /XObject << " + images + page.forms + ">> >>");
+        m_objects->write(page.object, dictionary(page.forms));
 }
 
 } // namespace ReportEngine

@@ -35,11 +35,11 @@ public:
     void write(const QString &fileName, const QString &title);
 
     // The same in steps, for a document that is still being produced: open() starts the file,
-    // addPage() writes each page as the document gains it, close() the rest once the document is
-    // complete. Texts that print the page count are written at close(), into a form that their page
-    // draws where they stand. A writer destroyed before close() leaves no file.
+    // addPage() writes the document's next page once the document has it, close() the rest once the
+    // document is complete. Texts that print the page count are written at close(), into a form
+    // that their page draws where they stand. A writer destroyed before close() leaves no file.
     void open(const QString &fileName);
-    void addPage(int index);
+    void addPage();
     void close(const QString &title);
 
 private:
