@@ -580,7 +580,7 @@ void ReportPdfWriter::writeResources()
     }
     for (auto it = m_imageObjects.cbegin(); it != m_imageObjects.cend(); ++it)
         images += "/Im" + QByteArray::number(it.key()) + ' ' + ref(it.value()) + ' ';
-    const auto dictionary = [&](const QByteArray &forms) {
+    const auto dictionary = [&](const QByteArray &forms) -> QByteArray {
         return "<< /Font << " + fonts + ">> /XObject << " + images + forms + ">> >>";
     };
     m_objects->write(m_resources, dictionary(QByteArray()));
