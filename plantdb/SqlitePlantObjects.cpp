@@ -11,6 +11,10 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
+
 #include <sqlite3.h>
 
 // The expressions are pasted into statements that have their own aliases; the aliases inside them
@@ -59,76 +63,223 @@ QString conformityText(const QString &recordIdExpr, const QString &sideExpr, con
 const char conformityFunction[] = "CONCATENA_DESTINO";
 constexpr int separatorArgument = 3;
 
-// The conformity texts that one call of the function in a statement has computed during one run,
-// by their arguments, and the prepared statement that computes those it has not met yet. A run
-// meets each piece's key several times (every weighing of a quarter, every row of a legend window)
-// and each text is computed once.
+// One prepared statement, finalized with its owner.
+struct Prepared
+{
+    sqlite3_stmt *statement = nullptr;
+    Prepared() = default;
+    ~Prepared() { sqlite3_finalize(statement); }
+    Prepared(const Prepared &) = delete;
+    Prepared &operator=(const Prepared &) = delete;
+};
+
+// A step's failure: the database's message.
+struct StepFailure
+{
+    QByteArray message;
+};
+
+// The conformity texts of one call of the function in one statement run: the text of the
+// conformityText expression, computed in code. A piece costs one index lookup for the
+// habilitations of its record (or of its entry lot); the text of each habilitation is read once
+// per run, since a run meets the same few habilitations on every piece.
 class ConformityTexts
 {
 public:
-    explicit ConformityTexts(sqlite3_stmt *definition) : m_definition(definition) {}
-    ~ConformityTexts() { sqlite3_finalize(m_definition); }
-    ConformityTexts(const ConformityTexts &) = delete;
-    ConformityTexts &operator=(const ConformityTexts &) = delete;
+    // Null, with the database's message in `error`, when a statement does not prepare.
+    static ConformityTexts *create(sqlite3 *db, QByteArray &error)
+    {
+        auto texts = std::make_unique<ConformityTexts>();
+        // The side letter of a row as the expression reads it: BANDA 1 is side A, any other B.
+        const bool prepared =
+            prepare(db,
+                    "SELECT ID_DESTINO_ABATE, CASE BANDA WHEN 1 THEN 'A' ELSE 'B' END"
+                    " FROM NORTA_PEC.REGISTRO_ABATE_DESTINO WHERE ID_REGISTRO_ABATE = ?1",
+                    texts->m_ofRecord) &&
+            prepare(db, "SELECT ID_DESTINO_ABATE FROM NORTA_PCP.LOTE_ENTRADA_DESTINO WHERE ID_LOTE_ENTRADA = ?1",
+                    texts->m_ofLot) &&
+            prepare(db,
+                    "SELECT ID_DESTINO_ABATE, SIGLA || ' - ' || DESCRICAO"
+                    " FROM NORTA_PEC.DESTINO_ABATE WHERE ID_DESTINO_ABATE = ?1",
+                    texts->m_habilitation);
+        if (!prepared) {
+            error = sqlite3_errmsg(db);
+            return nullptr;
+        }
+        return texts.release();
+    }
 
     static void destroy(void *texts) { delete static_cast<ConformityTexts *>(texts); }
 
-    // The text for the arguments (a null QByteArray for a null text); false with the database's
-    // message in error when the statement fails.
-    bool text(sqlite3_value **argv, QByteArray &text, QByteArray &error)
+    // CONCATENA_DESTINO(record, side, entry lot, separator) into `context`.
+    void answer(sqlite3_context *context, sqlite3_value **argv)
     {
-        const QByteArray key = keyOf(argv);
-        const auto known = m_texts.constFind(key);
-        if (known != m_texts.cend()) {
-            text = *known;
-            return true;
+        try {
+            QVector<Habilitation> conforming;
+            if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+                conforming = ofEntryLot(argv[2]);
+            else if (sqlite3_value_type(argv[1]) != SQLITE_NULL)
+                conforming = ofRecord(argv[0], argv[1]);
+            std::sort(conforming.begin(), conforming.end(),
+                      [](const Habilitation &a, const Habilitation &b) { return a.id < b.id; });
+            // GROUP_CONCAT: the texts that are not null, in habilitation order; null when none is.
+            const QByteArray separator = textOf(argv[separatorArgument]);
+            QByteArray text;
+            bool any = false;
+            for (const Habilitation &h : std::as_const(conforming)) {
+                if (h.text.isNull())
+                    continue;
+                if (any)
+                    text += separator;
+                text += h.text;
+                any = true;
+            }
+            if (any)
+                sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            else
+                sqlite3_result_null(context);
+        } catch (const StepFailure &failure) {
+            sqlite3_result_error(context, failure.message.constData(), int(failure.message.size()));
         }
-        for (int i = 0; i <= separatorArgument; ++i)
-            sqlite3_bind_value(m_definition, i + 1, argv[i]);
-        const int step = sqlite3_step(m_definition);
-        const bool ok = step == SQLITE_ROW;
-        if (ok && sqlite3_column_type(m_definition, 0) != SQLITE_NULL) {
-            const char *data = reinterpret_cast<const char *>(sqlite3_column_text(m_definition, 0));
-            text = QByteArray(data, sqlite3_column_bytes(m_definition, 0));
-        } else {
-            text = QByteArray();
-        }
-        if (!ok)
-            error = sqlite3_errmsg(sqlite3_db_handle(m_definition));
-        sqlite3_reset(m_definition);
-        if (ok)
-            m_texts.insert(key, text);
-        return ok;
     }
 
 private:
-    // The arguments' types and values, byte for byte.
-    static QByteArray keyOf(sqlite3_value **argv)
+    struct Habilitation
     {
-        QByteArray key;
-        for (int i = 0; i <= separatorArgument; ++i) {
-            sqlite3_value *value = argv[i];
-            const int type = sqlite3_value_type(value);
-            key += char(type);
-            if (type == SQLITE_INTEGER) {
-                const sqlite3_int64 number = sqlite3_value_int64(value);
-                key.append(reinterpret_cast<const char *>(&number), sizeof number);
-            } else if (type == SQLITE_FLOAT) {
-                const double number = sqlite3_value_double(value);
-                key.append(reinterpret_cast<const char *>(&number), sizeof number);
-            } else if (type != SQLITE_NULL) {
-                const char *data = type == SQLITE_TEXT ? reinterpret_cast<const char *>(sqlite3_value_text(value))
-                                                       : static_cast<const char *>(sqlite3_value_blob(value));
-                const int bytes = sqlite3_value_bytes(value);
-                key.append(reinterpret_cast<const char *>(&bytes), sizeof bytes);
-                key.append(data, bytes);
-            }
-        }
-        return key;
+        qint64 id = 0; // DESTINO_ABATE's key: an integer
+        QByteArray text; // null when SIGLA or DESCRICAO is
+    };
+
+    // A value as text, as SQLite's text functions read it.
+    static QByteArray textOf(sqlite3_value *value)
+    {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value)); // first: it converts
+        return QByteArray(text, sqlite3_value_bytes(value));
     }
 
-    sqlite3_stmt *m_definition;
-    QHash<QByteArray, QByteArray> m_texts;
+    // LENGTH of a value read as `text`: a blob's bytes, else the characters before the first NUL.
+    static qsizetype lengthOf(sqlite3_value *value, const QByteArray &text)
+    {
+        if (sqlite3_value_type(value) == SQLITE_BLOB)
+            return text.size();
+        qsizetype characters = 0;
+        for (const char byte : text) {
+            if (byte == 0)
+                break;
+            if ((byte & 0xC0) != 0x80) // not a continuation byte of UTF-8
+                ++characters;
+        }
+        return characters;
+    }
+
+    static bool prepare(sqlite3 *db, const char *sql, Prepared &into)
+    {
+        return sqlite3_prepare_v2(db, sql, -1, &into.statement, nullptr) == SQLITE_OK;
+    }
+
+    // Steps `statement`: true on a row, false at the end; a failure is thrown, the statement reset.
+    static bool step(sqlite3_stmt *statement)
+    {
+        const int result = sqlite3_step(statement);
+        if (result == SQLITE_ROW)
+            return true;
+        if (result != SQLITE_DONE) {
+            StepFailure failure{sqlite3_errmsg(sqlite3_db_handle(statement))};
+            sqlite3_reset(statement);
+            throw failure;
+        }
+        return false;
+    }
+
+    // Resets a statement when its reading ends, also by a failure.
+    struct Reading
+    {
+        sqlite3_stmt *statement;
+        ~Reading() { sqlite3_reset(statement); }
+    };
+
+    // The habilitation a record or lot row names (bound as the row holds it, so that it joins as
+    // in SQL); nothing when DESTINO_ABATE has no such key, as the expression's join drops the row.
+    std::optional<Habilitation> habilitation(sqlite3_value *key)
+    {
+        const bool integer = sqlite3_value_type(key) == SQLITE_INTEGER;
+        if (integer) {
+            const auto known = m_habilitations.constFind(sqlite3_value_int64(key));
+            if (known != m_habilitations.cend())
+                return *known;
+        }
+        std::optional<Habilitation> found;
+        {
+            const Reading reading{m_habilitation.statement};
+            sqlite3_bind_value(m_habilitation.statement, 1, key);
+            if (step(m_habilitation.statement)) {
+                Habilitation h;
+                h.id = sqlite3_column_int64(m_habilitation.statement, 0);
+                if (sqlite3_column_type(m_habilitation.statement, 1) != SQLITE_NULL)
+                    h.text =
+                        QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(m_habilitation.statement, 1)),
+                                   sqlite3_column_bytes(m_habilitation.statement, 1));
+                found = h;
+            }
+        }
+        if (integer)
+            m_habilitations.insert(sqlite3_value_int64(key), found);
+        return found;
+    }
+
+    // A record's habilitations that every side letter of `side` conforms to: the rows whose letter
+    // is in the side, grouped by habilitation, kept when they are as many as the side's letters.
+    QVector<Habilitation> ofRecord(sqlite3_value *record, sqlite3_value *side)
+    {
+        const QByteArray letters = textOf(side);
+        const qsizetype length = lengthOf(side, letters);
+        struct Count
+        {
+            Habilitation habilitation;
+            qsizetype rows;
+        };
+        QVector<Count> counts;
+        const Reading reading{m_ofRecord.statement};
+        sqlite3_bind_value(m_ofRecord.statement, 1, record);
+        while (step(m_ofRecord.statement)) {
+            const char letter = *reinterpret_cast<const char *>(sqlite3_column_text(m_ofRecord.statement, 1));
+            if (!letters.contains(letter))
+                continue;
+            const std::optional<Habilitation> h = habilitation(sqlite3_column_value(m_ofRecord.statement, 0));
+            if (!h)
+                continue;
+            auto counted =
+                std::find_if(counts.begin(), counts.end(), [&h](const Count &c) { return c.habilitation.id == h->id; });
+            if (counted == counts.end())
+                counts.append(Count{*h, 1});
+            else
+                ++counted->rows;
+        }
+        QVector<Habilitation> conforming;
+        for (const Count &c : std::as_const(counts)) {
+            if (c.rows == length)
+                conforming.append(c.habilitation);
+        }
+        return conforming;
+    }
+
+    // The habilitations of a piece without slaughter record: its entry lot's.
+    QVector<Habilitation> ofEntryLot(sqlite3_value *lot)
+    {
+        QVector<Habilitation> conforming;
+        const Reading reading{m_ofLot.statement};
+        sqlite3_bind_value(m_ofLot.statement, 1, lot);
+        while (step(m_ofLot.statement)) {
+            if (const std::optional<Habilitation> h = habilitation(sqlite3_column_value(m_ofLot.statement, 0)))
+                conforming.append(*h);
+        }
+        return conforming;
+    }
+
+    Prepared m_ofRecord;
+    Prepared m_ofLot;
+    Prepared m_habilitation;
+    QHash<qint64, std::optional<Habilitation>> m_habilitations;
 };
 
 // CONCATENA_DESTINO(record, side, entry lot, separator): the conformity text. SQLite keeps a
@@ -139,25 +290,14 @@ void concatenaDestinoFunction(sqlite3_context *context, int, sqlite3_value **arg
     auto *texts = static_cast<ConformityTexts *>(sqlite3_get_auxdata(context, separatorArgument));
     const bool fresh = texts == nullptr;
     if (fresh) {
-        const QByteArray sql = (QStringLiteral("SELECT ") + conformityText(QStringLiteral("?1"), QStringLiteral("?2"),
-                                                                           QStringLiteral("?3"), QStringLiteral("?4")))
-                                   .toUtf8();
-        sqlite3 *db = sqlite3_context_db_handle(context);
-        sqlite3_stmt *definition = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &definition, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(definition);
-            sqlite3_result_error(context, sqlite3_errmsg(db), -1);
+        QByteArray error;
+        texts = ConformityTexts::create(sqlite3_context_db_handle(context), error);
+        if (!texts) {
+            sqlite3_result_error(context, error.constData(), int(error.size()));
             return;
         }
-        texts = new ConformityTexts(definition);
     }
-    QByteArray text, error;
-    if (!texts->text(argv, text, error))
-        sqlite3_result_error(context, error.constData(), int(error.size()));
-    else if (text.isNull())
-        sqlite3_result_null(context);
-    else
-        sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    texts->answer(context, argv);
     // Last: SQLite may release the texts at once.
     if (fresh)
         sqlite3_set_auxdata(context, separatorArgument, texts, &ConformityTexts::destroy);

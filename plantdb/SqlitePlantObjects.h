@@ -13,8 +13,8 @@ public:
     QString permissaoEmpresa(const QString &companyExpr, const QString &userExpr) const override;
     QString concatenaDestino(const QString &recordIdExpr, const QString &sideExpr,
                              const QString &entryLotExpr) const override;
-    // On a library connection: the registered function CONCATENA_DESTINO, which computes each
-    // piece's text once per run with the expression of concatenaDestino.
+    // On a library connection: the registered function CONCATENA_DESTINO, which gives the text of
+    // concatenaDestino from one index lookup per piece, each habilitation's text read once per run.
     QString concatenaDestinoCall(const QString &recordIdExpr, const QString &sideExpr,
                                  const QString &entryLotExpr) const override;
     void registerFunctions(sqlite3 *connection) const override;

@@ -13,9 +13,12 @@
 #include "plantdb/SqlitePlantObjects.h"
 
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -76,6 +79,7 @@ void tst_PlantObjects::initTestCase()
     PlantFixture::closeConnection(QStringLiteral("fixture"));
     m_db = PlantFixture::attach(QStringLiteral("objects"), m_path);
     QVERIFY(m_db.isOpen());
+    SqlitePlantObjects::instance().registerFunctions(*static_cast<sqlite3 **>(m_db.driver()->handle().data()));
 }
 
 void tst_PlantObjects::cleanupTestCase()
@@ -117,19 +121,33 @@ void tst_PlantObjects::concatenaDestino_data()
     QTest::newRow("no side") << "10"
                              << "NULL"
                              << "100" << QVariant();
+    QTest::newRow("sides in any order") << "10"
+                                        << "'BA'"
+                                        << "NULL" << QVariant(joined({mi, chn}));
+    QTest::newRow("a letter twice needs twice the rows") << "10"
+                                                         << "'AA'"
+                                                         << "100" << QVariant();
+    QTest::newRow("side letters are upper case") << "10"
+                                                 << "'a'"
+                                                 << "100" << QVariant();
 }
 
+// The expression, and the function registered on library connections, give the same text.
 void tst_PlantObjects::concatenaDestino()
 {
     QFETCH(QString, record);
     QFETCH(QString, side);
     QFETCH(QString, lot);
     QFETCH(QVariant, expected);
-    const QString expression = SqlitePlantObjects::instance().concatenaDestino(record, side, lot);
-    const QVariant text = PlantFixture::scalar(m_db, QStringLiteral("SELECT ") + expression);
-    QCOMPARE(text.isNull(), expected.isNull());
-    if (!expected.isNull())
-        QCOMPARE(text.toString(), expected.toString());
+    const SqlitePlantObjects &objects = SqlitePlantObjects::instance();
+    for (const QString &form :
+         {objects.concatenaDestino(record, side, lot), objects.concatenaDestinoCall(record, side, lot)}) {
+        const QVariant text = PlantFixture::scalar(m_db, QStringLiteral("SELECT ") + form);
+        QVERIFY2(text.isValid(), qPrintable(form));
+        QCOMPARE(text.isNull(), expected.isNull());
+        if (!expected.isNull())
+            QCOMPARE(text.toString(), expected.toString());
+    }
 }
 
 // Pasted into a statement whose aliases are the report's (R, DA, Q...), the expression still reads
