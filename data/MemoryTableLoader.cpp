@@ -7,6 +7,8 @@
 #include <QSqlField>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 #include <bit>
 #include <cmath>
 
@@ -50,6 +52,24 @@ quint32 TextDictionary::cellOf(std::vector<QString> &texts, const QString &text)
         m_last = quint32(texts.size());
         texts.push_back(text);
         m_index.insert(text, m_last);
+    }
+    return m_last;
+}
+
+quint32 TextDictionary::cellOfUtf8(std::vector<QString> &texts, const char *data, int size)
+{
+    const QByteArray text = QByteArray::fromRawData(data, size); // no copy while it is only looked up
+    if (!texts.empty() && m_lastUtf8 == text)
+        return m_last;
+    const auto found = m_utf8Index.constFind(text);
+    if (found != m_utf8Index.constEnd()) {
+        m_last = found.value();
+        m_lastUtf8 = found.key();
+    } else {
+        m_last = quint32(texts.size());
+        texts.push_back(QString::fromUtf8(data, size));
+        m_lastUtf8 = QByteArray(data, size);
+        m_utf8Index.insert(m_lastUtf8, m_last);
     }
     return m_last;
 }
@@ -129,6 +149,43 @@ void MemoryTableLoader::addRow(const QSqlQuery &query)
         default: {
             builder.kinds.push_back(RawText);
             builder.cells.push_back(builder.textIndex.cellOf(builder.texts, value.toString()));
+            break;
+        }
+        }
+    }
+    ++m_rows;
+}
+
+void MemoryTableLoader::addRow(sqlite3_stmt *statement)
+{
+    for (size_t i = 0; i < m_builders.size(); ++i) {
+        Builder &builder = m_builders[i];
+        const int column = int(i);
+        switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_NULL:
+            builder.kinds.push_back(RawNull);
+            builder.cells.push_back(0);
+            break;
+        case SQLITE_INTEGER:
+            builder.kinds.push_back(RawInteger);
+            builder.cells.push_back(sqlite3_column_int64(statement, column));
+            break;
+        case SQLITE_FLOAT:
+            builder.kinds.push_back(RawReal);
+            builder.cells.push_back(std::bit_cast<qint64>(sqlite3_column_double(statement, column)));
+            break;
+        case SQLITE_BLOB: {
+            const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
+            builder.kinds.push_back(RawBlob);
+            builder.cells.push_back(qint64(builder.blobs.size()));
+            builder.blobs.push_back(QByteArray(data, sqlite3_column_bytes(statement, column)));
+            break;
+        }
+        default: {
+            const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+            builder.kinds.push_back(RawText);
+            builder.cells.push_back(
+                builder.textIndex.cellOfUtf8(builder.texts, data, sqlite3_column_bytes(statement, column)));
             break;
         }
         }

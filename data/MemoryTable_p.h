@@ -13,6 +13,7 @@
 
 class QSqlQuery;
 class SqlDialect;
+struct sqlite3_stmt;
 
 // Date-times are kept as milliseconds counted from the start of the Julian day 0, with no time zone.
 qint64 encodeDateTime(const QDateTime &value);
@@ -55,13 +56,18 @@ private:
 
 // The distinct texts of a column, each stored once in a list that the dictionary fills: cellOf()
 // gives a text's index in the list, adding the text when it is new. Rows often repeat the column's
-// last text, which is compared first.
+// last text, which is compared first. A dictionary is filled either with texts or, by
+// cellOfUtf8(), with their UTF-8 bytes as the embedded database keeps them, which are looked up
+// without being converted first; never with both.
 struct TextDictionary
 {
     quint32 cellOf(std::vector<QString> &texts, const QString &text);
+    quint32 cellOfUtf8(std::vector<QString> &texts, const char *data, int size);
 
 private:
     QHash<QString, quint32> m_index;
+    QHash<QByteArray, quint32> m_utf8Index;
+    QByteArray m_lastUtf8;
     quint32 m_last = 0;
 };
 
@@ -71,6 +77,9 @@ struct MemoryTableLoader
 {
     MemoryTableLoader(MemoryTable &table, const QSqlRecord &record, const SqlDialect &dialect);
     void addRow(const QSqlQuery &query);
+    // The current row of the embedded database's statement, read as Qt's driver reads it (numbers
+    // of double precision) without a QVariant per value. One load takes its rows from one of the two.
+    void addRow(sqlite3_stmt *statement);
     void finish();
 
 private:

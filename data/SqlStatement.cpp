@@ -8,6 +8,10 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -50,6 +54,17 @@ QVector<Mark> findMarks(const QString &text)
         }
     }
     return marks;
+}
+
+// The SQLite statement of a query that ran on the embedded database with `columns` columns; null on
+// a server.
+sqlite3_stmt *embeddedStatement(const QSqlQuery &query, int columns)
+{
+    const QVariant handle = query.result()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    sqlite3_stmt *statement = *static_cast<sqlite3_stmt *const *>(handle.constData());
+    return statement && sqlite3_column_count(statement) == columns ? statement : nullptr;
 }
 
 } // namespace
@@ -175,9 +190,25 @@ void SqlStatement::open(MemoryTable &table)
     table.close();
     QSqlQuery query(m_connection.sqlDatabase());
     execute(query);
-    MemoryTableLoader loader(table, query.record(), m_connection.dialect());
-    while (query.next())
-        loader.addRow(query);
+    const QSqlRecord record = query.record();
+    MemoryTableLoader loader(table, record, m_connection.dialect());
+    if (sqlite3_stmt *statement = embeddedStatement(query, record.count())) {
+        // Qt's driver reads the first row; the rest come straight from the statement, which saves
+        // the month's list a QVariant per value.
+        if (query.next()) {
+            int step = SQLITE_ROW;
+            for (; step == SQLITE_ROW; step = sqlite3_step(statement))
+                loader.addRow(statement);
+            if (step != SQLITE_DONE) {
+                fail(QSqlError(QStringLiteral("Unable to fetch row"),
+                               QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement))),
+                               QSqlError::ConnectionError, QString::number(step)));
+            }
+        }
+    } else {
+        while (query.next())
+            loader.addRow(query);
+    }
     if (query.lastError().isValid())
         fail(query.lastError());
     loader.finish();

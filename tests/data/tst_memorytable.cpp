@@ -14,6 +14,7 @@
 #include "tests/fixtures/PlantFixture.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +48,8 @@ private slots:
     void batchReadingNeedsEveryType();
     void failureHalfWayEndsTheFetch();
     void progressHandlerInterrupts();
+    void everyRowReadAsTheDriverReadsIt();
+    void failureAfterTheFirstRowFailsTheLoad();
 
 private:
     void load(MemoryTable &table, const QString &sql);
@@ -564,6 +567,65 @@ void tst_MemoryTable::progressHandlerInterrupts()
     m_connection->setProgressHandler({});
     load(table, longCount);
     QCOMPARE(calls, 0);
+}
+
+// The rows after the first are read from the embedded database's statement itself: every value
+// of every row, of every kind, is what Qt's driver gives for it.
+void tst_MemoryTable::everyRowReadAsTheDriverReadsIt()
+{
+    const QString sql = QStringLiteral(
+        "WITH RECURSIVE R(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM R WHERE N < 300)"
+        " SELECT N, N * 1.5 AS REAL_V, CASE N % 4 WHEN 0 THEN NULL WHEN 1 THEN 'ação' WHEN 2 THEN '' ELSE"
+        " 'Ç' || (N % 7) END AS TEXT_V, CASE WHEN N % 5 = 0 THEN X'00FF' || N END AS BLOB_V,"
+        " CASE WHEN N % 2 = 0 THEN 9007199254740993 ELSE 'texto ' || N END AS MIXED_V FROM R");
+    MemoryTable table;
+    load(table, sql);
+    QSqlQuery query(m_connection->sqlDatabase());
+    QVERIFY(query.exec(sql));
+    int row = 0;
+    for (; query.next(); ++row) {
+        QVERIFY(row < table.recordCount());
+        for (int column = 0; column < 5; ++column) {
+            const QVariant driver = query.value(column);
+            const QVariant read = table.value(row, column);
+            QVERIFY2(driver.isNull() == read.isNull(),
+                     qPrintable(QStringLiteral("row %1 column %2").arg(row).arg(column)));
+            if (!driver.isNull())
+                QCOMPARE(read.toString(), driver.toString());
+        }
+    }
+    QCOMPARE(table.recordCount(), row);
+    QCOMPARE(row, 300);
+}
+
+// A statement that fails after its first rows, or is interrupted while its rows come, leaves no
+// table behind, and the connection serves the next statement.
+void tst_MemoryTable::failureAfterTheFirstRowFailsTheLoad()
+{
+    MemoryTable table;
+    try {
+        load(table, QStringLiteral("WITH RECURSIVE R(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM R WHERE N < 50)"
+                                   " SELECT N, CASE WHEN N < 30 THEN N ELSE RAISE_ERROR('disco com defeito') END AS V"
+                                   " FROM R"));
+        QFAIL("the failing row was read as a good one");
+    } catch (const DatabaseError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("disco com defeito")), qPrintable(error.message()));
+    }
+    QVERIFY(!table.isActive());
+
+    // The rows come as the recursion makes them, the first at once: the handler is first asked
+    // while later rows are read.
+    int calls = 0;
+    m_connection->setProgressHandler([&calls] { return ++calls < 2; });
+    QVERIFY_THROWS_EXCEPTION(
+        StatementInterrupted,
+        load(table, QStringLiteral("WITH RECURSIVE R(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM R WHERE N < 100000000)"
+                                   " SELECT N FROM R")));
+    m_connection->setProgressHandler({});
+    QCOMPARE(calls, 2);
+    QVERIFY(!table.isActive());
+    load(table, QStringLiteral("SELECT 7 AS N"));
+    QCOMPARE(table.value(0, 0), QVariant(qlonglong(7)));
 }
 
 QTEST_GUILESS_MAIN(tst_MemoryTable)
