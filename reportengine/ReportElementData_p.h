@@ -66,11 +66,19 @@ struct ElementData
     bool keepAspectRatio = true;
     bool center = true;
 
+    bool operator==(const ElementData &) const = default;
+
+    // Arial 8. Every element and every element snapshot starts from it, so it is made once and
+    // shared (a copy of a QFont only counts a reference); it is never destroyed, since a font that
+    // was drawn with holds font engines that must not outlive the application.
     static QFont defaultFont()
     {
-        QFont f(QStringLiteral("Arial"));
-        f.setPointSizeF(8);
-        return f;
+        static const QFont *const font = [] {
+            auto *f = new QFont(QStringLiteral("Arial"));
+            f->setPointSizeF(8);
+            return f;
+        }();
+        return *font;
     }
 };
 

@@ -1,18 +1,21 @@
 #pragma once
 
+#include "reportengine/ReportDocument.h"
 #include "reportengine/ReportElementData_p.h"
 
+#include <QHash>
+#include <QPair>
 #include <QVector>
 #include <QSizeF>
 
 #include <memory>
+#include <optional>
 
 namespace ReportEngine {
 
 class Report;
 class ReportBand;
 class ReportDataSource;
-class ReportDocument;
 class ReportGroup;
 
 // Internal to the engine: the state of a report copied for one production, with field names
@@ -33,7 +36,11 @@ struct SubReportSnapshot;
 
 struct ElementSnapshot
 {
-    ElementData d;
+    ElementSnapshot() = default;
+    ElementSnapshot(const ReportElement *element, const ElementData &data) : source(element), d(data) {}
+
+    const ReportElement *source = nullptr;
+    ElementData d; // the element's, named by its object name
     int field = -1; // data text, memo bound to a field, calculation
     int calc = -1; // slot of a calculation
     int anchor = -1; // index of the element this one shifts with, in the same container
@@ -83,7 +90,9 @@ struct ReportSnapshot
 };
 
 // Takes snapshots of one report for one production. The calculation slots of the report's own
-// bands live in `calcs` and survive each new snapshot.
+// bands live in `calcs` and survive each new snapshot. A band whose elements and data fields are
+// as they were in the last snapshot is taken from it again: the handlers of a report's events
+// mostly set the values they set before (every page header sets the same captions).
 class ReportSnapshotBuilder
 {
 public:
@@ -93,17 +102,29 @@ public:
     ReportSnapshot take();
 
 private:
-    BandSnapshot band(const ReportBand *band, const ReportDataSource *data, QVector<CalcSlot> &calcs);
+    // The band's snapshot: `last` again when the band is as it was then.
+    BandSnapshot band(const ReportBand *band, const ReportDataSource *data, QVector<CalcSlot> &calcs,
+                      const BandSnapshot *last);
+    bool unchanged(const ReportBand *band, const ReportDataSource *data, const BandSnapshot &last) const;
+    bool unchanged(const QObject *container, const ReportDataSource *data, const QVector<ElementSnapshot> &last) const;
+    bool unchanged(const class ReportElement *e, const ReportDataSource *data, const ElementSnapshot &last) const;
     QVector<ElementSnapshot> elements(const QObject *container, const ReportDataSource *data, QVector<CalcSlot> &calcs,
                                       bool &stretches, bool &keepWhole);
     ElementSnapshot element(const class ReportElement *e, const ReportDataSource *data, QVector<CalcSlot> &calcs,
                             bool &stretches, bool &keepWhole);
     int field(const ReportDataSource *data, const QString &name, const QString &owner) const;
 
+    // The document's index of a style, remembered per element: an element's style seldom changes
+    // between two snapshots, and comparing it costs less than looking it up.
+    int style(const class ReportElement *e, const PageStyle &style);
+
     const Report &m_report;
     const ReportDataSource *m_data;
     ReportDocument &m_document;
     QVector<CalcSlot> &m_calcs;
+    const QFont m_noFont; // the font of the styles of lines and frames
+    QHash<const ReportElement *, QPair<PageStyle, int>> m_styles;
+    std::optional<ReportSnapshot> m_last;
 };
 
 } // namespace ReportEngine

@@ -38,6 +38,7 @@ private slots:
     void hidingAndMovingColumnsBetweenProductions();
     void productionDependsOnlyOnTheStateAtItsStart();
     void eventsAdjustElementsBeforeTheReportPagesAndSummary();
+    void eventChangesReachTheNextBands();
     void failuresStopTheProduction();
     void headerAndFooterLeavingNoRoomFailInsteadOfLooping();
 
@@ -507,6 +508,47 @@ void tst_ReportPagination::eventsAdjustElementsBeforeTheReportPagesAndSummary()
     QVERIFY(doc->pageTexts(0).contains(QStringLiteral("Header 1")));
     QVERIFY(doc->pageTexts(1).contains(QStringLiteral("Header 2")));
     QVERIFY(doc->pageTexts(1).contains(QStringLiteral("rows 60")));
+}
+
+// The bands an event leaves as they were print as before; what it changes prints from the next
+// band on. A sub-report whose data a handler reads again with its columns in another order prints
+// each field's own column.
+void tst_ReportPagination::eventChangesReachTheNextBands()
+{
+    TableDataSource data({QStringLiteral("G"), QStringLiteral("NAME"), QStringLiteral("V")});
+    for (int i = 1; i <= 6; ++i)
+        data.addRow({QString(), QStringLiteral("n%1").arg(i), QStringLiteral("v%1").arg(i)});
+    const auto report = makeReport(data);
+    auto *name = report->element<ReportDataText>(QStringLiteral("name"));
+    int rows = 0;
+    connect(report->detailBand(), &ReportBand::beforePrint, this, [&] {
+        if (++rows == 4)
+            name->setFieldName(QStringLiteral("V"));
+    });
+
+    TableDataSource legend({QStringLiteral("KIND"), QStringLiteral("QTY")});
+    legend.addRow({QStringLiteral("kind1"), QStringLiteral("qty1")});
+    report->summaryBand()->setHeight(20);
+    auto *sub = new ReportSubReport(QStringLiteral("legend"), report->summaryBand());
+    sub->setGeometry(0, 0, 190, 10);
+    sub->setDataSource(&legend);
+    sub->detailBand()->setHeight(4);
+    addField(sub->detailBand(), QStringLiteral("kind"), QStringLiteral("KIND"), 0, 0);
+    addField(sub->detailBand(), QStringLiteral("qty"), QStringLiteral("QTY"), 50, 0);
+    // The same row read again with the columns swapped: KIND is now the second value.
+    connect(report->summaryBand(), &ReportBand::beforePrint, this, [&] {
+        legend.setFieldNames({QStringLiteral("QTY"), QStringLiteral("KIND")});
+    });
+
+    const auto doc = report->produce();
+    const QStringList texts = doc->pageTexts(0);
+    for (const char *printed : {"n1", "n2", "n3", "v4", "v5", "v6"})
+        QVERIFY2(texts.contains(QLatin1String(printed)), printed);
+    for (const char *notPrinted : {"v3", "n4"})
+        QVERIFY2(!texts.contains(QLatin1String(notPrinted)), notPrinted);
+    const int kind = int(texts.indexOf(QStringLiteral("qty1")));
+    const int qty = int(texts.indexOf(QStringLiteral("kind1")));
+    QVERIFY(kind >= 0 && qty > kind); // the element "kind" (left) prints the column named KIND
 }
 
 void tst_ReportPagination::failuresStopTheProduction()
