@@ -570,14 +570,19 @@ void tst_MemoryTable::progressHandlerInterrupts()
 }
 
 // The rows after the first are read from the embedded database's statement itself: every value
-// of every row, of every kind, is what Qt's driver gives for it.
+// of every row, of every kind, is what Qt's driver gives for it; texts that repeat and texts that
+// are nearly all distinct alike.
 void tst_MemoryTable::everyRowReadAsTheDriverReadsIt()
 {
-    const QString sql = QStringLiteral(
-        "WITH RECURSIVE R(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM R WHERE N < 300)"
-        " SELECT N, N * 1.5 AS REAL_V, CASE N % 4 WHEN 0 THEN NULL WHEN 1 THEN 'ação' WHEN 2 THEN '' ELSE"
-        " 'Ç' || (N % 7) END AS TEXT_V, CASE WHEN N % 5 = 0 THEN X'00FF' || N END AS BLOB_V,"
-        " CASE WHEN N % 2 = 0 THEN 9007199254740993 ELSE 'texto ' || N END AS MIXED_V FROM R");
+    const int rows = 3000;
+    const QString sql =
+        QStringLiteral(
+            "WITH RECURSIVE R(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM R WHERE N < %1)"
+            " SELECT N, N * 1.5 AS REAL_V, CASE N % 4 WHEN 0 THEN NULL WHEN 1 THEN 'ação' WHEN 2 THEN '' ELSE"
+            " 'Ç' || (N % 7) END AS TEXT_V, CASE WHEN N % 5 = 0 THEN X'00FF' || N END AS BLOB_V,"
+            " CASE WHEN N % 2 = 0 THEN 9007199254740993 ELSE 'texto ' || N END AS MIXED_V,"
+            " 'hora ' || (N * 7919 % 86400) AS DISTINCT_V FROM R")
+            .arg(rows);
     MemoryTable table;
     load(table, sql);
     QSqlQuery query(m_connection->sqlDatabase());
@@ -585,7 +590,7 @@ void tst_MemoryTable::everyRowReadAsTheDriverReadsIt()
     int row = 0;
     for (; query.next(); ++row) {
         QVERIFY(row < table.recordCount());
-        for (int column = 0; column < 5; ++column) {
+        for (int column = 0; column < 6; ++column) {
             const QVariant driver = query.value(column);
             const QVariant read = table.value(row, column);
             QVERIFY2(driver.isNull() == read.isNull(),
@@ -595,7 +600,7 @@ void tst_MemoryTable::everyRowReadAsTheDriverReadsIt()
         }
     }
     QCOMPARE(table.recordCount(), row);
-    QCOMPARE(row, 300);
+    QCOMPARE(row, rows);
 }
 
 // A statement that fails after its first rows, or is interrupted while its rows come, leaves no
