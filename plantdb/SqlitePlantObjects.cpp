@@ -227,10 +227,37 @@ private:
         return found;
     }
 
+    // A row of a record's habilitations: one that DESTINO_ABATE knows, and the side letter.
+    struct RecordRow
+    {
+        Habilitation habilitation;
+        char letter;
+    };
+
+    QVector<RecordRow> readRecord(sqlite3_value *record)
+    {
+        QVector<RecordRow> rows;
+        const Reading reading{m_ofRecord.statement};
+        sqlite3_bind_value(m_ofRecord.statement, 1, record);
+        while (step(m_ofRecord.statement)) {
+            const char letter = *reinterpret_cast<const char *>(sqlite3_column_text(m_ofRecord.statement, 1));
+            if (const std::optional<Habilitation> h = habilitation(sqlite3_column_value(m_ofRecord.statement, 0)))
+                rows.append(RecordRow{*h, letter});
+        }
+        return rows;
+    }
+
     // A record's habilitations that every side letter of `side` conforms to: the rows whose letter
     // is in the side, grouped by habilitation, kept when they are as many as the side's letters.
+    // The quarters of a carcass mostly ask for its record one after the other: the last record's
+    // rows are kept.
     QVector<Habilitation> ofRecord(sqlite3_value *record, sqlite3_value *side)
     {
+        const bool integer = sqlite3_value_type(record) == SQLITE_INTEGER;
+        if (!integer || !m_lastRecord || *m_lastRecord != sqlite3_value_int64(record)) {
+            m_lastRows = readRecord(record);
+            m_lastRecord = integer ? std::optional<qint64>(sqlite3_value_int64(record)) : std::nullopt;
+        }
         const QByteArray letters = textOf(side);
         const qsizetype length = lengthOf(side, letters);
         struct Count
@@ -239,19 +266,13 @@ private:
             qsizetype rows;
         };
         QVector<Count> counts;
-        const Reading reading{m_ofRecord.statement};
-        sqlite3_bind_value(m_ofRecord.statement, 1, record);
-        while (step(m_ofRecord.statement)) {
-            const char letter = *reinterpret_cast<const char *>(sqlite3_column_text(m_ofRecord.statement, 1));
-            if (!letters.contains(letter))
+        for (const RecordRow &row : std::as_const(m_lastRows)) {
+            if (!letters.contains(row.letter))
                 continue;
-            const std::optional<Habilitation> h = habilitation(sqlite3_column_value(m_ofRecord.statement, 0));
-            if (!h)
-                continue;
-            auto counted =
-                std::find_if(counts.begin(), counts.end(), [&h](const Count &c) { return c.habilitation.id == h->id; });
+            auto counted = std::find_if(counts.begin(), counts.end(),
+                                        [&row](const Count &c) { return c.habilitation.id == row.habilitation.id; });
             if (counted == counts.end())
-                counts.append(Count{*h, 1});
+                counts.append(Count{row.habilitation, 1});
             else
                 ++counted->rows;
         }
@@ -280,6 +301,8 @@ private:
     Prepared m_ofLot;
     Prepared m_habilitation;
     QHash<qint64, std::optional<Habilitation>> m_habilitations;
+    std::optional<qint64> m_lastRecord;
+    QVector<RecordRow> m_lastRows;
 };
 
 // CONCATENA_DESTINO(record, side, entry lot, separator): the conformity text. SQLite keeps a
