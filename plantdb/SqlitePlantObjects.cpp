@@ -227,21 +227,25 @@ private:
         return found;
     }
 
-    // A row of a record's habilitations: one that DESTINO_ABATE knows, and the side letter.
+    // A habilitation a record or lot row names, one that DESTINO_ABATE knows, and the row's side
+    // letter (0 for a lot's).
     struct RecordRow
     {
         Habilitation habilitation;
         char letter;
     };
 
-    QVector<RecordRow> readRecord(sqlite3_value *record)
+    // The rows `statement` reads for `key`: the habilitation in its first column, the side letter in
+    // its second when it has one.
+    QVector<RecordRow> readHabilitations(sqlite3_stmt *statement, sqlite3_value *key)
     {
         QVector<RecordRow> rows;
-        const Reading reading{m_ofRecord.statement};
-        sqlite3_bind_value(m_ofRecord.statement, 1, record);
-        while (step(m_ofRecord.statement)) {
-            const char letter = *reinterpret_cast<const char *>(sqlite3_column_text(m_ofRecord.statement, 1));
-            if (const std::optional<Habilitation> h = habilitation(sqlite3_column_value(m_ofRecord.statement, 0)))
+        const bool withLetter = sqlite3_column_count(statement) > 1;
+        const Reading reading{statement};
+        sqlite3_bind_value(statement, 1, key);
+        while (step(statement)) {
+            const char letter = withLetter ? *reinterpret_cast<const char *>(sqlite3_column_text(statement, 1)) : 0;
+            if (const std::optional<Habilitation> h = habilitation(sqlite3_column_value(statement, 0)))
                 rows.append(RecordRow{*h, letter});
         }
         return rows;
@@ -255,7 +259,7 @@ private:
     {
         const bool integer = sqlite3_value_type(record) == SQLITE_INTEGER;
         if (!integer || !m_lastRecord || *m_lastRecord != sqlite3_value_int64(record)) {
-            m_lastRows = readRecord(record);
+            m_lastRows = readHabilitations(m_ofRecord.statement, record);
             m_lastRecord = integer ? std::optional<qint64>(sqlite3_value_int64(record)) : std::nullopt;
         }
         const QByteArray letters = textOf(side);
@@ -288,12 +292,8 @@ private:
     QVector<Habilitation> ofEntryLot(sqlite3_value *lot)
     {
         QVector<Habilitation> conforming;
-        const Reading reading{m_ofLot.statement};
-        sqlite3_bind_value(m_ofLot.statement, 1, lot);
-        while (step(m_ofLot.statement)) {
-            if (const std::optional<Habilitation> h = habilitation(sqlite3_column_value(m_ofLot.statement, 0)))
-                conforming.append(*h);
-        }
+        for (const RecordRow &row : readHabilitations(m_ofLot.statement, lot))
+            conforming.append(row.habilitation);
         return conforming;
     }
 
