@@ -1,13 +1,18 @@
 // A day reads the same from a plant that holds only that day and from a plant that holds weeks of
 // history before it: `r13 render` lists the same rows and the same legend for it, whichever filter
 // leads the statements to the day's rows. The demo generator gives a day the same rows in every
-// period but for their ids, so the comparison leaves the ids out.
+// period but for their ids, so the comparison leaves the ids out. With R13_TEST_DATABASE=server
+// both plants are loaded into a throwaway PostgreSQL server and rendered from there.
 
+#include "data/R13Error.h"
 #include "plantdb/PlantDb.h"
+#include "tests/fixtures/ThrowawayServer.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -89,7 +94,8 @@ private:
     QStringList render(const QString &plant, const QStringList &options, const QString &tag) const;
 
     QTemporaryDir m_dir;
-    QString m_oneDay;
+    std::unique_ptr<ThrowawayServer> m_server; // with R13_TEST_DATABASE=server
+    QString m_oneDay; // a plant file, or a database's address on the server
     QString m_history;
 };
 
@@ -111,6 +117,18 @@ void tst_R13SameDay::initTestCase()
     QVERIFY(m_dir.isValid());
     m_oneDay = plant(QStringLiteral("one-day.db"), 1);
     m_history = plant(QStringLiteral("history.db"), HistoryDays);
+    if (qEnvironmentVariable("R13_TEST_DATABASE") != QLatin1String("server"))
+        return;
+    m_server = std::make_unique<ThrowawayServer>();
+    QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+    try {
+        m_server->loadPlant(m_oneDay, QStringLiteral("one_day"), QStringLiteral("supervisor"), Password);
+        m_server->loadPlant(m_history, QStringLiteral("history"), QStringLiteral("supervisor"), Password);
+    } catch (const R13Error &error) {
+        QFAIL(qPrintable(error.message()));
+    }
+    m_oneDay = m_server->url(QStringLiteral("one_day"));
+    m_history = m_server->url(QStringLiteral("history"));
 }
 
 // The list and the legend of one render, each without its ids; empty when the render fails.
@@ -122,9 +140,10 @@ QStringList tst_R13SameDay::render(const QString &plant, const QStringList &opti
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("R13_DB_PASSWORD"), Password);
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(R13_TOOL_PATH), QStringList{"render", "--db", plant, "--user", "supervisor",
-                                                             "--company", "1", "--csv", rows, "--legend-csv", legend} +
-                                                     options);
+    process.start(QStringLiteral(R13_TOOL_PATH),
+                  QStringList{"render", m_server ? "--server" : "--db", plant, "--user", "supervisor", "--company", "1",
+                              "--csv", rows, "--legend-csv", legend} +
+                      options);
     if (!process.waitForFinished(120000) || process.exitCode() != 0) {
         qWarning() << process.readAllStandardError();
         return {};
@@ -153,11 +172,18 @@ void tst_R13SameDay::sameRowsWithAndWithoutHistory_data()
 void tst_R13SameDay::sameRowsWithAndWithoutHistory()
 {
     QFETCH(QStringList, options);
-    const QStringList oneDay = render(m_oneDay, options, QStringLiteral("one-day"));
-    const QStringList history = render(m_history, options, QStringLiteral("history"));
+    QStringList oneDay = render(m_oneDay, options, QStringLiteral("one-day"));
+    QStringList history = render(m_history, options, QStringLiteral("history"));
     // Rows on both sides of the separator: the day has weighings and a legend.
     QVERIFY(oneDay.indexOf(QStringLiteral("--")) > 1);
     QVERIFY(oneDay.size() > oneDay.indexOf(QStringLiteral("--")) + 2);
+    if (m_server) {
+        // Rows whose sort keys tie (received pieces of one order have neither sequence nor side)
+        // come in the order the server's plan reads them, which two databases need not share: on
+        // the server the rows are compared as a whole.
+        std::sort(oneDay.begin(), oneDay.end());
+        std::sort(history.begin(), history.end());
+    }
     QCOMPARE(history, oneDay);
 }
 
