@@ -68,17 +68,11 @@ struct ElementData
 
     bool operator==(const ElementData &) const = default;
 
-    // Arial 8. Every element and every element snapshot starts from it, so it is made once and
-    // shared (a copy of a QFont only counts a reference); it is never destroyed, since a font that
-    // was drawn with holds font engines that must not outlive the application.
     static QFont defaultFont()
     {
-        static const QFont *const font = [] {
-            auto *f = new QFont(QStringLiteral("Arial"));
-            f->setPointSizeF(8);
-            return f;
-        }();
-        return *font;
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSizeF(8);
+        return f;
     }
 };
 
