@@ -177,18 +177,13 @@ private:
         return sqlite3_prepare_v2(db, sql, -1, &into.statement, nullptr) == SQLITE_OK;
     }
 
-    // Steps `statement`: true on a row, false at the end; a failure is thrown, the statement reset.
+    // Steps `statement` (inside a Reading): true on a row, false at the end; a failure is thrown.
     static bool step(sqlite3_stmt *statement)
     {
         const int result = sqlite3_step(statement);
-        if (result == SQLITE_ROW)
-            return true;
-        if (result != SQLITE_DONE) {
-            StepFailure failure{sqlite3_errmsg(sqlite3_db_handle(statement))};
-            sqlite3_reset(statement);
-            throw failure;
-        }
-        return false;
+        if (result != SQLITE_ROW && result != SQLITE_DONE)
+            throw StepFailure{sqlite3_errmsg(sqlite3_db_handle(statement))};
+        return result == SQLITE_ROW;
     }
 
     // Resets a statement when its reading ends, also by a failure.

@@ -133,7 +133,7 @@ ElementSnapshot ReportSnapshotBuilder::element(const ReportElement *e, const Rep
     case Kind::Memo:
     case Kind::Calc:
     case Kind::SystemVariable:
-        s.style = style(e, PageStyle::forText(s.d.font));
+        s.style = m_document.addStyle(PageStyle::forText(s.d.font));
         // A hidden text needs no field; a calculation keeps counting while hidden, and a count
         // without a field counts rows.
         if ((visible && (s.d.kind == Kind::DataText || (s.d.kind == Kind::Memo && !s.d.fieldName.isEmpty()))) ||
@@ -163,8 +163,9 @@ ElementSnapshot ReportSnapshotBuilder::element(const ReportElement *e, const Rep
     case Kind::Shape:
     case Kind::Line:
     case Kind::Region:
-        s.style = style(e, PageStyle{m_noFont, s.d.lineColor, s.d.kind == Kind::Line || s.d.border ? s.d.lineWidth : 0,
-                                     s.d.kind == Kind::Line ? QColor() : s.d.fillColor});
+        s.style = m_document.addStyle(PageStyle{QFont(), s.d.lineColor,
+                                                s.d.kind == Kind::Line || s.d.border ? s.d.lineWidth : 0,
+                                                s.d.kind == Kind::Line ? QColor() : s.d.fillColor});
         if (s.d.kind == Kind::Region) {
             bool innerStretches = false;
             s.children = elements(e, data, calcs, innerStretches, keepWhole);
@@ -197,16 +198,6 @@ ElementSnapshot ReportSnapshotBuilder::element(const ReportElement *e, const Rep
     }
     }
     return s;
-}
-
-int ReportSnapshotBuilder::style(const ReportElement *e, const PageStyle &style)
-{
-    const auto known = m_styles.constFind(e);
-    if (known != m_styles.cend() && known->first == style)
-        return known->second;
-    const int index = m_document.addStyle(style);
-    m_styles.insert(e, {style, index});
-    return index;
 }
 
 int ReportSnapshotBuilder::field(const ReportDataSource *data, const QString &name, const QString &owner) const

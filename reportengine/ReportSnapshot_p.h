@@ -1,10 +1,7 @@
 #pragma once
 
-#include "reportengine/ReportDocument.h"
 #include "reportengine/ReportElementData_p.h"
 
-#include <QHash>
-#include <QPair>
 #include <QVector>
 #include <QSizeF>
 
@@ -16,6 +13,7 @@ namespace ReportEngine {
 class Report;
 class ReportBand;
 class ReportDataSource;
+class ReportDocument;
 class ReportGroup;
 
 // Internal to the engine: the state of a report copied for one production, with field names
@@ -114,16 +112,10 @@ private:
                             bool &stretches, bool &keepWhole);
     int field(const ReportDataSource *data, const QString &name, const QString &owner) const;
 
-    // The document's index of a style, remembered per element: an element's style seldom changes
-    // between two snapshots, and comparing it costs less than looking it up.
-    int style(const class ReportElement *e, const PageStyle &style);
-
     const Report &m_report;
     const ReportDataSource *m_data;
     ReportDocument &m_document;
     QVector<CalcSlot> &m_calcs;
-    const QFont m_noFont; // the font of the styles of lines and frames
-    QHash<const ReportElement *, QPair<PageStyle, int>> m_styles;
     std::optional<ReportSnapshot> m_last;
 };
 
