@@ -166,34 +166,49 @@ QDateTime ColumnData::dateTime(size_t row) const
     return m_lastDateTime;
 }
 
-bool parseDateTimeText(const QString &text, qint64 *encoded)
+namespace {
+
+// 'YYYY-MM-DD HH:MM:SS' or 'YYYY-MM-DD' in UTF-16 or Latin-1 characters.
+template <typename Char>
+bool parseDateTime(const Char *text, qsizetype size, qint64 *encoded)
 {
-    const int size = int(text.size());
     if (size != 10 && size != 19)
         return false;
-    auto digits = [&text](int from, int count, int *out) {
+    auto digits = [text](int from, int count, int *out) {
         int value = 0;
         for (int i = from; i < from + count; ++i) {
-            const char16_t c = text.at(i).unicode();
-            if (c < u'0' || c > u'9')
+            const auto c = text[i];
+            if (c < Char('0') || c > Char('9'))
                 return false;
-            value = value * 10 + (c - u'0');
+            value = value * 10 + int(c - Char('0'));
         }
         *out = value;
         return true;
     };
     int year, month, day, hour = 0, minute = 0, second = 0;
-    if (!digits(0, 4, &year) || text.at(4) != QLatin1Char('-') || !digits(5, 2, &month) ||
-        text.at(7) != QLatin1Char('-') || !digits(8, 2, &day))
+    if (!digits(0, 4, &year) || text[4] != Char('-') || !digits(5, 2, &month) || text[7] != Char('-') ||
+        !digits(8, 2, &day))
         return false;
-    if (size == 19 && (text.at(10) != QLatin1Char(' ') || !digits(11, 2, &hour) || text.at(13) != QLatin1Char(':') ||
-                       !digits(14, 2, &minute) || text.at(16) != QLatin1Char(':') || !digits(17, 2, &second)))
+    if (size == 19 && (text[10] != Char(' ') || !digits(11, 2, &hour) || text[13] != Char(':') ||
+                       !digits(14, 2, &minute) || text[16] != Char(':') || !digits(17, 2, &second)))
         return false;
     const QDate date(year, month, day);
     if (!date.isValid() || hour > 23 || minute > 59 || second > 59)
         return false;
     *encoded = date.toJulianDay() * msecsPerDay + ((hour * 60 + minute) * 60 + second) * qint64(1000);
     return true;
+}
+
+} // namespace
+
+bool parseDateTimeText(const QString &text, qint64 *encoded)
+{
+    return parseDateTime(text.utf16(), text.size(), encoded);
+}
+
+bool parseDateTimeText(const char *text, int size, qint64 *encoded)
+{
+    return parseDateTime(text, size, encoded);
 }
 
 quint32 ColumnData::addText(const QString &text)

@@ -1,5 +1,6 @@
 #include "data/MemoryTable_p.h"
 
+#include "data/PostgresResult_p.h"
 #include "data/R13Error.h"
 #include "data/SqlDialect.h"
 #include "format/QtCompat.h"
@@ -10,6 +11,8 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -112,48 +115,49 @@ MemoryTableLoader::MemoryTableLoader(MemoryTable &table, const QSqlRecord &recor
 
 void MemoryTableLoader::addRow(const QSqlQuery &query)
 {
-    for (size_t i = 0; i < m_builders.size(); ++i) {
-        Builder &builder = m_builders[i];
-        const QVariant value = query.value(int(i));
-        if (value.isNull()) {
-            builder.kinds.push_back(RawNull);
-            builder.cells.push_back(0);
-            continue;
-        }
-        switch (value.userType()) {
-        case QMetaType::LongLong:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Bool:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::ULongLong:
-            builder.kinds.push_back(RawInteger);
-            builder.cells.push_back(value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            builder.kinds.push_back(RawReal);
-            builder.cells.push_back(std::bit_cast<qint64>(value.toDouble()));
-            break;
-        case QMetaType::QByteArray:
-            builder.kinds.push_back(RawBlob);
-            builder.cells.push_back(qint64(builder.blobs.size()));
-            builder.blobs.push_back(value.toByteArray());
-            break;
-        case QMetaType::QDateTime:
-        case QMetaType::QDate:
-            builder.kinds.push_back(RawDateTime);
-            builder.cells.push_back(encodeDateTime(value.toDateTime()));
-            break;
-        default: {
-            builder.kinds.push_back(RawText);
-            builder.cells.push_back(builder.textIndex.cellOf(builder.texts, value.toString()));
-            break;
-        }
-        }
-    }
+    for (size_t i = 0; i < m_builders.size(); ++i)
+        addValue(m_builders[i], query.value(int(i)));
     ++m_rows;
+}
+
+void MemoryTableLoader::addValue(Builder &builder, const QVariant &value)
+{
+    if (value.isNull()) {
+        builder.kinds.push_back(RawNull);
+        builder.cells.push_back(0);
+        return;
+    }
+    switch (value.userType()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong:
+        builder.kinds.push_back(RawInteger);
+        builder.cells.push_back(value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        builder.kinds.push_back(RawReal);
+        builder.cells.push_back(std::bit_cast<qint64>(value.toDouble()));
+        break;
+    case QMetaType::QByteArray:
+        builder.kinds.push_back(RawBlob);
+        builder.cells.push_back(qint64(builder.blobs.size()));
+        builder.blobs.push_back(value.toByteArray());
+        break;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        builder.kinds.push_back(RawDateTime);
+        builder.cells.push_back(encodeDateTime(value.toDateTime()));
+        break;
+    default:
+        builder.kinds.push_back(RawText);
+        builder.cells.push_back(builder.textIndex.cellOf(builder.texts, value.toString()));
+        break;
+    }
 }
 
 void MemoryTableLoader::addRow(sqlite3_stmt *statement)
@@ -189,6 +193,73 @@ void MemoryTableLoader::addRow(sqlite3_stmt *statement)
             break;
         }
         }
+    }
+    ++m_rows;
+}
+
+void MemoryTableLoader::addRow(const QSqlQuery &query, const PostgresResult &result)
+{
+    for (size_t i = 0; i < m_builders.size(); ++i) {
+        Builder &builder = m_builders[i];
+        const int column = int(i);
+        if (result.isNull(column)) {
+            builder.kinds.push_back(RawNull);
+            builder.cells.push_back(0);
+            continue;
+        }
+        const char *text = result.value(column);
+        const int size = result.length(column);
+        bool read = true;
+        switch (result.type(column)) {
+        case PostgresResult::Bool:
+            builder.kinds.push_back(RawInteger);
+            builder.cells.push_back(text[0] == 't' ? 1 : 0);
+            break;
+        case PostgresResult::Int2:
+        case PostgresResult::Int4:
+        case PostgresResult::Int8: {
+            qint64 number = 0;
+            read = std::from_chars(text, text + size, number) == std::from_chars_result{text + size, std::errc()};
+            if (read) {
+                builder.kinds.push_back(RawInteger);
+                builder.cells.push_back(number);
+            }
+            break;
+        }
+        case PostgresResult::Float4:
+        case PostgresResult::Float8:
+        case PostgresResult::Numeric: {
+            // Digits only: Qt's driver gives NaN and the infinities by their names.
+            double number = 0;
+            read = size > 0 && std::isdigit(static_cast<unsigned char>(text[size - 1])) &&
+                   std::from_chars(text, text + size, number) == std::from_chars_result{text + size, std::errc()};
+            if (read) {
+                builder.kinds.push_back(RawReal);
+                builder.cells.push_back(std::bit_cast<qint64>(number));
+            }
+            break;
+        }
+        case PostgresResult::Text:
+        case PostgresResult::Varchar:
+        case PostgresResult::Bpchar:
+            builder.kinds.push_back(RawText);
+            builder.cells.push_back(builder.textIndex.cellOfUtf8(builder.texts, text, size));
+            break;
+        case PostgresResult::Date:
+        case PostgresResult::Timestamp: {
+            qint64 encoded = 0;
+            read = parseDateTimeText(text, size, &encoded);
+            if (read) {
+                builder.kinds.push_back(RawDateTime);
+                builder.cells.push_back(encoded);
+            }
+            break;
+        }
+        default:
+            read = false;
+        }
+        if (!read) // another type, a fraction of a second, a year before Christ: as Qt's driver gives it
+            addValue(builder, query.value(column));
     }
     ++m_rows;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <vector>
 
+class PostgresResult;
 class QSqlQuery;
 class SqlDialect;
 struct sqlite3_stmt;
@@ -20,6 +21,7 @@ qint64 encodeDateTime(const QDateTime &value);
 QDateTime decodeDateTime(qint64 value);
 // Reads 'YYYY-MM-DD HH:MM:SS' or 'YYYY-MM-DD'; false for anything else.
 bool parseDateTimeText(const QString &text, qint64 *encoded);
+bool parseDateTimeText(const char *text, int size, qint64 *encoded);
 
 // The type the mapping rules give a column the driver declares: decimals with scale become Float,
 // whole numbers of up to 8 digits Integer, dates DateTime; other columns keep the driver's type.
@@ -80,6 +82,10 @@ struct MemoryTableLoader
     // The current row of the embedded database's statement, read as Qt's driver reads it (numbers
     // of double precision) without a QVariant per value. One load takes its rows from one of the two.
     void addRow(sqlite3_stmt *statement);
+    // The query's current row on a PostgreSQL server, read from libpq's result as Qt's driver reads
+    // it (numbers of double precision), without a QVariant per value: whole numbers, decimals, texts,
+    // dates and date-times to the second. Values of any other form are taken from the query.
+    void addRow(const QSqlQuery &query, const PostgresResult &result);
     void finish();
 
 private:
@@ -94,6 +100,7 @@ private:
         FieldType declared = FieldType::Text;
     };
 
+    static void addValue(Builder &builder, const QVariant &value);
     FieldType decide(const Builder &builder) const;
     static QVariant rawValue(const Builder &builder, size_t row);
     static void convert(Builder &builder, FieldType type, ColumnData &column, const QString &fieldName);

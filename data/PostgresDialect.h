@@ -21,11 +21,12 @@ public:
     // reaches a day's weighings through their indexes instead of reading whole tables; joins
     // reordered four tables at a time: the report's branches join some sixteen tables each, written
     // from the line down, and weighing every order of them cost more than the day's run itself; and
-    // memory enough to sort a month's rows and hash its tables without writing them to disk.
+    // memory enough to sort a month's rows (some 110 MB) and hash its tables without writing them
+    // to disk; a day's statements take a few MB of it.
     static QString sessionOptions()
     {
         return QStringLiteral(
-                   "-c search_path=%1 -c jit=off -c random_page_cost=1.1 -c join_collapse_limit=4 -c work_mem=64MB")
+                   "-c search_path=%1 -c jit=off -c random_page_cost=1.1 -c join_collapse_limit=4 -c work_mem=256MB")
             .arg(searchPath().remove(QLatin1Char(' ')));
     }
     // The statements that make the session's key-list table; run once per session, as the login user.
@@ -69,6 +70,14 @@ public:
     QString rowFilter(const QString &condition) const override
     {
         return QStringLiteral("(%1 OR FALSE)").arg(condition);
+    }
+    // The planner takes each key of a join as independent of the others and multiplies their
+    // selectivities: a month's weighings joined to their quartering rows by record and entry lot were
+    // estimated at 4 rows for 229,576, and every later join ran as a nested loop. Conditions wrapped
+    // in one expression are guessed at half the rows instead; a null and false both drop the row.
+    QString decidedJoinConditions(const QString &conditions) const override
+    {
+        return QStringLiteral("COALESCE(%1, FALSE)").arg(conditions);
     }
     // The planner estimates a join on the column from its statistics; on an expression it guesses.
     QString joinKeyWithoutIndex(const QString &column) const override { return column; }

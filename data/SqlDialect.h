@@ -105,6 +105,10 @@ public:
     // A condition on the rows of one table (a NOT EXISTS over another table) that keeps most of them
     // out, to be tested as that table is read. The condition itself by default.
     virtual QString rowFilter(const QString &condition) const { return condition; }
+    // The conditions of a join that the join's first key already decides (a quartering row's entry
+    // lot and side, once its slaughter record matches the weighing's). The conditions themselves by
+    // default.
+    virtual QString decidedJoinConditions(const QString &conditions) const { return conditions; }
     // A join key that the embedded planner must not use to reach the other table through the key's
     // index: a unary plus, the same number on every database.
     virtual QString joinKeyWithoutIndex(const QString &column) const { return QLatin1Char('+') + column; }

@@ -3,6 +3,7 @@
 #include "data/DatabaseConnection.h"
 #include "data/MemoryTable.h"
 #include "data/MemoryTable_p.h"
+#include "data/PostgresResult_p.h"
 #include "data/R13Error.h"
 #include "data/SqlDialect.h"
 
@@ -206,8 +207,14 @@ void SqlStatement::open(MemoryTable &table)
             }
         }
     } else {
-        while (query.next())
-            loader.addRow(query);
+        while (query.next()) {
+            // On a server, the row's values are read from libpq's result where it can be found.
+            const PostgresResult result = PostgresResult::ofCurrentRow(query);
+            if (result.isValid() && result.columnCount() == record.count())
+                loader.addRow(query, result);
+            else
+                loader.addRow(query);
+        }
     }
     if (query.lastError().isValid())
         fail(query.lastError());

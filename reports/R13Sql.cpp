@@ -176,10 +176,11 @@ public:
 
     // A quartering row matches a weighing by slaughter record and entry lot, and by side when the
     // weighing records one: both sides of a carcass may go into one entry lot.
-    static QString quarteringOfWeighing(const QString &q)
+    QString quarteringOfWeighing(const QString &q) const
     {
-        return q + ".ID_REGISTRO_ABATE = PD.ID_REGISTRO_ABATE AND " + q +
-               ".ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA AND (PD.BANDA IS NULL OR " + q + ".BANDA = PD.BANDA)";
+        return q + ".ID_REGISTRO_ABATE = PD.ID_REGISTRO_ABATE AND " +
+               d.decidedJoinConditions(q + ".ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA AND (PD.BANDA IS NULL OR " + q +
+                                       ".BANDA = PD.BANDA)");
     }
 
     // The order tables of the line and their production orders, read by their keys from the
