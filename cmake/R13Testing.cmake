@@ -22,3 +22,12 @@ function(r13_add_subdirectories dir)
     endif()
   endforeach()
 endfunction()
+
+# Throwaway PostgreSQL clusters of the tests live under one folder of the build (tests/fixtures).
+set(R13_PG_BASE ${CMAKE_BINARY_DIR}/pgclusters CACHE INTERNAL "")
+
+# r13_require_server(<test>): the test starts clusters of its own under the shared folder.
+function(r13_require_server test)
+  set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED pgserver)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "R13_PG_BASE=${R13_PG_BASE}")
+endfunction()
