@@ -79,6 +79,13 @@ public:
     {
         return QStringLiteral("COALESCE(%1, FALSE)").arg(conditions);
     }
+    // The planner does not infer from the join that the rows with an empty key drop out: it joined a
+    // month's weighings to every quartering row of their entry lots before it came to the received
+    // items, 4.4 million rows for 180. Said outright, the empty keys are left out as the lots are read.
+    QString joinOnSparseKey(const QString &condition, const QString &sparseKey) const override
+    {
+        return QStringLiteral("%1 AND %2 IS NOT NULL").arg(condition, sparseKey);
+    }
     // The planner estimates a join on the column from its statistics; on an expression it guesses.
     QString joinKeyWithoutIndex(const QString &column) const override { return column; }
     QString singleRowValue(const QString &column, const QString &fromWhere) const override;

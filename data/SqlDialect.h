@@ -109,6 +109,9 @@ public:
     // lot and side, once its slaughter record matches the weighing's). The conditions themselves by
     // default.
     virtual QString decidedJoinConditions(const QString &conditions) const { return conditions; }
+    // The condition of a join on a key that few rows of the table it starts from fill (an entry
+    // lot's received item). The condition itself by default.
+    virtual QString joinOnSparseKey(const QString &condition, const QString &) const { return condition; }
     // A join key that the embedded planner must not use to reach the other table through the key's
     // index: a unary plus, the same number on every database.
     virtual QString joinKeyWithoutIndex(const QString &column) const { return QLatin1Char('+') + column; }
