@@ -169,8 +169,7 @@ QDateTime ColumnData::dateTime(size_t row) const
 namespace {
 
 // 'YYYY-MM-DD HH:MM:SS' or 'YYYY-MM-DD' in UTF-16 or Latin-1 characters.
-template <typename Char>
-bool parseDateTime(const Char *text, qsizetype size, qint64 *encoded)
+template<typename Char> bool parseDateTime(const Char *text, qsizetype size, qint64 *encoded)
 {
     if (size != 10 && size != 19)
         return false;

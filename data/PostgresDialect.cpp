@@ -114,6 +114,23 @@ QString PostgresDialect::reachedRows(const QString &alias, const QString &, cons
     return QLatin1Char('(') + terms.join(QStringLiteral("\n      OR ")) + QLatin1Char(')');
 }
 
+QString PostgresDialect::orderedRows(const QString &rows, const QStringList &columns, const QStringList &keys) const
+{
+    QStringList named;
+    QStringList order;
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString name = QStringLiteral("ORDEM_LINHA_%1").arg(i + 1);
+        named << keys.at(i) + QLatin1Char(' ') + name;
+        order << name + QStringLiteral(" ASC NULLS LAST");
+    }
+    // The outer order repeats the inner one, so that the statement states its order; the planner
+    // sees the rows come sorted and does not sort them again.
+    return QStringLiteral("SELECT %1 FROM (\nSELECT %2, RELATORIO.* FROM (\n%3\n) RELATORIO\nORDER BY %4) RELATORIO\n"
+                          "ORDER BY %4")
+        .arg(columns.join(QStringLiteral(", ")), named.join(QStringLiteral(", ")), rows,
+             order.join(QStringLiteral(", ")));
+}
+
 QString PostgresDialect::singleRowValue(const QString &column, const QString &fromWhere) const
 {
     // The server refuses a sub-select used as a value that answers more than one row.

@@ -71,6 +71,10 @@ public:
     {
         return QStringLiteral("(%1 OR FALSE)").arg(condition);
     }
+    // The server sorts whole rows and reads a key that follows texts or nulls by walking every column
+    // before it, at each comparison: with the keys after the list's thirty columns, sorting took a
+    // fifth of a day's list. The rows are sorted with their keys first, and the columns taken after.
+    QString orderedRows(const QString &rows, const QStringList &columns, const QStringList &keys) const override;
     // The planner takes each key of a join as independent of the others and multiplies their
     // selectivities: a month's weighings joined to their quartering rows by record and entry lot were
     // estimated at 4 rows for 229,576, and every later join ran as a nested loop. Conditions wrapped

@@ -49,7 +49,7 @@ R13Report::R13Report(R13Variant variant, FilterProvider filter, QObject *parent)
 {
     m_relatorio->setObjectName(QStringLiteral("cds_Relatorio"));
     m_legenda->setObjectName(QStringLiteral("cdsLegenda"));
-    for (const R13ReportLayout::ListaColumn &column : R13ReportLayout::listaColumns(variant))
+    for (const R13Sql::RelatorioColumn &column : R13Sql::relatorioColumns(variant))
         m_relatorio->setFieldType(column.name, column.type);
     for (const char *weight : {"PESO_TRASEIRO", "PESO_DIANTEIRO", "PESO_PA", "PESO_CLASSIFICACAO"})
         m_legenda->setFieldType(QString::fromLatin1(weight), FieldType::Float);

@@ -451,48 +451,10 @@ void buildPageFooter(Report &report)
 
 namespace R13ReportLayout {
 
-QVector<ListaColumn> listaColumns(R13Variant variant)
-{
-    using T = FieldType;
-    QVector<ListaColumn> columns{
-        {"DATA_ENTRADA", T::DateTime},
-        {"DESCRICAO", T::Text},
-        {"OP", T::Integer},
-        {"OP_DESCRICAO", T::Text},
-        {"LINHA_PRODUCAO_OP", T::Text},
-        {"SIF", T::Text},
-        {"REFERENCIA_RASTREABILIDADE", T::Integer},
-        {"DATA_ABATE", T::DateTime},
-        {"SEQUENCIA_ABATE", T::Integer},
-        {"BANDA", T::Text},
-        {"ID_ENDERECO_ALMOXARIFADO", T::Integer},
-        {"CAMARA", T::Integer},
-        {"DESCRICAO_CAMARA", T::Text},
-        {"LOTE", T::Integer},
-        {"NUMERO_DIA", T::Text},
-        {"PESO", T::Float},
-        {"CLASSIFICACAO_RASTREABILIDADE", T::Text},
-        {"DESTINO", T::Text},
-        {"ID_LINHA_PRODUCAO", T::Integer},
-        {"LINHA_PRODUCAO", T::Text},
-        {"USUARIO", T::Text},
-        {"ID_LOTE_ENTRADA", T::Integer},
-        {"CODIGO_SIF", T::Integer},
-        {"STATUS", T::Text},
-        {"HORARIO_DESOSSA", T::Text},
-        {"DATA_MOVIMENTO", T::DateTime},
-        {"CLASSIFICACAO_CHILE_A", T::Text},
-        {"CLASSIFICACAO_CHILE_B", T::Text},
-    };
-    if (variant == R13Variant::V7)
-        columns.append({"ORDEM", T::Integer});
-    return columns;
-}
-
 QStringList listaFields(R13Variant variant)
 {
     QStringList fields;
-    for (const ListaColumn &column : listaColumns(variant))
+    for (const R13Sql::RelatorioColumn &column : R13Sql::relatorioColumns(variant))
         fields << column.name;
     return fields;
 }

@@ -25,17 +25,6 @@ namespace R13ReportLayout {
 void build(ReportEngine::Report &report, R13Variant variant, ReportEngine::ReportDataSource *lista,
            ReportEngine::ReportDataSource *legenda);
 
-// A column of the list (cds_Relatorio) and the type the table holds it as. The types are the
-// report's, not decided from each run's values, so that the table reads alike whatever rows a run
-// brings and can be filled while the report reads it.
-struct ListaColumn
-{
-    QString name;
-    FieldType type;
-};
-// The list's columns in the order of its statement.
-QVector<ListaColumn> listaColumns(R13Variant variant);
-
 // The fields of the list and of the legend, for data sources not yet opened.
 QStringList listaFields(R13Variant variant);
 QStringList legendaFields();

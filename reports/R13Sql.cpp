@@ -1,5 +1,6 @@
 #include "reports/R13Sql.h"
 
+#include "data/MemoryTable.h"
 #include "data/SqlDialect.h"
 
 #include <QStringList>
@@ -551,29 +552,65 @@ QString listText(const SqlDialect &dialect, R13Variant variant, bool inParts)
     // together when slaughter records carry a time of day. Variant 7 then takes the order key;
     // variant 6 the deboning date and time, then the slaughter sequence.
     const QString slaughterDay = dialect.toChar("DATA_ABATE", "YYYY-MM-DD");
-    const QString order = variant == R13Variant::V7
-                              ? "ORDEM ASC NULLS LAST, BANDA ASC NULLS LAST"
-                              : "DATA_MOVIMENTO ASC NULLS LAST, SEQUENCIA_ABATE ASC NULLS LAST, BANDA ASC NULLS LAST";
-    return lines({
-        "SELECT * FROM (",
-        carcassBranch(f, true, variant),
-        "UNION ALL",
-        carcassBranch(f, false, variant),
-        "UNION ALL",
-        pieceWeighedBranch(f, variant),
-        "UNION ALL",
-        receivedBranch(f, variant),
-        ") RELATORIO",
-        "ORDER BY DATA_ENTRADA ASC NULLS LAST, " + slaughterDay +
-            " ASC NULLS LAST, DESCRICAO ASC NULLS LAST, "
-            "OP ASC NULLS LAST, CODIGO_SIF ASC NULLS LAST, " +
-            order,
-    });
+    const QStringList order = variant == R13Variant::V7 ? QStringList{"ORDEM", "BANDA"}
+                                                        : QStringList{"DATA_MOVIMENTO", "SEQUENCIA_ABATE", "BANDA"};
+    QStringList columns;
+    for (const R13Sql::RelatorioColumn &column : R13Sql::relatorioColumns(variant))
+        columns << column.name;
+    return dialect.orderedRows(lines({
+                                   carcassBranch(f, true, variant),
+                                   "UNION ALL",
+                                   carcassBranch(f, false, variant),
+                                   "UNION ALL",
+                                   pieceWeighedBranch(f, variant),
+                                   "UNION ALL",
+                                   receivedBranch(f, variant),
+                               }),
+                               columns,
+                               QStringList{"DATA_ENTRADA", slaughterDay, "DESCRICAO", "OP", "CODIGO_SIF"} + order);
 }
 
 } // namespace
 
 namespace R13Sql {
+
+QVector<RelatorioColumn> relatorioColumns(R13Variant variant)
+{
+    using T = FieldType;
+    QVector<RelatorioColumn> columns{
+        {"DATA_ENTRADA", T::DateTime},
+        {"DESCRICAO", T::Text},
+        {"OP", T::Integer},
+        {"OP_DESCRICAO", T::Text},
+        {"LINHA_PRODUCAO_OP", T::Text},
+        {"SIF", T::Text},
+        {"REFERENCIA_RASTREABILIDADE", T::Integer},
+        {"DATA_ABATE", T::DateTime},
+        {"SEQUENCIA_ABATE", T::Integer},
+        {"BANDA", T::Text},
+        {"ID_ENDERECO_ALMOXARIFADO", T::Integer},
+        {"CAMARA", T::Integer},
+        {"DESCRICAO_CAMARA", T::Text},
+        {"LOTE", T::Integer},
+        {"NUMERO_DIA", T::Text},
+        {"PESO", T::Float},
+        {"CLASSIFICACAO_RASTREABILIDADE", T::Text},
+        {"DESTINO", T::Text},
+        {"ID_LINHA_PRODUCAO", T::Integer},
+        {"LINHA_PRODUCAO", T::Text},
+        {"USUARIO", T::Text},
+        {"ID_LOTE_ENTRADA", T::Integer},
+        {"CODIGO_SIF", T::Integer},
+        {"STATUS", T::Text},
+        {"HORARIO_DESOSSA", T::Text},
+        {"DATA_MOVIMENTO", T::DateTime},
+        {"CLASSIFICACAO_CHILE_A", T::Text},
+        {"CLASSIFICACAO_CHILE_B", T::Text},
+    };
+    if (variant == R13Variant::V7)
+        columns.append({"ORDEM", T::Integer});
+    return columns;
+}
 
 QString relatorio(const SqlDialect &dialect, R13Variant variant)
 {

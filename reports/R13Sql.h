@@ -2,8 +2,10 @@
 
 #include <QDate>
 #include <QString>
+#include <QVector>
 
 class SqlDialect;
+enum class FieldType;
 
 // The two variants of report R13. Variant 6 has no ordering choice: its rows follow the deboning
 // time, and its list has no ORDEM column.
@@ -12,6 +14,17 @@ enum class R13Variant { V6 = 6, V7 = 7 };
 // The statement texts of report R13 and of its filter window. Each is one text; where the plant's
 // Oracle server and the embedded database differ, it takes its fragment from the dialect.
 namespace R13Sql {
+
+// A column of the list (cds_Relatorio) and the type the table holds it as. The types are the
+// report's, not decided from each run's values, so that the table reads alike whatever rows a run
+// brings and can be filled while the report reads it.
+struct RelatorioColumn
+{
+    QString name;
+    FieldType type;
+};
+// The list's columns in the order of its statement.
+QVector<RelatorioColumn> relatorioColumns(R13Variant variant);
 
 // The list (Q_Relatorio): one row per deboning weighing of the chosen line. Parameters DATA_ABATE,
 // DATA_ABATE_FINAL, DATA_INICIAL, DATA_FINAL, ID_LINHA_PRODUCAO, REFERENCIA_RASTREABILIDADE,
