@@ -122,7 +122,10 @@ void MemoryTableLoader::addRow(const QSqlQuery &query)
 
 void MemoryTableLoader::addValue(Builder &builder, const QVariant &value)
 {
-    if (value.isNull()) {
+    // A date the driver could not read (a year before Christ) has no day to count from: null.
+    const bool unreadableDate = (value.userType() == QMetaType::QDateTime || value.userType() == QMetaType::QDate) &&
+                                !value.toDateTime().isValid();
+    if (value.isNull() || unreadableDate) {
         builder.kinds.push_back(RawNull);
         builder.cells.push_back(0);
         return;

@@ -83,10 +83,11 @@ void tst_ServerRows::everyTypeReadAsTheDriverReadsIt()
         for (int column = 0; column < fromDriver.fieldCount(); ++column) {
             const QVariant expected = fromDriver.value(row, column);
             const QVariant read = fromLibpq.value(row, column);
-            const QByteArray where = QStringLiteral("row %1, %2: %3 against %4")
-                                         .arg(row)
-                                         .arg(fromDriver.field(column).fieldName(), read.toString(), expected.toString())
-                                         .toUtf8();
+            const QByteArray where =
+                QStringLiteral("row %1, %2: %3 against %4")
+                    .arg(row)
+                    .arg(fromDriver.field(column).fieldName(), read.toString(), expected.toString())
+                    .toUtf8();
             QVERIFY2(read.isNull() == expected.isNull(), where.constData());
             QVERIFY2(read.userType() == expected.userType(), where.constData());
             // NaN is the one value unequal to itself.
@@ -95,6 +96,11 @@ void tst_ServerRows::everyTypeReadAsTheDriverReadsIt()
             QVERIFY2(bothNaN || read == expected, where.constData());
         }
     }
+    // A date Qt's driver cannot read is read as no date, never as a day counted from nothing.
+    const int beforeChrist = int(fromLibpq.fieldNames().indexOf(QStringLiteral("BEFORE_CHRIST_V")));
+    QVERIFY(beforeChrist >= 0);
+    for (int row = 0; row < fromLibpq.recordCount(); ++row)
+        QVERIFY2(fromLibpq.value(row, beforeChrist).isNull(), qPrintable(QString::number(row)));
     db.close();
 }
 
