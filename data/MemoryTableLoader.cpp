@@ -122,10 +122,7 @@ void MemoryTableLoader::addRow(const QSqlQuery &query)
 
 void MemoryTableLoader::addValue(Builder &builder, const QVariant &value)
 {
-    // A date the driver could not read (a year before Christ) has no day to count from: null.
-    const bool unreadableDate = (value.userType() == QMetaType::QDateTime || value.userType() == QMetaType::QDate) &&
-                                !value.toDateTime().isValid();
-    if (value.isNull() || unreadableDate) {
+    if (value.isNull()) {
         builder.kinds.push_back(RawNull);
         builder.cells.push_back(0);
         return;
@@ -152,10 +149,13 @@ void MemoryTableLoader::addValue(Builder &builder, const QVariant &value)
         builder.blobs.push_back(value.toByteArray());
         break;
     case QMetaType::QDateTime:
-    case QMetaType::QDate:
-        builder.kinds.push_back(RawDateTime);
-        builder.cells.push_back(encodeDateTime(value.toDateTime()));
+    case QMetaType::QDate: {
+        // A date the driver could not read (a year before Christ) has no day to count from: null.
+        const QDateTime dateTime = value.toDateTime();
+        builder.kinds.push_back(dateTime.isValid() ? RawDateTime : RawNull);
+        builder.cells.push_back(dateTime.isValid() ? encodeDateTime(dateTime) : 0);
         break;
+    }
     default:
         builder.kinds.push_back(RawText);
         builder.cells.push_back(builder.textIndex.cellOf(builder.texts, value.toString()));
