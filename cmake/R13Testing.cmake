@@ -31,3 +31,13 @@ function(r13_require_server test)
   set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED pgserver)
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "R13_PG_BASE=${R13_PG_BASE}")
 endfunction()
+
+# r13_add_server_run(<test> [<test function>...]): the test program again as <test>_server, its
+# cases (the named ones, else all) on a throwaway PostgreSQL server of its own
+# (R13_TEST_DATABASE=server).
+function(r13_add_server_run test)
+  add_test(NAME ${test}_server COMMAND ${test} ${ARGN})
+  get_test_property(${test} ENVIRONMENT environment)
+  set_tests_properties(${test}_server PROPERTIES TIMEOUT 600 ENVIRONMENT "${environment};R13_TEST_DATABASE=server")
+  r13_require_server(${test}_server)
+endfunction()

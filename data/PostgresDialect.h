@@ -107,6 +107,16 @@ public:
     {
         return driverName == driverName.toLower() ? driverName.toUpper() : driverName;
     }
+    // The other way: a name without small letters is taken as an unquoted one, which the server
+    // holds in lower case. A quoted alias all in capitals is therefore not reached by its name.
+    QString columnName(const QString &fieldName) const override
+    {
+        return fieldName == fieldName.toUpper() ? fieldName.toLower() : fieldName;
+    }
+    // The server's LIKE takes a backslash as an escape unless told otherwise.
+    QString likePattern(const QString &literal) const override { return literal + QStringLiteral(" ESCAPE ''"); }
+    // The server (before version 16) names every sub-select in FROM.
+    QString unnamedSubselectEnd() const override { return QStringLiteral(") PESQUISA"); }
     bool typesFromValues() const override { return true; }
     bool sessionCanBeLost() const override { return true; }
 };

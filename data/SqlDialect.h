@@ -153,6 +153,15 @@ public:
     // A result column's name as the program sees it: as the plant's server reports it, unquoted
     // names in upper case.
     virtual QString fieldName(const QString &driverName) const { return driverName; }
+    // The name by which statement text refers, quoted, to the result column the program knows by
+    // fieldName (what fieldName() gave): the name itself by default.
+    virtual QString columnName(const QString &fieldName) const { return fieldName; }
+    // What follows LIKE for a pattern written as a string literal, so that only the percent and
+    // underscore signs in it are wildcards and no character escapes another: the literal itself by
+    // default.
+    virtual QString likePattern(const QString &literal) const { return literal; }
+    // The end of a sub-select in FROM that the statement does not name: ")" by default.
+    virtual QString unnamedSubselectEnd() const { return QStringLiteral(")"); }
     // True when the driver reports no reliable column types, so that a fetched column's type is
     // decided from its values (SQLite); false when the declared types and the mapping rules apply.
     virtual bool typesFromValues() const = 0;

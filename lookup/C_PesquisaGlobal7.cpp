@@ -70,7 +70,7 @@ void TF_PesquisaGlobal7::DBGrid1TitleClick(int column)
 {
     runReportingErrors(this, [this, column] {
         QStringList lines = query.sql();
-        LookupSql::replaceOrderBy(lines, cdsMain.field(column).fieldName());
+        LookupSql::replaceOrderBy(lines, cdsMain.field(column).fieldName(), dialect());
         reopen(lines);
     });
 }

@@ -170,7 +170,7 @@ QStringList TF_PesquisaGlobal7Report::searchStatement()
     }
     // The WHERE area starts afresh; the status condition follows the ORDER BY marker, a comment,
     // so it continues the WHERE clause.
-    QStringList lines = LookupSql::wrap(LookupSql::namedWrapping(), parametrosPesquisa.Sql);
+    QStringList lines = LookupSql::wrap(LookupSql::namedWrapping(), parametrosPesquisa.Sql, dialect());
     if (statusFilterShown()) {
         const QString status = parametrosPesquisa.nomeCampoAtivo;
         if (ativos && !inativos)

@@ -1,5 +1,6 @@
 #include "lookup/LookupDialog.h"
 
+#include "data/DatabaseConnection.h"
 #include "data/MemoryTableModel.h"
 #include "data/R13Error.h"
 #include "data/U_Global_Library.h"
@@ -99,10 +100,15 @@ void LookupDialog::setUpLookup(const LookupSql::Wrapping &wrapping, QTableView *
     });
 }
 
+const SqlDialect &LookupDialog::dialect() const
+{
+    return query.connection().dialect();
+}
+
 void LookupDialog::openStatement(const QString &sql, const QString &orderField)
 {
     cdsMain.close();
-    query.setSql(LookupSql::wrap(m_wrapping, sql, orderField));
+    query.setSql(LookupSql::wrap(m_wrapping, sql, dialect(), orderField));
     cdsMain.open();
 }
 
@@ -231,7 +237,7 @@ void LookupDialog::search()
 {
     QStringList lines = searchStatement();
     LookupSql::spliceWhere(lines, LookupSql::whereLine(caseOption(), ComboBox1->currentText(), ComboBox2->currentText(),
-                                                       Word_Search->text()));
+                                                       Word_Search->text(), dialect()));
     reopen(lines);
     applySingleHitRule();
 }

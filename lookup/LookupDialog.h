@@ -38,9 +38,10 @@ public:
     QStringList statement() const { return query.sql(); }
     const MemoryTable &rows() const { return cdsMain; }
 
-    static QString Predicado(const QString &operador, const QString &valor)
+    // The predicate of a search, as the main connection's database reads it.
+    QString Predicado(const QString &operador, const QString &valor) const
     {
-        return LookupSql::Predicado(operador, valor);
+        return LookupSql::Predicado(operador, valor, dialect());
     }
 
     void B_OKClick(); // B_OK: confirm the chosen row
@@ -102,6 +103,8 @@ protected:
     void reopen(const QStringList &lines);
 
     CaseOption caseOption() const;
+    // The dialect of the main connection, which writes column names and patterns into the lines.
+    const SqlDialect &dialect() const;
     // The rows the grid shows, and the table row (from 0) of a grid cell.
     LookupGridModel *gridModel() const { return m_gridModel; }
     int tableRow(const QModelIndex &gridIndex) const;

@@ -1,5 +1,7 @@
 #include "lookup/LookupSql.h"
 
+#include "data/SqlDialect.h"
+
 namespace LookupSql {
 
 QStringList operators()
@@ -9,12 +11,13 @@ QStringList operators()
             QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
 }
 
-QStringList wrap(const Wrapping &wrapping, const QString &sql, const QString &orderField)
+QStringList wrap(const Wrapping &wrapping, const QString &sql, const SqlDialect &dialect, const QString &orderField)
 {
-    QStringList lines{wrapping.head, sql, wrapping.tail, whereMarker(), orderByMarker()};
+    const QString tail = wrapping.tail.isEmpty() ? dialect.unnamedSubselectEnd() : wrapping.tail;
+    QStringList lines{wrapping.head, sql, tail, whereMarker(), orderByMarker()};
     const QString order = orderField.trimmed();
     if (!order.isEmpty())
-        lines << orderByLine(order);
+        lines << orderByLine(order, dialect);
     return lines;
 }
 
@@ -38,15 +41,15 @@ void spliceWhere(QStringList &lines, const QString &whereLine)
     lines.insert(where + 1, whereLine);
 }
 
-void replaceOrderBy(QStringList &lines, const QString &fieldName)
+void replaceOrderBy(QStringList &lines, const QString &fieldName, const SqlDialect &dialect)
 {
     lines = lines.mid(0, findMarker(lines, orderByMarker()));
-    lines << orderByMarker() << orderByLine(fieldName);
+    lines << orderByMarker() << orderByLine(fieldName, dialect);
 }
 
-QString orderByLine(const QString &fieldName)
+QString orderByLine(const QString &fieldName, const SqlDialect &dialect)
 {
-    return QStringLiteral("ORDER BY ") + quotedIdentifier(fieldName);
+    return QStringLiteral("ORDER BY ") + quotedIdentifier(dialect.columnName(fieldName));
 }
 
 QString quotedIdentifier(const QString &name)
@@ -75,17 +78,20 @@ QString stripped(const QString &value)
     return value.mid(begin, end - begin);
 }
 
-QString Predicado(const QString &operador, const QString &valor)
+QString Predicado(const QString &operador, const QString &valor, const SqlDialect &dialect)
 {
     const QString value = stripped(valor);
     const QString percent = QStringLiteral("%");
+    const auto like = [&dialect](const QString &pattern) {
+        return QStringLiteral("LIKE ") + dialect.likePattern(stringLiteral(pattern));
+    };
     QString predicate;
     if (operador == QLatin1String("Contendo"))
-        predicate = QStringLiteral("LIKE ") + stringLiteral(percent + value + percent);
+        predicate = like(percent + value + percent);
     else if (operador == QLatin1String("Iniciado"))
-        predicate = QStringLiteral("LIKE ") + stringLiteral(value + percent);
+        predicate = like(value + percent);
     else if (operador == QLatin1String("Finalizado"))
-        predicate = QStringLiteral("LIKE ") + stringLiteral(percent + value);
+        predicate = like(percent + value);
     else
         predicate = operador + QLatin1Char(' ') + stringLiteral(value);
     return predicate + QLatin1Char(' ');
@@ -115,9 +121,10 @@ QString lowerAscii(const QString &text)
     return shiftAscii(text, u'A', u'a');
 }
 
-QString whereLine(CaseOption option, const QString &column, const QString &operador, const QString &word)
+QString whereLine(CaseOption option, const QString &fieldName, const QString &operador, const QString &word,
+                  const SqlDialect &dialect)
 {
-    const QString name = quotedIdentifier(column);
+    const QString name = quotedIdentifier(dialect.columnName(fieldName));
     QString expression;
     QString value;
     switch (option) {
@@ -134,7 +141,7 @@ QString whereLine(CaseOption option, const QString &column, const QString &opera
         value = word;
         break;
     }
-    return QStringLiteral("WHERE ") + expression + QLatin1Char(' ') + Predicado(operador, value);
+    return QStringLiteral("WHERE ") + expression + QLatin1Char(' ') + Predicado(operador, value, dialect);
 }
 
 } // namespace LookupSql

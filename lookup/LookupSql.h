@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class SqlDialect;
+
 // Search style of a lookup: a plain pick list, or a word search over one chosen column.
 enum pgStyle { pgSingle, pgWordSearch };
 
@@ -22,7 +24,8 @@ enum class CaseOption {
 // ORDER BY marker; the ORDER BY area is that marker and every line after it.
 //
 // A search word enters the statement only as a string literal with its single quotes doubled;
-// column names are the statement's own field names, quoted as identifiers.
+// column names are the statement's own field names, written as the database knows them (the
+// dialect's column name) and quoted as identifiers.
 namespace LookupSql {
 
 // The constants are made on first use: the library opens its lookup windows while it is being loaded,
@@ -47,10 +50,11 @@ struct Wrapping
     QString head;
     QString tail;
 };
-// The single- and multiple-selection dialogs select every column of the caller's rows...
+// The single- and multiple-selection dialogs select every column of the caller's rows, which they
+// do not name (no tail: the dialect ends the sub-select as an unnamed one)...
 inline const Wrapping &plainWrapping()
 {
-    static const Wrapping wrapping{QStringLiteral("SELECT * FROM ("), QStringLiteral(")")};
+    static const Wrapping wrapping{QStringLiteral("SELECT * FROM ("), QString()};
     return wrapping;
 }
 // ...the report dialog names those rows T.
@@ -62,7 +66,8 @@ inline const Wrapping &namedWrapping()
 
 // The statement as a dialog opens it; with an order field (surrounding blanks removed), an
 // ORDER BY line follows the markers.
-QStringList wrap(const Wrapping &wrapping, const QString &sql, const QString &orderField = QString());
+QStringList wrap(const Wrapping &wrapping, const QString &sql, const SqlDialect &dialect,
+                 const QString &orderField = QString());
 
 // The position of the last line that contains the marker anywhere; 0 when no line does.
 int findMarker(const QStringList &lines, const QString &marker);
@@ -71,10 +76,10 @@ int findMarker(const QStringList &lines, const QString &marker);
 void spliceWhere(QStringList &lines, const QString &whereLine);
 
 // Replaces the ORDER BY area with the ORDER BY marker and an ascending order by the field.
-void replaceOrderBy(QStringList &lines, const QString &fieldName);
+void replaceOrderBy(QStringList &lines, const QString &fieldName, const SqlDialect &dialect);
 
-// "ORDER BY" and the quoted field name.
-QString orderByLine(const QString &fieldName);
+// "ORDER BY" and the field's quoted column name.
+QString orderByLine(const QString &fieldName, const SqlDialect &dialect);
 
 // A name in double quotes, every double quote inside it doubled.
 QString quotedIdentifier(const QString &name);
@@ -87,15 +92,16 @@ QString stripped(const QString &value);
 
 // The predicate of a search: LIKE with the value's pattern for "Contendo", "Iniciado" and
 // "Finalizado", else the operator text and the value's literal; it ends with one blank. Percent and
-// underscore signs in the value keep their pattern meaning.
-QString Predicado(const QString &operador, const QString &valor);
+// underscore signs in the value keep their pattern meaning; no other character escapes another.
+QString Predicado(const QString &operador, const QString &valor, const SqlDialect &dialect);
 
 // Case changes that touch only the letters a to z (accented letters keep their case).
 QString upperAscii(const QString &text);
 QString lowerAscii(const QString &text);
 
-// The WHERE line of a search on the column: "WHERE", the column expression of the case option,
-// and the predicate built from the operator and the word converted by that option.
-QString whereLine(CaseOption option, const QString &column, const QString &operador, const QString &word);
+// The WHERE line of a search on the field's column: "WHERE", the column expression of the case
+// option, and the predicate built from the operator and the word converted by that option.
+QString whereLine(CaseOption option, const QString &fieldName, const QString &operador, const QString &word,
+                  const SqlDialect &dialect);
 
 } // namespace LookupSql

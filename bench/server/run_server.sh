@@ -15,8 +15,16 @@
 # With 2,000 head a day the first line of company 1 weighs about 2,000 pieces a day; CARCASSES=7750
 # gives it about 8,000 a day and 240,000 in the month, the sizes of the day and month aims.
 # The server is a throwaway cluster (tests/fixtures/pgcluster.sh) in WORK_DIR, removed at the end, also
-# on failure. Usage: [RUNS=N] [ROUNDS=N] [CARCASSES=N] bench/server/run_server.sh BUILD_DIR [WORK_DIR]
+# on failure. The whole benchmark, the server with it, runs on the two processors CORES names (0,1
+# unless set), the size of a plant's machine, whatever the machine running it has.
+# Usage: [RUNS=N] [ROUNDS=N] [CARCASSES=N] [CORES=A,B] bench/server/run_server.sh BUILD_DIR [WORK_DIR]
 set -euo pipefail
+cores=${CORES:-0,1}
+if [ "${R13_BENCH_CORES:-}" != "$cores" ]; then
+  export R13_BENCH_CORES=$cores
+  exec taskset -c "$cores" bash "$0" "$@"
+fi
+first_core=${cores%%,*}
 here=$(cd "$(dirname "$0")" && pwd)
 pgcluster="$here/../../tests/fixtures/pgcluster.sh"
 build=$(cd "$1" && pwd)
@@ -134,7 +142,7 @@ mkdir -p "$work/alone" "$work/together"
 alone=()
 for i in $(seq 0 $((sessions - 1))); do
   read -ra args <<<"$(session_args "$i")"
-  timed "$work/alone/$i.s" taskset -c 0 "$r13" render --server "$server" "${args[@]}" --pdf "$work/alone/$i.pdf" \
+  timed "$work/alone/$i.s" taskset -c "$first_core" "$r13" render --server "$server" "${args[@]}" --pdf "$work/alone/$i.pdf" \
     --csv "$work/alone/$i.csv"
   alone+=("$(cat "$work/alone/$i.s")")
 done

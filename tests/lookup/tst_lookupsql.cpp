@@ -1,6 +1,8 @@
 // The lookup statement without widgets: wrapping, markers, the WHERE and ORDER BY splices, the
-// predicate with its literal, and the case options.
+// predicate with its literal, and the case options; the names and patterns each database reads.
 
+#include "data/PostgresDialect.h"
+#include "data/SqliteDialect.h"
 #include "lookup/LookupSql.h"
 
 #include <QTest>
@@ -26,12 +28,15 @@ private slots:
     void caseConversion();
     void whereLine_data();
     void whereLine();
+    void namesAndPatternsAsEachDatabaseReadsThem_data();
+    void namesAndPatternsAsEachDatabaseReadsThem();
 };
 
 namespace {
 
 const QString WM = LookupSql::whereMarker();
 const QString OM = LookupSql::orderByMarker();
+const SqlDialect &embedded = SqliteDialect::instance();
 
 } // namespace
 
@@ -58,7 +63,7 @@ void tst_LookupSql::wrap()
     QFETCH(QStringList, expected);
     const LookupSql::Wrapping &wrapping = named ? LookupSql::namedWrapping() : LookupSql::plainWrapping();
     // The caller's statement stays one item, line breaks and all.
-    QCOMPARE(LookupSql::wrap(wrapping, QStringLiteral("SELECT A,\n B FROM X"), orderField), expected);
+    QCOMPARE(LookupSql::wrap(wrapping, QStringLiteral("SELECT A,\n B FROM X"), embedded, orderField), expected);
 }
 
 void tst_LookupSql::findMarker_data()
@@ -136,7 +141,7 @@ void tst_LookupSql::replaceOrderBy()
 {
     QFETCH(QStringList, lines);
     QFETCH(QString, field);
-    LookupSql::replaceOrderBy(lines, field);
+    LookupSql::replaceOrderBy(lines, field, embedded);
     QFETCH(QStringList, expected);
     QCOMPARE(lines, expected);
 }
@@ -193,7 +198,7 @@ void tst_LookupSql::predicado()
     QFETCH(QString, operador);
     QFETCH(QString, valor);
     QFETCH(QString, expected);
-    QCOMPARE(LookupSql::Predicado(operador, valor), expected);
+    QCOMPARE(LookupSql::Predicado(operador, valor, embedded), expected);
 }
 
 void tst_LookupSql::caseConversion_data()
@@ -252,7 +257,61 @@ void tst_LookupSql::whereLine()
     QFETCH(QString, column);
     QFETCH(QString, word);
     QFETCH(QString, expected);
-    QCOMPARE(LookupSql::whereLine(option, column, QStringLiteral("Contendo"), word), expected);
+    QCOMPARE(LookupSql::whereLine(option, column, QStringLiteral("Contendo"), word, embedded), expected);
+}
+
+void tst_LookupSql::namesAndPatternsAsEachDatabaseReadsThem_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("operador");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("order");
+
+    // The server holds an unquoted name in lower case, which the program knows in capitals, and its
+    // LIKE takes a backslash as an escape unless the pattern says it has none.
+    QTest::newRow("embedded, unquoted name") << false << "TEXTO"
+                                             << "Contendo"
+                                             << "\\'"
+                                             << "WHERE \"TEXTO\" LIKE '%\\''%' "
+                                             << "ORDER BY \"TEXTO\"";
+    QTest::newRow("server, unquoted name") << true << "TEXTO"
+                                           << "Contendo"
+                                           << "\\'"
+                                           << "WHERE \"texto\" LIKE '%\\''%' ESCAPE '' "
+                                           << "ORDER BY \"texto\"";
+    QTest::newRow("server, starts with") << true << "ID"
+                                         << "Iniciado"
+                                         << "10%_"
+                                         << "WHERE \"id\" LIKE '10%_%' ESCAPE '' "
+                                         << "ORDER BY \"id\"";
+    QTest::newRow("server, comparison has no pattern") << true << "SEL"
+                                                       << "="
+                                                       << "\\"
+                                                       << "WHERE \"sel\" = '\\' "
+                                                       << "ORDER BY \"sel\"";
+    QTest::newRow("server, quoted alias kept") << true << "Descrição"
+                                               << "Finalizado"
+                                               << "A"
+                                               << "WHERE \"Descrição\" LIKE '%A' ESCAPE '' "
+                                               << "ORDER BY \"Descrição\"";
+}
+
+void tst_LookupSql::namesAndPatternsAsEachDatabaseReadsThem()
+{
+    QFETCH(bool, server);
+    QFETCH(QString, field);
+    QFETCH(QString, operador);
+    QFETCH(QString, word);
+    const SqlDialect &dialect = server ? static_cast<const SqlDialect &>(PostgresDialect::instance()) : embedded;
+    QFETCH(QString, where);
+    QCOMPARE(LookupSql::whereLine(CaseOption::Identico, field, operador, word, dialect), where);
+    QFETCH(QString, order);
+    QCOMPARE(LookupSql::orderByLine(field, dialect), order);
+    const QString sql = QStringLiteral("SELECT 1");
+    QCOMPARE(LookupSql::wrap(LookupSql::plainWrapping(), sql, dialect, field),
+             (QStringList{"SELECT * FROM (", sql, server ? ") PESQUISA" : ")", WM, OM, order}));
 }
 
 QTEST_APPLESS_MAIN(tst_LookupSql)

@@ -1,10 +1,17 @@
 // The single-selection lookup, driven as a user drives it: typing, clicking, keys and the menus'
-// shortcuts, over the words, families and habilitations of the lookup test plant.
+// shortcuts, over the words, families and habilitations of the lookup test plant. With
+// R13_TEST_DATABASE=server the searches run on a throwaway PostgreSQL server that holds the plant's
+// words (ctest runs the cases of what the database reads of a search there).
 
 #include "format/QtCompat.h"
+#include "data/DatabaseConnection.h"
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"
+#include "data/SqlDialect.h"
 #include "lookup/C_PesquisaGlobal7.h"
+#include "plantdb/DatabaseUsers.h"
+#include "plantdb/PlantSchema.h"
+#include "tests/fixtures/ThrowawayServer.h"
 #include "tests/lookup/LookupTestSupport.h"
 
 #include <QComboBox>
@@ -13,6 +20,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -84,7 +93,12 @@ private:
     // Types a word into the search box (replacing its text) with the case option, and clicks the
     // search button.
     void searchFor(const QString &word, QRadioButton *option = nullptr);
+    // Puts the lookup plant's words on a throwaway server, beside a plant of the plant's own tables,
+    // and opens the main connection there.
+    void moveWordsToServer();
 
+    QTemporaryDir m_dir;
+    std::unique_ptr<ThrowawayServer> m_server;
     std::unique_ptr<Plant> m_plant;
     std::unique_ptr<TF_PesquisaGlobal7> m_dialog;
     QLineEdit *m_word = nullptr;
@@ -96,6 +110,8 @@ private:
 void tst_PesquisaGlobal7::initTestCase()
 {
     m_plant = std::make_unique<Plant>();
+    if (qEnvironmentVariable("R13_TEST_DATABASE") == QLatin1String("server"))
+        moveWordsToServer();
     m_dialog = std::make_unique<TF_PesquisaGlobal7>();
     m_word = part<QLineEdit>(m_dialog.get(), "Word_Search");
     m_grid = part<QTableView>(m_dialog.get(), "DBGrid1");
@@ -108,6 +124,58 @@ void tst_PesquisaGlobal7::cleanupTestCase()
 {
     m_dialog.reset();
     m_plant.reset();
+    m_server.reset();
+}
+
+void tst_PesquisaGlobal7::moveWordsToServer()
+{
+    const QString texted = QStringLiteral(" FROM NORTA_PEC.PALAVRA WHERE TEXTO IS NOT NULL ORDER BY ID");
+    const QStringList ids = m_plant->column(QStringLiteral("SELECT ID") + texted);
+    const QStringList texts = m_plant->column(QStringLiteral("SELECT TEXTO") + texted);
+    const QStringList untexted =
+        m_plant->column(QStringLiteral("SELECT ID FROM NORTA_PEC.PALAVRA WHERE TEXTO IS NULL"));
+    QCOMPARE(ids.size(), texts.size());
+    QVERIFY(!untexted.isEmpty());
+    m_server = std::make_unique<ThrowawayServer>();
+    QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+    const QString path = m_dir.filePath(QStringLiteral("words.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("words_file"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        PlantSchema::createTables(db);
+        PlantSchema::createIndexes(db);
+        QSqlQuery company(db);
+        QVERIFY(company.exec(QStringLiteral("INSERT INTO EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'UM')")));
+        DatabaseUsers::add(db, QStringLiteral("SUPERVISOR"), QStringLiteral("segredo"), {1});
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("words_file"));
+    try {
+        m_server->loadPlant(path, QStringLiteral("words"), QStringLiteral("supervisor"), QStringLiteral("segredo"));
+        m_server->adminExec(QStringLiteral("words"),
+                            QStringLiteral("CREATE TABLE norta_pec.palavra (id integer NOT NULL, texto text); "
+                                           "GRANT SELECT ON norta_pec.palavra TO norta_user"));
+        {
+            QSqlDatabase admin = m_server->adminConnection(QStringLiteral("words"), QStringLiteral("words_admin"));
+            QSqlQuery insert(admin);
+            QVERIFY(insert.prepare(QStringLiteral("INSERT INTO norta_pec.palavra VALUES (?, ?)")));
+            for (int i = 0; i < ids.size() + untexted.size(); ++i) {
+                const bool withText = i < ids.size();
+                insert.addBindValue(withText ? ids.at(i).toInt() : untexted.at(i - ids.size()).toInt());
+                insert.addBindValue(withText ? QVariant(texts.at(i)) : QVariant());
+                QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+            }
+            admin.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("words_admin"));
+        DatabaseConnection &connection = m_plant->connection();
+        connection.setParam(DatabaseConnection::Database, m_server->url(QStringLiteral("words")));
+        connection.setParam(DatabaseConnection::Password, QStringLiteral("segredo"));
+        connection.open();
+    } catch (const R13Error &error) {
+        QFAIL(qPrintable(error.message()));
+    }
 }
 
 void tst_PesquisaGlobal7::init()
@@ -308,8 +376,9 @@ void tst_PesquisaGlobal7::hostileWords()
 {
     QFETCH(int, op);
     QFETCH(QString, word);
-    m_plant->exec(QStringLiteral("DELETE FROM NORTA.CLAUSULA_IN"));
-    m_plant->exec(QStringLiteral("INSERT INTO NORTA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 5001)"));
+    const QString keyList = m_plant->connection().dialect().keyListTable();
+    m_plant->exec(QStringLiteral("DELETE FROM ") + keyList);
+    m_plant->exec(QStringLiteral("INSERT INTO %1 (CHAVE, NUMERO) VALUES (1, 5001)").arg(keyList));
 
     // What the statement means: the rows whose text matches the stripped word as a LIKE pattern
     // (percent: any run, underscore: any one character) within it, or equals it.
@@ -339,7 +408,7 @@ void tst_PesquisaGlobal7::hostileWords()
     QCOMPARE(errors.texts, QStringList());
     QCOMPARE(outcome.found(), expected);
     QCOMPARE(m_plant->column(QStringLiteral("SELECT COUNT(*) FROM NORTA_PEC.PALAVRA")), QStringList{"16"});
-    QCOMPARE(m_plant->column(QStringLiteral("SELECT NUMERO FROM NORTA.CLAUSULA_IN")), QStringList{"5001"});
+    QCOMPARE(m_plant->column(QStringLiteral("SELECT NUMERO FROM ") + keyList), QStringList{"5001"});
 }
 
 void tst_PesquisaGlobal7::rowIdColumns_data()
