@@ -9,6 +9,7 @@
 
 #include "data/DatabaseHelpers.h"
 #include "data/R13Error.h"
+#include "lookup/LookupDialog.h"
 #include "tests/fixtures/ThrowawayServer.h"
 
 #include <QComboBox>
@@ -32,6 +33,8 @@ namespace {
 const QString plantDatabase = QStringLiteral("plant");
 const QString plantUser = QStringLiteral("supervisor");
 const QString plantPassword = QStringLiteral("s3gr3do"); // the demo fixture's
+const QStringList lookupButtons{QStringLiteral("btnFamília"), QStringLiteral("btnHabiitacao"),
+                                QStringLiteral("btnOrdemProducao")};
 
 // What a test does to the server before a run, and undoes after it.
 enum class Fault {
@@ -70,6 +73,7 @@ private slots:
     void init();
     void cleanup();
     void runPreviewAndPrintAsOnTheFile();
+    void lookupsOfferTheRowsOfTheFile();
     void faultsAreSurvived_data();
     void faultsAreSurvived();
     void lostSessionKeepsTheCompanyInForce();
@@ -81,6 +85,9 @@ private:
     std::unique_ptr<R13FilterForm> openWindow();
     // Clicks "&Visualiza"; the texts of the preview's pages, or an empty list when none opened.
     QStringList preview(R13FilterForm &window);
+    // Clicks the button of a lookup of the window; the rows the lookup lists (every column), which
+    // is then closed without a choice. Empty when no lookup opened.
+    QStringList lookupRows(R13FilterForm &window, const QString &button);
     QString companyInForce();
     // Holds an exclusive lock on the weighings, which the report's query then waits for.
     void lockWeighings();
@@ -91,6 +98,7 @@ private:
     QTemporaryDir m_dir;
     QString m_pdf;
     QStringList m_fileTexts; // the day's preview on the embedded file
+    QHash<QString, QStringList> m_fileLookups; // the rows of the window's lookups on the file
 };
 
 void tst_R13Server::initTestCase()
@@ -98,12 +106,17 @@ void tst_R13Server::initTestCase()
     QVERIFY(m_dir.isValid());
     m_pdf = m_dir.filePath(QStringLiteral("r13.pdf"));
     m_plant = PlantFixture::Plant::demo(1, 30);
+    createSharedLookups(); // as the library's start does
     {
         const std::unique_ptr<R13FilterForm> window = openWindow();
         MessageBoxWatch messages;
         m_fileTexts = preview(*window);
-        QCOMPARE(messages.count(), 0);
+        for (const QString &button : lookupButtons)
+            m_fileLookups.insert(button, lookupRows(*window, button));
+        QCOMPARE(messages.texts, QStringList());
         QVERIFY(!m_fileTexts.isEmpty());
+        for (const QString &button : lookupButtons)
+            QVERIFY2(!m_fileLookups.value(button).isEmpty(), qPrintable(button));
     }
     m_server = std::make_unique<ThrowawayServer>();
     QVERIFY2(m_server->start(), qPrintable(m_server->error()));
@@ -116,6 +129,7 @@ void tst_R13Server::initTestCase()
 
 void tst_R13Server::cleanupTestCase()
 {
+    destroySharedLookups();
     m_plant.reset();
     m_server.reset();
 }
@@ -165,6 +179,25 @@ QStringList tst_R13Server::preview(R13FilterForm &window)
     return withoutClock(previews.texts);
 }
 
+QStringList tst_R13Server::lookupRows(R13FilterForm &window, const QString &button)
+{
+    QStringList rows;
+    ModalDriver::whenModalActive([&](QDialog *dialog) {
+        if (auto *lookup = qobject_cast<LookupDialog *>(dialog)) {
+            const MemoryTable &table = lookup->rows();
+            for (int row = 0; table.isActive() && row < table.recordCount(); ++row) {
+                QStringList values;
+                for (int column = 0; column < table.fieldCount(); ++column)
+                    values << table.displayText(row, column);
+                rows << values.join(QLatin1Char('|'));
+            }
+        }
+        dialog->reject();
+    });
+    QTest::mouseClick(window.findChild<QToolButton *>(button), Qt::LeftButton);
+    return rows;
+}
+
 QString tst_R13Server::companyInForce()
 {
     return m_plant->column(QStringLiteral("SELECT norta.get_empresa()")).value(0);
@@ -211,6 +244,25 @@ void tst_R13Server::runPreviewAndPrintAsOnTheFile()
     const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
     for (const QString &text : m_fileTexts)
         QVERIFY2(printed.contains(text.simplified()), qPrintable(QStringLiteral("the PDF lacks '%1'").arg(text)));
+}
+
+// The family, habilitation and production-order lookups list on the server what they list on the
+// file: in the same order where their statement orders the rows; the habilitations' statement states
+// no order, so theirs come in each database's own.
+void tst_R13Server::lookupsOfferTheRowsOfTheFile()
+{
+    const std::unique_ptr<R13FilterForm> window = openWindow();
+    MessageBoxWatch messages;
+    for (const QString &button : lookupButtons) {
+        QStringList rows = lookupRows(*window, button);
+        QStringList fileRows = m_fileLookups.value(button);
+        if (button == QLatin1String("btnHabiitacao")) {
+            rows.sort();
+            fileRows.sort();
+        }
+        QCOMPARE(rows, fileRows);
+    }
+    QCOMPARE(messages.texts, QStringList());
 }
 
 void tst_R13Server::faultsAreSurvived_data()
