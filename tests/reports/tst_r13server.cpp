@@ -77,6 +77,7 @@ private slots:
     void faultsAreSurvived_data();
     void faultsAreSurvived();
     void lostSessionKeepsTheCompanyInForce();
+    void loginWithoutTheRoleIsRefused();
 
 private:
     // Opens the main connection on the server as DBSyncXE does, DEFAULT COMPANY 1.
@@ -383,4 +384,35 @@ void tst_R13Server::lostSessionKeepsTheCompanyInForce()
 }
 
 QTEST_MAIN(tst_R13Server)
+// A login the server takes but that was not granted the plant's role opens no session: the
+// connection is refused with the reason, which names neither password, and stays closed.
+void tst_R13Server::loginWithoutTheRoleIsRefused()
+{
+    const QString password = QStringLiteral("s3m-p4p3l");
+    m_server->adminExec(plantDatabase,
+                        QStringLiteral("CREATE ROLE visitante LOGIN NOINHERIT PASSWORD '%1'").arg(password));
+    const auto dropRole = qScopeGuard([this] {
+        try {
+            m_server->adminExec(plantDatabase, QStringLiteral("DROP OWNED BY visitante; DROP ROLE visitante"));
+        } catch (const R13Error &error) {
+            qWarning("%s", qPrintable(error.message()));
+        }
+    });
+    DatabaseConnection &connection = m_plant->connection();
+    connection.setParam(DatabaseConnection::User_Name, QStringLiteral("visitante"));
+    connection.setParam(DatabaseConnection::Password, password);
+    QString message;
+    try {
+        connection.open();
+    } catch (const R13Error &error) {
+        message = error.message();
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("O usuário visitante não pôde habilitar o papel NORTA_USER do banco de "
+                                               "dados; peça ao administrador do banco que o conceda.")),
+             qPrintable(message));
+    QVERIFY(!message.contains(password));
+    QVERIFY(!message.contains(plantPassword));
+    QVERIFY(!connection.isOpen());
+}
+
 #include "tst_r13server.moc"
