@@ -1,5 +1,6 @@
 // Opening connections: the embedded plant database with its checks, the Oracle path without its
-// driver, the read-only plant, and sessions that keep their key lists and company to themselves.
+// driver, server addresses that are wrong or lead nowhere, the read-only plant, and sessions that
+// keep their key lists and company to themselves.
 
 #include "format/QtCompat.h"
 #include "data/DatabaseConnection.h"
@@ -12,7 +13,9 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +44,8 @@ private:
     QTemporaryDir m_dir;
     FakePlantObjects m_plant;
     QString m_plantPath;
+    QTcpServer m_silentServer; // takes connections and never answers
+    quint16 m_freePort = 0; // a port of 127.0.0.1 where nothing listens
 };
 
 void tst_Connection::cleanupTestCase()
@@ -61,6 +66,12 @@ void tst_Connection::initTestCase()
 
     PlantFixture::create(m_dir.path(), QStringLiteral("no-users.db"));
     PlantFixture::exec(m_dir.filePath(QStringLiteral("no-users.db")), QStringLiteral("DROP TABLE USUARIO_BANCO"));
+
+    QVERIFY(m_silentServer.listen(QHostAddress::LocalHost));
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    m_freePort = closed.serverPort();
+    closed.close();
 }
 
 void tst_Connection::configure(DatabaseConnection &connection, const QString &database, const QString &user,
@@ -124,6 +135,51 @@ void tst_Connection::refusedOpenings_data()
         << "segredo"
         << "Esta instalação não tem o driver Oracle do Qt (QOCI): não é possível conectar ao servidor \"ORCL\". "
            "Para o banco embarcado use SERVER NAME=sqlite:CAMINHO.";
+
+    // Server addresses: refused before any connection is tried, or after one that leads nowhere,
+    // which gives up within the connection timeout.
+    const auto badAddress = [](const char *why) {
+        return QStringLiteral("Endereço do servidor inválido: %1 Use postgresql://servidor[:porta]/banco.")
+            .arg(QString::fromUtf8(why));
+    };
+    QTest::newRow("server without host") << "postgresql:///plant"
+                                         << "supervisor"
+                                         << "segredo" << badAddress("falta o nome do servidor.");
+    QTest::newRow("server without database") << "postgresql://127.0.0.1:5432/"
+                                             << "supervisor"
+                                             << "segredo"
+                                             << badAddress("falta o nome do banco, ou ele não é um nome simples "
+                                                           "(letras, dígitos e \"_\").");
+    QTest::newRow("database name that is no simple name")
+        << "postgresql://127.0.0.1/plant;drop"
+        << "supervisor"
+        << "segredo" << badAddress("falta o nome do banco, ou ele não é um nome simples (letras, dígitos e \"_\").");
+    QTest::newRow("password in the address, never repeated")
+        << "postgresql://supervisor:s3cr3t0@127.0.0.1/plant"
+        << "supervisor"
+        << "segredo"
+        << badAddress("a senha não pode fazer parte do endereço (informe-a em PASSWORD, num arquivo ou no ambiente).");
+    QTest::newRow("options in the address") << "postgresql://127.0.0.1/plant?sslmode=disable"
+                                            << "supervisor"
+                                            << "segredo" << badAddress("o endereço não aceita opções.");
+    QTest::newRow("port out of range") << "postgresql://127.0.0.1:0/plant"
+                                       << "supervisor"
+                                       << "segredo" << badAddress("porta fora do intervalo de 1 a 65535.");
+    QTest::newRow("unknown host") << "postgresql://servidor-inexistente.invalid/plant"
+                                  << "supervisor"
+                                  << "segredo"
+                                  << "Servidor de banco de dados desconhecido: servidor-inexistente.invalid.";
+    const QString nowhere = QStringLiteral("127.0.0.1:%1/plant").arg(m_freePort);
+    QTest::newRow("nothing listening") << "postgresql://" + nowhere << "supervisor"
+                                       << "segredo"
+                                       << "O servidor de banco de dados " + nowhere +
+                                              " recusou a conexão: nenhum servidor atende nessa porta, ou ele está "
+                                              "parado.";
+    const QString silent = QStringLiteral("127.0.0.1:%1/plant").arg(m_silentServer.serverPort());
+    QTest::newRow("a server that never answers")
+        << "postgresql://" + silent << "supervisor"
+        << "segredo"
+        << "O servidor de banco de dados " + silent + " não respondeu em 5 segundos.";
 }
 
 void tst_Connection::refusedOpenings()
@@ -138,12 +194,17 @@ void tst_Connection::refusedOpenings()
     const QByteArray before = fileHash(m_plantPath);
     DatabaseConnection connection(QStringLiteral("refused"));
     configure(connection, database, user, password);
+    QElapsedTimer clock;
+    clock.start();
     try {
         connection.open();
         QFAIL("the connection opened");
     } catch (const R13Error &error) {
         QCOMPARE(error.message(), message);
     }
+    // No opening hangs: a server that does not answer is given up after the connection timeout.
+    QVERIFY2(clock.elapsed() < 1000 * (DatabaseConnection::serverConnectTimeoutSeconds + 10),
+             qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!connection.isOpen());
     QVERIFY(!QSqlDatabase::contains(connection.connectionName()));
     QCOMPARE(fileHash(m_plantPath), before);
