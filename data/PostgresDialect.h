@@ -115,6 +115,11 @@ public:
     }
     // The server's LIKE takes a backslash as an escape unless told otherwise.
     QString likePattern(const QString &literal) const override { return literal + QStringLiteral(" ESCAPE ''"); }
+    // The server may drop a UNION's duplicate rows by hashing, which leaves them in no order.
+    QString unionInColumnOrder(const QString &unionText, const QString &columns) const override
+    {
+        return unionText + QStringLiteral("\nORDER BY ") + columns;
+    }
     // The server (before version 16) names every sub-select in FROM.
     QString unnamedSubselectEnd() const override { return QStringLiteral(") PESQUISA"); }
     bool typesFromValues() const override { return true; }

@@ -160,6 +160,14 @@ public:
     // underscore signs in it are wildcards and no character escapes another: the literal itself by
     // default.
     virtual QString likePattern(const QString &literal) const { return literal; }
+    // A UNION's rows in the order the plant's server and the embedded file give them, by their
+    // columns in turn (as the sort that drops duplicate rows leaves them; columns: "1, 2, ..."): the
+    // union itself by default.
+    virtual QString unionInColumnOrder(const QString &unionText, const QString &columns) const
+    {
+        Q_UNUSED(columns);
+        return unionText;
+    }
     // The end of a sub-select in FROM that the statement does not name: ")" by default.
     virtual QString unnamedSubselectEnd() const { return QStringLiteral(")"); }
     // True when the driver reports no reliable column types, so that a fetched column's type is

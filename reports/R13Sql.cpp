@@ -707,12 +707,15 @@ QString familia(const SqlDialect &dialect)
 
 QString habilitacao(const SqlDialect &dialect)
 {
-    return lines({
-        "SELECT ID_DESTINO_ABATE \"Código\", SIGLA || ' - ' || DESCRICAO \"Descrição\", ATIVO",
-        "  FROM NORTA_PEC.DESTINO_ABATE",
-        "UNION",
-        "SELECT 0 \"Código\", '< Todos >' \"Descrição\", 0 ATIVO FROM " + dialect.dual(),
-    });
+    // The lookup lists the rows as the union gives them: by code, then text.
+    return dialect.unionInColumnOrder(
+        lines({
+            "SELECT ID_DESTINO_ABATE \"Código\", SIGLA || ' - ' || DESCRICAO \"Descrição\", ATIVO",
+            "  FROM NORTA_PEC.DESTINO_ABATE",
+            "UNION",
+            "SELECT 0 \"Código\", '< Todos >' \"Descrição\", 0 ATIVO FROM " + dialect.dual(),
+        }),
+        QStringLiteral("1, 2, 3"));
 }
 
 QString ordensProducao(const SqlDialect &dialect, const QDate &start, const QDate &end)

@@ -528,6 +528,11 @@ void tst_R13Sql::familyAndHabilitationLookups()
     habilitations.setSql(R13Sql::habilitacao(dialect));
     habilitations.open(table);
     QCOMPARE(table.recordCount(), 7);
+    // In the order of the union's columns, as the plant's server and the file give them.
+    QStringList codes;
+    for (table.first(); !table.eof(); table.next())
+        codes << table.fieldByName(QStringLiteral("Código")).asString();
+    QCOMPARE(codes, QStringList({"0", "1", "2", "3", "4", "5", "6"}));
     QVERIFY(table.locate(QStringLiteral("Código"), 0));
     QCOMPARE(rowText(table, table.fieldNames()), QStringLiteral("0|< Todos >|0"));
     QVERIFY(table.locate(QStringLiteral("Código"), 4));

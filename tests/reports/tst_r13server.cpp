@@ -248,21 +248,13 @@ void tst_R13Server::runPreviewAndPrintAsOnTheFile()
 }
 
 // The family, habilitation and production-order lookups list on the server what they list on the
-// file: in the same order where their statement orders the rows; the habilitations' statement states
-// no order, so theirs come in each database's own.
+// file, in the same order.
 void tst_R13Server::lookupsOfferTheRowsOfTheFile()
 {
     const std::unique_ptr<R13FilterForm> window = openWindow();
     MessageBoxWatch messages;
-    for (const QString &button : lookupButtons) {
-        QStringList rows = lookupRows(*window, button);
-        QStringList fileRows = m_fileLookups.value(button);
-        if (button == QLatin1String("btnHabiitacao")) {
-            rows.sort();
-            fileRows.sort();
-        }
-        QCOMPARE(rows, fileRows);
-    }
+    for (const QString &button : lookupButtons)
+        QCOMPARE(lookupRows(*window, button), m_fileLookups.value(button));
     QCOMPARE(messages.texts, QStringList());
 }
 
