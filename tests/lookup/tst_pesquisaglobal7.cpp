@@ -129,13 +129,6 @@ void tst_PesquisaGlobal7::cleanupTestCase()
 
 void tst_PesquisaGlobal7::moveWordsToServer()
 {
-    const QString texted = QStringLiteral(" FROM NORTA_PEC.PALAVRA WHERE TEXTO IS NOT NULL ORDER BY ID");
-    const QStringList ids = m_plant->column(QStringLiteral("SELECT ID") + texted);
-    const QStringList texts = m_plant->column(QStringLiteral("SELECT TEXTO") + texted);
-    const QStringList untexted =
-        m_plant->column(QStringLiteral("SELECT ID FROM NORTA_PEC.PALAVRA WHERE TEXTO IS NULL"));
-    QCOMPARE(ids.size(), texts.size());
-    QVERIFY(!untexted.isEmpty());
     m_server = std::make_unique<ThrowawayServer>();
     QVERIFY2(m_server->start(), qPrintable(m_server->error()));
     const QString path = m_dir.filePath(QStringLiteral("words.db"));
@@ -157,17 +150,19 @@ void tst_PesquisaGlobal7::moveWordsToServer()
                             QStringLiteral("CREATE TABLE norta_pec.palavra (id integer NOT NULL, texto text); "
                                            "GRANT SELECT ON norta_pec.palavra TO norta_user"));
         {
+            QSqlDatabase file = PlantFixture::openFile(QStringLiteral("words_plant"), m_plant->path);
             QSqlDatabase admin = m_server->adminConnection(QStringLiteral("words"), QStringLiteral("words_admin"));
+            QSqlQuery words(file);
+            QVERIFY(words.exec(QStringLiteral("SELECT ID, TEXTO FROM PALAVRA")));
             QSqlQuery insert(admin);
             QVERIFY(insert.prepare(QStringLiteral("INSERT INTO norta_pec.palavra VALUES (?, ?)")));
-            for (int i = 0; i < ids.size() + untexted.size(); ++i) {
-                const bool withText = i < ids.size();
-                insert.addBindValue(withText ? ids.at(i).toInt() : untexted.at(i - ids.size()).toInt());
-                insert.addBindValue(withText ? QVariant(texts.at(i)) : QVariant());
+            while (words.next()) { // a text that is null stays null
+                insert.addBindValue(words.value(0));
+                insert.addBindValue(words.value(1));
                 QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
             }
-            admin.close();
-        }
+        } // the statements end before their connections are removed
+        PlantFixture::closeConnection(QStringLiteral("words_plant"));
         QSqlDatabase::removeDatabase(QStringLiteral("words_admin"));
         DatabaseConnection &connection = m_plant->connection();
         connection.setParam(DatabaseConnection::Database, m_server->url(QStringLiteral("words")));
