@@ -1,11 +1,11 @@
 #include "data/DatabaseConnection.h"
 
-#include "data/EmbeddedDatabase_p.h"
-#include "data/OracleDialect.h"
-#include "data/PostgresDialect.h"
+#include "data/sqlite/EmbeddedDatabase_p.h"
+#include "data/oracle/OracleDialect.h"
+#include "data/postgres/PostgresDialect.h"
 #include "data/R13Error.h"
-#include "data/ServerAddress.h"
-#include "data/SqliteDialect.h"
+#include "data/postgres/ServerAddress.h"
+#include "data/sqlite/SqliteDialect.h"
 
 #include <QFileInfo>
 #include <QSqlError>

@@ -1,9 +1,9 @@
 #include "data/MemoryTable_p.h"
 
-#include "data/PostgresResult_p.h"
+#include "data/postgres/PostgresResult_p.h"
 #include "data/R13Error.h"
 #include "data/SqlDialect.h"
-#include "format/QtCompat.h"
+#include "compat/QtCompat.h"
 
 #include <QSqlField>
 #include <QSqlQuery>

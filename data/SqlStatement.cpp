@@ -3,7 +3,7 @@
 #include "data/DatabaseConnection.h"
 #include "data/MemoryTable.h"
 #include "data/MemoryTable_p.h"
-#include "data/PostgresResult_p.h"
+#include "data/postgres/PostgresResult_p.h"
 #include "data/R13Error.h"
 #include "data/SqlDialect.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/R13Error.h"
 #include "plantdb/PasswordHash.h"
-#include "plantdb/TableWriter.h"
+#include "plantgen/TableWriter.h"
 
 #include <QRegularExpression>
 

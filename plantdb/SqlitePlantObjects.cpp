@@ -3,7 +3,7 @@
 #include "data/R13Error.h"
 #include "plantdb/DatabaseUsers.h"
 #include "plantdb/PasswordHash.h"
-#include "plantdb/PlantSchema.h"
+#include "plantgen/PlantSchema.h"
 
 #include <QHash>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/EmbeddedPlantObjects.h"
+#include "data/sqlite/EmbeddedPlantObjects.h"
 
 // The plant-side database objects of the embedded SQLite plant file, as SQL over its tables:
 // the company permission of a database user, the conformity text of a piece (also a function

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "format/QtCompat.h"
+#include "compat/QtCompat.h"
 
 #include <QByteArray>
 #include <QColor>

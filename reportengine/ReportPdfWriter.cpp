@@ -4,7 +4,7 @@
 #include "reportengine/ReportError.h"
 #include "reportengine/ReportPdfFont_p.h"
 #include "reportengine/ReportTextMetrics_p.h"
-#include "format/QtCompat.h"
+#include "compat/QtCompat.h"
 
 #include <QDateTime>
 #include <QImage>

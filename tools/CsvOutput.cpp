@@ -2,7 +2,7 @@
 
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"
-#include "format/QtCompat.h"
+#include "compat/QtCompat.h"
 
 #include <QSaveFile>
 #include <QTextStream>

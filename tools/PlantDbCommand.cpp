@@ -1,9 +1,9 @@
 #include "tools/PlantDbCommand.h"
 
 #include "data/R13Error.h"
-#include "data/ServerAddress.h"
-#include "plantdb/PlantDb.h"
-#include "plantdb/ServerPlant.h"
+#include "data/postgres/ServerAddress.h"
+#include "plantgen/PlantDb.h"
+#include "plantgen/ServerPlant.h"
 #include "tools/PasswordInput.h"
 #include "tools/ToolOutput.h"
 

@@ -2,9 +2,9 @@
 
 #include "data/DatabaseConnection.h"
 #include "data/R13Error.h"
-#include "data/ServerAddress.h"
+#include "data/postgres/ServerAddress.h"
 #include "data/U_Global_Library.h"
-#include "plantdb/PlantDb.h"
+#include "plantgen/PlantDb.h"
 #include "reports/R13FilterData.h"
 #include "reports/R13Report.h"
 #include "tools/CsvOutput.h"

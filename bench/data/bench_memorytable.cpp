@@ -7,7 +7,7 @@
 #include "data/DatabaseConnection.h"
 #include "data/MemoryTable.h"
 #include "data/SqlStatement.h"
-#include "plantdb/PlantDb.h"
+#include "plantgen/PlantDb.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

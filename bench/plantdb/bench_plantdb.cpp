@@ -1,7 +1,7 @@
 // Generation of the demo plant file: one month of a 2,000-head-a-day plant must take under 60 s.
 // Usage: bench_plantdb [runs=5] [days=30] [carcasses-per-day=2000]
 // Prints each run's time, the median, the file size and the main row counts.
-#include "plantdb/PlantDb.h"
+#include "plantgen/PlantDb.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

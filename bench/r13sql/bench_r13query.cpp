@@ -9,7 +9,7 @@
 #include "data/SqlStatement.h"
 #include "data/U_Global_Library.h"
 #include "format/FormatSettings.h"
-#include "plantdb/PlantDb.h"
+#include "plantgen/PlantDb.h"
 #include "reports/R13Sql.h"
 
 #include <QCoreApplication>

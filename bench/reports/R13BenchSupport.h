@@ -5,7 +5,7 @@
 #include "data/DatabaseConnection.h"
 #include "data/U_Global_Library.h"
 #include "format/FormatSettings.h"
-#include "plantdb/PlantDb.h"
+#include "plantgen/PlantDb.h"
 
 #include <QVector>
 #include <QString>

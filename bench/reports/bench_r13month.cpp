@@ -11,7 +11,7 @@
 #include "data/R13Error.h"
 #include "data/U_Global_Library.h"
 #include "format/FormatSettings.h"
-#include "plantdb/PlantDb.h"
+#include "plantgen/PlantDb.h"
 #include "reportengine/Report.h"
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportOutput.h"

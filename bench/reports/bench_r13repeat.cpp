@@ -19,7 +19,7 @@
 #include "data/R13Error.h"
 #include "data/U_Global_Library.h"
 #include "forms/U_Preview7.h"
-#include "plantdb/PlantDb.h"
+#include "plantgen/PlantDb.h"
 #include "reportengine/Report.h"
 #include "reportengine/ReportViewer.h"
 #include "reports/U_RMapeamentoDesossaV7.h"

@@ -12,7 +12,7 @@
 #include "data/SqlStatement.h"
 #include "data/U_Global_Library.h"
 #include "format/FormatSettings.h"
-#include "plantdb/PlantDb.h"
+#include "plantgen/PlantDb.h"
 #include "reportengine/Report.h"
 #include "reportengine/ReportViewer.h"
 #include "reports/R13FilterData.h"

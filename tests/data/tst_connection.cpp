@@ -2,12 +2,12 @@
 // driver, server addresses that are wrong or lead nowhere, the read-only plant, and sessions that
 // keep their key lists and company to themselves.
 
-#include "format/QtCompat.h"
+#include "compat/QtCompat.h"
 #include "data/DatabaseConnection.h"
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"
 #include "data/SqlStatement.h"
-#include "data/SqliteDialect.h"
+#include "data/sqlite/SqliteDialect.h"
 #include "tests/fixtures/FakePlantObjects.h"
 #include "tests/fixtures/PlantFixture.h"
 

@@ -2,13 +2,13 @@
 // SetEmpresa switches it for the session only, the second connection stays closed, and SaveLog
 // writes its daily files.
 
-#include "format/QtCompat.h"
+#include "compat/QtCompat.h"
 #include "data/DatabaseConnection.h"
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"
 #include "data/SqlDialect.h"
 #include "data/SqlStatement.h"
-#include "data/SqliteDialect.h"
+#include "data/sqlite/SqliteDialect.h"
 #include "data/U_Global_Library.h"
 #include "tests/fixtures/FakePlantObjects.h"
 #include "tests/fixtures/PlantFixture.h"

@@ -1,12 +1,12 @@
 // The five helper routines on the main connection of the data module.
 
-#include "format/QtCompat.h"
+#include "compat/QtCompat.h"
 #include "data/DatabaseConnection.h"
 #include "data/DatabaseHelpers.h"
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"
 #include "data/SqlStatement.h"
-#include "data/SqliteDialect.h"
+#include "data/sqlite/SqliteDialect.h"
 #include "data/U_Global_Library.h"
 #include "tests/fixtures/FakePlantObjects.h"
 #include "tests/fixtures/PlantFixture.h"

@@ -2,14 +2,14 @@
 // field access, local edits that never reach the database, the grid model, and rows read a batch at
 // a time while the statement's progress handler may stop it.
 
-#include "format/QtCompat.h"
+#include "compat/QtCompat.h"
 #include "data/DatabaseConnection.h"
 #include "data/MemoryTable.h"
 #include "data/MemoryTableModel.h"
 #include "data/MemoryTable_p.h"
 #include "data/R13Error.h"
 #include "data/SqlStatement.h"
-#include "data/SqliteDialect.h"
+#include "data/sqlite/SqliteDialect.h"
 #include "tests/fixtures/FakePlantObjects.h"
 #include "tests/fixtures/PlantFixture.h"
 

@@ -1,13 +1,13 @@
 // The SQL dialects: the Oracle texts as the plant's server expects them, and the SQLite fragments
 // run on an embedded connection.
 
-#include "format/QtCompat.h"
+#include "compat/QtCompat.h"
 #include "data/DatabaseConnection.h"
 #include "data/MemoryTable.h"
-#include "data/OracleDialect.h"
+#include "data/oracle/OracleDialect.h"
 #include "data/R13Error.h"
 #include "data/SqlStatement.h"
-#include "data/SqliteDialect.h"
+#include "data/sqlite/SqliteDialect.h"
 #include "tests/fixtures/FakePlantObjects.h"
 #include "tests/fixtures/PlantFixture.h"
 

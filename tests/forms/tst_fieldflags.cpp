@@ -4,7 +4,7 @@
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"
 #include "data/SqlStatement.h"
-#include "data/SqliteDialect.h"
+#include "data/sqlite/SqliteDialect.h"
 #include "forms/C_Global_Form7.h"
 #include "tests/fixtures/FakePlantObjects.h"
 #include "tests/fixtures/PlantFixture.h"

@@ -2,7 +2,7 @@
 // answers with (exit code 0 done, 1 a call of the library failed, 2 nothing could be run).
 
 #include "host/HostOptions.h"
-#include "plantdb/PlantDb.h"
+#include "plantgen/PlantDb.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The exports driven through the built libr13.so, loaded by path as a host loads it.
 
 #include "library/r13_exports.h"
-#include "plantdb/PlantDb.h"
+#include "plantgen/PlantDb.h"
 
 #include <QApplication>
 #include <QFile>

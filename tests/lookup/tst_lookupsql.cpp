@@ -1,8 +1,8 @@
 // The lookup statement without widgets: wrapping, markers, the WHERE and ORDER BY splices, the
 // predicate with its literal, and the case options; the names and patterns each database reads.
 
-#include "data/PostgresDialect.h"
-#include "data/SqliteDialect.h"
+#include "data/postgres/PostgresDialect.h"
+#include "data/sqlite/SqliteDialect.h"
 #include "lookup/LookupSql.h"
 
 #include <QTest>

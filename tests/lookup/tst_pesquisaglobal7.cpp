@@ -3,14 +3,14 @@
 // R13_TEST_DATABASE=server the searches run on a throwaway PostgreSQL server that holds the plant's
 // words (ctest runs the cases of what the database reads of a search there).
 
-#include "format/QtCompat.h"
+#include "compat/QtCompat.h"
 #include "data/DatabaseConnection.h"
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"
 #include "data/SqlDialect.h"
 #include "lookup/C_PesquisaGlobal7.h"
 #include "plantdb/DatabaseUsers.h"
-#include "plantdb/PlantSchema.h"
+#include "plantgen/PlantSchema.h"
 #include "tests/fixtures/ThrowawayServer.h"
 #include "tests/lookup/LookupTestSupport.h"
 

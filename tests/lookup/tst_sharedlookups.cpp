@@ -1,7 +1,7 @@
 // The library's two shared lookup windows: created after the data module, replaced when created
 // again, gone after destruction; none without the data module.
 
-#include "format/QtCompat.h"
+#include "compat/QtCompat.h"
 #include "data/R13Error.h"
 #include "lookup/C_PesquisaGlobal7.h"
 #include "lookup/C_PesquisaGlobal7Report.h"

@@ -1,15 +1,15 @@
 // The database-side objects of the embedded plant file: company permission, conformity text of a
 // piece and the login check, run on a small plant attached read-only as the library attaches it.
-#include "format/QtCompat.h"
+#include "compat/QtCompat.h"
 #include "tests/fixtures/PlantFixture.h"
 
 #include "data/DatabaseConnection.h"
 #include "data/R13Error.h"
-#include "data/SqliteDialect.h"
+#include "data/sqlite/SqliteDialect.h"
 #include "plantdb/DatabaseUsers.h"
 #include "plantdb/PasswordHash.h"
-#include "plantdb/PlantDb.h"
-#include "plantdb/PlantSchema.h"
+#include "plantgen/PlantDb.h"
+#include "plantgen/PlantSchema.h"
 #include "plantdb/SqlitePlantObjects.h"
 
 #include <QFile>

@@ -8,7 +8,7 @@
 // double and QDateTime (the dialects share that mapping; only dates differ).
 
 #include "data/DatabaseConnection.h"
-#include "format/QtCompat.h"
+#include "compat/QtCompat.h"
 #include "data/SqlStatement.h"
 #include "tests/fixtures/PlantFixture.h"
 #include "reports/R13FilterData.h"

@@ -1,4 +1,4 @@
-#include "format/QtCompat.h"
+#include "compat/QtCompat.h"
 #include "ReportTestSupport.h"
 
 #include "reportengine/ReportError.h"

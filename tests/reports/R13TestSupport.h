@@ -3,7 +3,7 @@
 #include "data/DatabaseConnection.h"
 #include "data/MemoryTable.h"
 #include "data/SqlStatement.h"
-#include "data/SqliteDialect.h"
+#include "data/sqlite/SqliteDialect.h"
 #include "data/U_Global_Library.h"
 #include "forms/U_Preview7.h"
 #include "lookup/SharedLookups.h"

@@ -2,7 +2,7 @@
 // as CSV), the filter options, where the password may come from, and the errors with their exit
 // codes.
 
-#include "plantdb/PlantDb.h"
+#include "plantgen/PlantDb.h"
 #include "reports/R13ReportLayout.h"
 
 #include <QProcess>

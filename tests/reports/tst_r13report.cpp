@@ -2,7 +2,7 @@
 // checks that stop a run, the emission-date switch, the header captions, the totals, the legend and
 // observation blocks, the logo, a database error while printing, and the text of a rendered PDF.
 
-#include "format/QtCompat.h"
+#include "compat/QtCompat.h"
 #include "R13TestSupport.h"
 
 #include "reportengine/Report.h"

@@ -5,7 +5,7 @@
 // both plants are loaded into a throwaway PostgreSQL server and rendered from there.
 
 #include "data/R13Error.h"
-#include "plantdb/PlantDb.h"
+#include "plantgen/PlantDb.h"
 #include "tests/fixtures/ThrowawayServer.h"
 
 #include <QProcess>

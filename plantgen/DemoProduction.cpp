@@ -1,7 +1,7 @@
-#include "plantdb/DemoProduction.h"
+#include "plantgen/DemoProduction.h"
 
-#include "format/QtCompat.h"
-#include "plantdb/DemoCatalog.h"
+#include "compat/QtCompat.h"
+#include "plantgen/DemoCatalog.h"
 
 #include <QSqlDatabase>
 #include <QVariant>

@@ -1,8 +1,8 @@
-#include "data/EmbeddedDatabase_p.h"
+#include "data/sqlite/EmbeddedDatabase_p.h"
 
-#include "data/EmbeddedPlantObjects.h"
+#include "data/sqlite/EmbeddedPlantObjects.h"
 #include "data/R13Error.h"
-#include "data/SqliteDialect.h"
+#include "data/sqlite/SqliteDialect.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>

@@ -1,8 +1,8 @@
 // Kept apart from PlantDb.cpp so that a program which only creates plant files does not link the
 // SQL dialects.
-#include "plantdb/PlantDb.h"
+#include "plantgen/PlantDb.h"
 
-#include "data/SqliteDialect.h"
+#include "data/sqlite/SqliteDialect.h"
 #include "plantdb/SqlitePlantObjects.h"
 
 void PlantDb::registerEmbeddedObjects()

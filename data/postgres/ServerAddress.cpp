@@ -1,4 +1,4 @@
-#include "data/ServerAddress.h"
+#include "data/postgres/ServerAddress.h"
 
 #include "data/R13Error.h"
 

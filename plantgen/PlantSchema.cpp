@@ -1,6 +1,6 @@
-#include "plantdb/PlantSchema.h"
+#include "plantgen/PlantSchema.h"
 
-#include "plantdb/TableWriter.h"
+#include "plantgen/TableWriter.h"
 
 #include <QSqlDatabase>
 #include <QStringList>

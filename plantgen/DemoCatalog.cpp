@@ -1,8 +1,8 @@
-#include "plantdb/DemoCatalog.h"
+#include "plantgen/DemoCatalog.h"
 
-#include "format/QtCompat.h"
-#include "plantdb/DemoLogo.h"
-#include "plantdb/TableWriter.h"
+#include "compat/QtCompat.h"
+#include "plantgen/DemoLogo.h"
+#include "plantgen/TableWriter.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "plantdb/ServerPlant.h"
+#include "plantgen/ServerPlant.h"
 
 #include "data/R13Error.h"
-#include "data/ServerAddress.h"
+#include "data/postgres/ServerAddress.h"
 #include "plantdb/DatabaseUsers.h"
-#include "plantdb/PlantSchema.h"
-#include "plantdb/ServerPlantObjects_p.h"
+#include "plantgen/PlantSchema.h"
+#include "plantgen/ServerPlantObjects_p.h"
 
 #include <QHash>
 #include <QLocale>

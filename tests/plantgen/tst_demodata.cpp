@@ -2,7 +2,7 @@
 // covering every path the report's four branches, rules and legend can take.
 #include "tests/fixtures/PlantFixture.h"
 
-#include "plantdb/PlantDb.h"
+#include "plantgen/PlantDb.h"
 #include "plantdb/SqlitePlantObjects.h"
 
 #include <QCryptographicHash>

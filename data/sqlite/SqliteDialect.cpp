@@ -1,7 +1,7 @@
-#include "data/SqliteDialect.h"
+#include "data/sqlite/SqliteDialect.h"
 
 #include "data/DialectSupport_p.h"
-#include "data/EmbeddedPlantObjects.h"
+#include "data/sqlite/EmbeddedPlantObjects.h"
 #include "data/R13Error.h"
 #include "data/TaggedValue.h"
 

@@ -1,10 +1,10 @@
 // Showing a report window: the clock check of the modal showing (3 hours exactly passes), the
 // modeless showing, and a server clock that cannot be read.
 
-#include "format/QtCompat.h"
+#include "compat/QtCompat.h"
 #include "data/R13Error.h"
 #include "data/U_Global_Library.h"
-#include "reports/ShowReportForm.h"
+#include "library/ShowReportForm.h"
 #include "R13TestSupport.h"
 
 #include <QDialog>

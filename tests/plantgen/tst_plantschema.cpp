@@ -2,7 +2,7 @@
 // lookups read, with their types, keys and the indexes the report's joins and ranges use.
 #include "tests/fixtures/PlantFixture.h"
 
-#include "plantdb/PlantDb.h"
+#include "plantgen/PlantDb.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

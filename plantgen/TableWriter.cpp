@@ -1,4 +1,4 @@
-#include "plantdb/TableWriter.h"
+#include "plantgen/TableWriter.h"
 
 #include "data/R13Error.h"
 

@@ -1,4 +1,4 @@
-#include "data/OracleDialect.h"
+#include "data/oracle/OracleDialect.h"
 
 #include "data/DialectSupport_p.h"
 #include "data/LibraryConfig.h"

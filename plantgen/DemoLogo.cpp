@@ -1,4 +1,4 @@
-#include "plantdb/DemoLogo.h"
+#include "plantgen/DemoLogo.h"
 
 #include <QtEndian>
 

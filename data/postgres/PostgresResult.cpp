@@ -1,4 +1,4 @@
-#include "data/PostgresResult_p.h"
+#include "data/postgres/PostgresResult_p.h"
 
 #include <QLibrary>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "data/PostgresDialect.h"
+#include "data/postgres/PostgresDialect.h"
 
 #include "data/DialectSupport_p.h"
 #include "data/TaggedValue.h"

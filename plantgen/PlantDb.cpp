@@ -1,11 +1,11 @@
-#include "plantdb/PlantDb.h"
+#include "plantgen/PlantDb.h"
 
 #include "data/R13Error.h"
 #include "plantdb/DatabaseUsers.h"
-#include "plantdb/DemoCatalog.h"
-#include "plantdb/DemoProduction.h"
-#include "plantdb/PlantSchema.h"
-#include "plantdb/TableWriter.h"
+#include "plantgen/DemoCatalog.h"
+#include "plantgen/DemoProduction.h"
+#include "plantgen/PlantSchema.h"
+#include "plantgen/TableWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "reports/ShowReportForm.h"
+#include "library/ShowReportForm.h"
 
 #include "data/DatabaseHelpers.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plantdb/DemoRandom.h"
-#include "plantdb/TableWriter.h"
+#include "plantgen/DemoRandom.h"
+#include "plantgen/TableWriter.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,6 +1,6 @@
 // The plant's database-side objects on a PostgreSQL server, run by ServerPlant after the tables are
 // loaded, in the same transaction.
-#include "plantdb/ServerPlantObjects_p.h"
+#include "plantgen/ServerPlantObjects_p.h"
 
 const char *const serverPlantObjectsSql = R"sql(
 
