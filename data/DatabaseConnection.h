@@ -8,8 +8,9 @@
 #include <QStringList>
 #include <functional>
 
+class DatabaseBackend;
+class RowReader;
 class SqlDialect;
-struct ServerAddress;
 
 // A database connection with the parameters of the original data layer: Database, User_Name,
 // Password and extra parameters such as "DEFAULT COMPANY" (names compared without case).
@@ -55,7 +56,7 @@ public:
     // Throws R13Error (clear Portuguese message) or DatabaseError (the driver's message).
     void open();
     void close();
-    bool isOpen() const { return m_dialect != nullptr; }
+    bool isOpen() const { return m_backend != nullptr; }
 
     // At the start of a user's action, never in the middle of one (the session's key list and
     // company would be lost with it): when the server has lost the session (stopped, restarted, the
@@ -69,6 +70,9 @@ public:
 
     // The dialect of the open connection; throws DatabaseError when the connection is closed.
     const SqlDialect &dialect() const;
+    // How a statement's whole result is read on the open connection (SqlStatement::open); throws
+    // DatabaseError when the connection is closed.
+    const RowReader &rowReader() const;
     // The Qt connection; throws DatabaseError when the connection is closed.
     QSqlDatabase sqlDatabase() const;
     // The unique Qt connection name of this object.
@@ -92,13 +96,8 @@ public:
     // is paused.
     static void requireNoStatementPaused();
 
-    // True when Database selects the embedded database; sets the plant file's path.
-    static bool isEmbedded(const QString &database, QString *plantPath = nullptr);
-
 private:
-    void openEmbedded(const QString &plantPath);
-    void openServer(const ServerAddress &address);
-    void openOracle();
+    const DatabaseBackend &backend() const;
     void openSession();
     void closeSession();
     void runAfterConnect();
@@ -108,7 +107,7 @@ private:
 
     QString m_connectionName;
     QMap<QString, QPair<QString, QString>> m_params; // upper-cased name -> (name, value)
-    const SqlDialect *m_dialect = nullptr;
+    const DatabaseBackend *m_backend = nullptr; // the database of the open session
     QString m_password; // while opening; kept afterwards only for a server session (see above)
     bool m_lost = false; // the server lost the session and opening it again has failed so far
     bool m_reopening = false;

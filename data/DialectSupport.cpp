@@ -28,12 +28,6 @@ QVariant commonBindValue(const TaggedValue &value)
     }
 }
 
-QString SqlDialect::orderedRows(const QString &rows, const QStringList &, const QStringList &keys) const
-{
-    return QStringLiteral("SELECT * FROM (\n%1\n) RELATORIO\nORDER BY %2 ASC NULLS LAST")
-        .arg(rows, keys.join(QStringLiteral(" ASC NULLS LAST, ")));
-}
-
 QString SqlDialect::errorMessage(const QSqlError &error) const
 {
     return error.text();

@@ -1,6 +1,5 @@
 #include "data/MemoryTable_p.h"
 
-#include "data/postgres/PostgresResult_p.h"
 #include "data/R13Error.h"
 #include "data/SqlDialect.h"
 #include "compat/QtCompat.h"
@@ -8,11 +7,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 
-#include <sqlite3.h>
-
 #include <bit>
-#include <cctype>
-#include <charconv>
 #include <cmath>
 
 namespace {
@@ -161,110 +156,6 @@ void MemoryTableLoader::addValue(Builder &builder, const QVariant &value)
         builder.cells.push_back(builder.textIndex.cellOf(builder.texts, value.toString()));
         break;
     }
-}
-
-void MemoryTableLoader::addRow(sqlite3_stmt *statement)
-{
-    for (size_t i = 0; i < m_builders.size(); ++i) {
-        Builder &builder = m_builders[i];
-        const int column = int(i);
-        switch (sqlite3_column_type(statement, column)) {
-        case SQLITE_NULL:
-            builder.kinds.push_back(RawNull);
-            builder.cells.push_back(0);
-            break;
-        case SQLITE_INTEGER:
-            builder.kinds.push_back(RawInteger);
-            builder.cells.push_back(sqlite3_column_int64(statement, column));
-            break;
-        case SQLITE_FLOAT:
-            builder.kinds.push_back(RawReal);
-            builder.cells.push_back(std::bit_cast<qint64>(sqlite3_column_double(statement, column)));
-            break;
-        case SQLITE_BLOB: {
-            const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
-            builder.kinds.push_back(RawBlob);
-            builder.cells.push_back(qint64(builder.blobs.size()));
-            builder.blobs.push_back(QByteArray(data, sqlite3_column_bytes(statement, column)));
-            break;
-        }
-        default: {
-            const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-            builder.kinds.push_back(RawText);
-            builder.cells.push_back(
-                builder.textIndex.cellOfUtf8(builder.texts, data, sqlite3_column_bytes(statement, column)));
-            break;
-        }
-        }
-    }
-    ++m_rows;
-}
-
-void MemoryTableLoader::addRow(const QSqlQuery &query, const PostgresResult &result)
-{
-    for (size_t i = 0; i < m_builders.size(); ++i) {
-        Builder &builder = m_builders[i];
-        const int column = int(i);
-        if (result.isNull(column)) {
-            builder.kinds.push_back(RawNull);
-            builder.cells.push_back(0);
-            continue;
-        }
-        const char *text = result.value(column);
-        const int size = result.length(column);
-        bool read = true;
-        switch (result.type(column)) {
-        case PostgresResult::Bool:
-            builder.kinds.push_back(RawInteger);
-            builder.cells.push_back(text[0] == 't' ? 1 : 0);
-            break;
-        case PostgresResult::Int2:
-        case PostgresResult::Int4:
-        case PostgresResult::Int8: {
-            qint64 number = 0;
-            read = std::from_chars(text, text + size, number) == std::from_chars_result{text + size, std::errc()};
-            if (read) {
-                builder.kinds.push_back(RawInteger);
-                builder.cells.push_back(number);
-            }
-            break;
-        }
-        case PostgresResult::Float4:
-        case PostgresResult::Float8:
-        case PostgresResult::Numeric: {
-            // Digits only: Qt's driver gives NaN and the infinities by their names.
-            double number = 0;
-            read = size > 0 && std::isdigit(static_cast<unsigned char>(text[size - 1])) &&
-                   std::from_chars(text, text + size, number) == std::from_chars_result{text + size, std::errc()};
-            if (read) {
-                builder.kinds.push_back(RawReal);
-                builder.cells.push_back(std::bit_cast<qint64>(number));
-            }
-            break;
-        }
-        case PostgresResult::Text:
-        case PostgresResult::Varchar:
-        case PostgresResult::Bpchar:
-            builder.kinds.push_back(RawText);
-            builder.cells.push_back(builder.textIndex.cellOfUtf8(builder.texts, text, size));
-            break;
-        case PostgresResult::Date:
-        case PostgresResult::Timestamp: {
-            qint64 encoded = 0;
-            read = parseDateTimeText(text, size, &encoded);
-            if (read) {
-                builder.kinds.push_back(RawDateTime);
-                builder.cells.push_back(encoded);
-            }
-            break;
-        }
-        default:
-            read = false;
-        }
-        if (!read) // another type, a fraction of a second, a year before Christ: as Qt's driver gives it
-            addValue(builder, query.value(column));
-    }
-    ++m_rows;
 }
 
 FieldType MemoryTableLoader::decide(const Builder &builder) const

@@ -9,12 +9,11 @@
 #include <QMetaType>
 #include <QSqlRecord>
 #include <QString>
+#include <bit>
 #include <vector>
 
-class PostgresResult;
 class QSqlQuery;
 class SqlDialect;
-struct sqlite3_stmt;
 
 // Date-times are kept as milliseconds counted from the start of the Julian day 0, with no time zone.
 qint64 encodeDateTime(const QDateTime &value);
@@ -74,19 +73,38 @@ private:
 };
 
 // Fills a table from a query: rows are read with their raw driver values, then each column's type is
-// decided (from the values or from the declared types) and the column converted in place.
+// decided (from the values or from the declared types) and the column converted in place. A
+// database's row reader (RowReader_p.h) hands it the values of each row itself, column by column,
+// without a QVariant per value, as Qt's driver would read them (numbers of double precision).
 struct MemoryTableLoader
 {
     MemoryTableLoader(MemoryTable &table, const QSqlRecord &record, const SqlDialect &dialect);
+    // The query's current row, through Qt's driver.
     void addRow(const QSqlQuery &query);
-    // The current row of the embedded database's statement, read as Qt's driver reads it (numbers
-    // of double precision) without a QVariant per value. One load takes its rows from one of the two.
-    void addRow(sqlite3_stmt *statement);
-    // The query's current row on a PostgreSQL server, read from libpq's result as Qt's driver reads
-    // it (numbers of double precision), without a QVariant per value: whole numbers, decimals, texts,
-    // dates and date-times to the second. Values of any other form are taken from the query.
-    void addRow(const QSqlQuery &query, const PostgresResult &result);
     void finish();
+
+    // One row from a row reader: a value for each column in order (columns count from 0), then
+    // endRow(). One load takes its rows either this way or from addRow(query), never from both.
+    int columnCount() const { return int(m_builders.size()); }
+    void addNull(int column) { add(column, RawNull, 0); }
+    void addInteger(int column, qint64 value) { add(column, RawInteger, value); }
+    void addReal(int column, double value) { add(column, RawReal, std::bit_cast<qint64>(value)); }
+    void addDateTime(int column, qint64 encoded) { add(column, RawDateTime, encoded); }
+    // A text as the database keeps it, in UTF-8, looked up by its bytes in the column's dictionary.
+    void addUtf8Text(int column, const char *data, int size)
+    {
+        Builder &builder = m_builders[size_t(column)];
+        add(column, RawText, builder.textIndex.cellOfUtf8(builder.texts, data, size));
+    }
+    void addBlob(int column, const char *data, int size)
+    {
+        Builder &builder = m_builders[size_t(column)];
+        add(column, RawBlob, qint64(builder.blobs.size()));
+        builder.blobs.push_back(QByteArray(data, size));
+    }
+    // A value the reader leaves to Qt's driver.
+    void addValue(int column, const QVariant &value) { addValue(m_builders[size_t(column)], value); }
+    void endRow() { ++m_rows; }
 
 private:
     enum Raw : quint8 { RawNull, RawInteger, RawReal, RawText, RawBlob, RawDateTime };
@@ -100,6 +118,12 @@ private:
         FieldType declared = FieldType::Text;
     };
 
+    void add(int column, Raw kind, qint64 cell)
+    {
+        Builder &builder = m_builders[size_t(column)];
+        builder.kinds.push_back(kind);
+        builder.cells.push_back(cell);
+    }
     static void addValue(Builder &builder, const QVariant &value);
     FieldType decide(const Builder &builder) const;
     static QVariant rawValue(const Builder &builder, size_t row);

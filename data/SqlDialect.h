@@ -57,68 +57,6 @@ public:
     // The key-list table of the session (CHAVE, NUMERO, DATA, CARACTER): rows one session inserts
     // are seen by that session alone.
     virtual QString keyListTable() const = 0;
-    // What names one row of a table for "row IN (sub-select)": the row identifier where the database has
-    // one, else the table's key column.
-    virtual QString rowIdentity(const QString &alias, const QString &keyColumn) const
-    {
-        Q_UNUSED(keyColumn);
-        return alias + QStringLiteral(".ROWID");
-    }
-    // One way a statement reaches the rows it starts from: under its guard (a condition on parameters
-    // only; the guards of a statement's paths exclude one another), the rows whose column is among the
-    // values of a sub-select or, without one, in a range ("low AND high"). A path is needless when the
-    // statement's other conditions already keep out every row that it keeps out. With keptColumn, the
-    // path keeps only the rows it reaches whose keptColumn is among the values of keptValues, tested
-    // as they are reached, never a way to reach them.
-    struct ReachPath
-    {
-        QString guard;
-        QString column;
-        QString values;
-        QString range;
-        bool needless = false;
-        QString keptColumn = {};
-        QString keptValues = {};
-    };
-    // The condition that the row of the table under alias is one the paths reach. By default the row is
-    // in one set read once, "row IN (SELECT row ... UNION ALL ...)", each part under its guard and
-    // reaching its rows through the index on its column, with the alias followed by X.
-    virtual QString reachedRows(const QString &alias, const QString &table, const QString &keyColumn,
-                                const QVector<ReachPath> &paths) const
-    {
-        const QString own = alias + QLatin1Char('X');
-        QStringList parts;
-        for (const ReachPath &path : paths) {
-            const QString test = path.values.isEmpty() ? QStringLiteral("BETWEEN ") + path.range
-                                                       : QStringLiteral("IN (") + path.values + QLatin1Char(')');
-            QString part = QStringLiteral("SELECT %1 FROM %2 %3 WHERE %4 AND %3.%5 %6")
-                               .arg(rowIdentity(own, keyColumn), table, own, path.guard, path.column, test);
-            if (!path.keptColumn.isEmpty()) {
-                part += QStringLiteral(" AND ") + joinKeyWithoutIndex(own + QLatin1Char('.') + path.keptColumn) +
-                        QStringLiteral(" IN (") + path.keptValues + QLatin1Char(')');
-            }
-            parts << part;
-        }
-        return rowIdentity(alias, keyColumn) + QStringLiteral(" IN (") +
-               parts.join(QStringLiteral("\n     UNION ALL ")) + QLatin1Char(')');
-    }
-    // A condition on the rows of one table (a NOT EXISTS over another table) that keeps most of them
-    // out, to be tested as that table is read. The condition itself by default.
-    virtual QString rowFilter(const QString &condition) const { return condition; }
-    // The rows of a statement (a UNION of branches giving the columns) in the order of the keys, each
-    // ascending with nulls last; a key is a column or an expression over the columns. By default
-    // "SELECT * FROM (rows) RELATORIO ORDER BY keys".
-    virtual QString orderedRows(const QString &rows, const QStringList &columns, const QStringList &keys) const;
-    // The conditions of a join that the join's first key already decides (a quartering row's entry
-    // lot and side, once its slaughter record matches the weighing's). The conditions themselves by
-    // default.
-    virtual QString decidedJoinConditions(const QString &conditions) const { return conditions; }
-    // The condition of a join on a key that few rows of the table it starts from fill (an entry
-    // lot's received item). The condition itself by default.
-    virtual QString joinOnSparseKey(const QString &condition, const QString &) const { return condition; }
-    // A join key that the embedded planner must not use to reach the other table through the key's
-    // index: a unary plus, the same number on every database.
-    virtual QString joinKeyWithoutIndex(const QString &column) const { return QLatin1Char('+') + column; }
     // A sub-select that must answer at most one row: "(SELECT column fromWhere)". More than one row
     // fails the statement, as the plant's server refuses a single-row sub-select with several rows.
     virtual QString singleRowValue(const QString &column, const QString &fromWhere) const = 0;

@@ -3,16 +3,13 @@
 #include "data/DatabaseConnection.h"
 #include "data/MemoryTable.h"
 #include "data/MemoryTable_p.h"
-#include "data/postgres/PostgresResult_p.h"
 #include "data/R13Error.h"
+#include "data/RowReader_p.h"
 #include "data/SqlDialect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSqlResult>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -55,17 +52,6 @@ QVector<Mark> findMarks(const QString &text)
         }
     }
     return marks;
-}
-
-// The SQLite statement of a query that ran on the embedded database with `columns` columns; null on
-// a server.
-sqlite3_stmt *embeddedStatement(const QSqlQuery &query, int columns)
-{
-    const QVariant handle = query.result()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    sqlite3_stmt *statement = *static_cast<sqlite3_stmt *const *>(handle.constData());
-    return statement && sqlite3_column_count(statement) == columns ? statement : nullptr;
 }
 
 } // namespace
@@ -193,29 +179,8 @@ void SqlStatement::open(MemoryTable &table)
     execute(query);
     const QSqlRecord record = query.record();
     MemoryTableLoader loader(table, record, m_connection.dialect());
-    if (sqlite3_stmt *statement = embeddedStatement(query, record.count())) {
-        // Qt's driver reads the first row; the rest come straight from the statement, which saves
-        // the month's list a QVariant per value.
-        if (query.next()) {
-            int step = SQLITE_ROW;
-            for (; step == SQLITE_ROW; step = sqlite3_step(statement))
-                loader.addRow(statement);
-            if (step != SQLITE_DONE) {
-                fail(QSqlError(QStringLiteral("Unable to fetch row"),
-                               QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement))),
-                               QSqlError::ConnectionError, QString::number(step)));
-            }
-        }
-    } else {
-        while (query.next()) {
-            // On a server, the row's values are read from libpq's result where it can be found.
-            const PostgresResult result = PostgresResult::ofCurrentRow(query);
-            if (result.isValid() && result.columnCount() == record.count())
-                loader.addRow(query, result);
-            else
-                loader.addRow(query);
-        }
-    }
+    if (const std::optional<QSqlError> error = m_connection.rowReader().readRows(query, loader))
+        fail(*error);
     if (query.lastError().isValid())
         fail(query.lastError());
     loader.finish();

@@ -3,6 +3,7 @@
 #include "data/MemoryTable_p.h"
 #include "data/postgres/PostgresDialect.h"
 #include "data/postgres/PostgresResult_p.h"
+#include "data/postgres/PostgresRowReader_p.h"
 #include "data/R13Error.h"
 #include "tests/fixtures/ThrowawayServer.h"
 
@@ -69,7 +70,7 @@ void tst_ServerRows::everyTypeReadAsTheDriverReadsIt()
         const PostgresResult result = PostgresResult::ofCurrentRow(query);
         QVERIFY2(result.isValid(), "libpq's result of the row not found");
         QCOMPARE(result.columnCount(), query.record().count());
-        libpqLoader.addRow(query, result);
+        PostgresRowReader::addRow(libpqLoader, query, result);
         driverLoader.addRow(query);
     }
     libpqLoader.finish();
