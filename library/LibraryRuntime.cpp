@@ -6,7 +6,7 @@
 #include "data/R13Error.h"
 #include "data/U_Global_Library.h"
 #include "lookup/SharedLookups.h"
-#include "plantgen/PlantDb.h"
+#include "plantdb/EmbeddedPlant.h"
 #include "library/ShowReportForm.h"
 #include "reports/U_RMapeamentoDesossaV6.h"
 #include "reports/U_RMapeamentoDesossaV7.h"
@@ -57,7 +57,7 @@ bool LibraryRuntime::isUserMessage(const std::exception &error) const
 void LibraryRuntime::start()
 {
     CriarMapeamentosDadosParaJSON();
-    PlantDb::registerEmbeddedObjects();
+    EmbeddedPlant::registerObjects();
 
     if (!QCoreApplication::instance()) {
         // Without a display Qt's default platform cannot start; a host without Qt and without a

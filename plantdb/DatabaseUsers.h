@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QVector>
 #include <QString>
 
-class QSqlDatabase;
-
-// The plant's database users (NORTA_FIS.USUARIO_BANCO) and the companies each may see
-// (NORTA_FIS.USUARIO_EMPRESA). User names are kept in upper case and compared so, as the plant's
-// server does with unquoted user names.
+// The names of the plant's database users (NORTA_FIS.USUARIO_BANCO, each with the companies it may
+// see in NORTA_FIS.USUARIO_EMPRESA). User names are kept in upper case and compared so, as the
+// plant's server does with unquoted user names. The generator adds users (plantgen/DatabaseUserWriter.h).
 namespace DatabaseUsers {
 
 QString normalizedName(const QString &user);
@@ -15,10 +12,5 @@ QString normalizedName(const QString &user);
 // Throws R13Error when the name is not a plain database user name (a letter, then up to 29
 // letters, digits, "_", "$" or "#").
 void checkName(const QString &user);
-
-// Adds a user with a new random salt and the given companies, on a connection to the plant file
-// itself (tables without schema names). Throws R13Error for an invalid name or an empty password,
-// DatabaseError when the database refuses.
-void add(QSqlDatabase &db, const QString &user, const QString &password, const QVector<int> &companies);
 
 } // namespace DatabaseUsers

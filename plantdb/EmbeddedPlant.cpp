@@ -1,11 +1,9 @@
-// Kept apart from PlantDb.cpp so that a program which only creates plant files does not link the
-// SQL dialects.
-#include "plantgen/PlantDb.h"
+#include "plantdb/EmbeddedPlant.h"
 
 #include "data/sqlite/SqliteDialect.h"
 #include "plantdb/SqlitePlantObjects.h"
 
-void PlantDb::registerEmbeddedObjects()
+void EmbeddedPlant::registerObjects()
 {
     SqliteDialect::setPlantObjects(&SqlitePlantObjects::instance());
 }

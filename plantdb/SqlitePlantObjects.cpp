@@ -3,7 +3,7 @@
 #include "data/R13Error.h"
 #include "plantdb/DatabaseUsers.h"
 #include "plantdb/PasswordHash.h"
-#include "plantgen/PlantSchema.h"
+#include "plantdb/PlantTables.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -368,5 +368,5 @@ void SqlitePlantObjects::checkLogin(QSqlDatabase &db, const QString &user, const
 
 QStringList SqlitePlantObjects::requiredTables() const
 {
-    return PlantSchema::qualifiedTableNames();
+    return PlantTables::qualifiedNames();
 }

@@ -2,6 +2,7 @@
 
 #include "data/R13Error.h"
 #include "plantdb/DatabaseUsers.h"
+#include "plantgen/DatabaseUserWriter.h"
 #include "plantgen/DemoCatalog.h"
 #include "plantgen/DemoProduction.h"
 #include "plantgen/PlantSchema.h"

@@ -3,8 +3,8 @@
 #include <QDate>
 #include <QString>
 
-// The embedded plant database: creating a plant file with demo data, and making its database-side
-// objects known to the SQLite dialect.
+// The embedded plant database's demo generator: creating a plant file with demo data. Linked by the
+// command-line tool, the tests and the benchmarks, never by the library.
 class PlantDb
 {
 public:
@@ -35,7 +35,4 @@ public:
 
     // The first day of a period of the given length that ends today.
     static QDate defaultStart(int days);
-
-    // Registers the plant-side database objects with the SQLite dialect; call once at start.
-    static void registerEmbeddedObjects();
 };

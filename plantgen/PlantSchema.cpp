@@ -1,5 +1,7 @@
 #include "plantgen/PlantSchema.h"
 
+#include "data/R13Error.h"
+#include "plantdb/PlantTables.h"
 #include "plantgen/TableWriter.h"
 
 #include <QSqlDatabase>
@@ -7,42 +9,42 @@
 
 namespace {
 
-struct Table
+// The columns of each plant table (PlantTables), by the table's name.
+struct TableColumns
 {
-    const char *schema; // the plant schema its statements name it under
     const char *name;
     const char *columns;
 };
 
-const Table tables[] = {
-    {"NORTA_FIS", "EMPRESA", R"(
+const TableColumns tableColumns[] = {
+    {"EMPRESA", R"(
          CODIGO_EMPRESA  INTEGER PRIMARY KEY,
          RAZAO_SOCIAL    TEXT NOT NULL,
          SIF             INTEGER,
          CIDADE          TEXT,
          UF              TEXT,
          LOGOTIPO        BLOB)"},
-    {"NORTA_FIS", "USUARIO_BANCO", R"(
+    {"USUARIO_BANCO", R"(
          NOME_USUARIO    TEXT PRIMARY KEY,
          SALT            BLOB NOT NULL,
          HASH_SENHA      BLOB NOT NULL,
          ITERACOES       INTEGER NOT NULL)"},
-    {"NORTA_FIS", "USUARIO_EMPRESA", R"(
+    {"USUARIO_EMPRESA", R"(
          NOME_USUARIO    TEXT NOT NULL REFERENCES USUARIO_BANCO (NOME_USUARIO),
          CODIGO_EMPRESA  INTEGER NOT NULL REFERENCES EMPRESA (CODIGO_EMPRESA),
          PRIMARY KEY (NOME_USUARIO, CODIGO_EMPRESA))"},
-    {"NORTA_MAT", "CAMARA", R"(
+    {"CAMARA", R"(
          ID_CAMARA       INTEGER PRIMARY KEY,
          CODIGO_EMPRESA  INTEGER NOT NULL REFERENCES EMPRESA (CODIGO_EMPRESA),
          NUMERO_CAMARA   INTEGER NOT NULL,
          DESCRICAO       TEXT NOT NULL,
          TIPO_CAMARA     TEXT NOT NULL)"},
-    {"NORTA_MAT", "ENDERECO_ALMOXARIFADO", R"(
+    {"ENDERECO_ALMOXARIFADO", R"(
          ID_ENDERECO_ALMOXARIFADO INTEGER PRIMARY KEY,
          CODIGO_EMPRESA  INTEGER NOT NULL REFERENCES EMPRESA (CODIGO_EMPRESA),
          DESCRICAO       TEXT NOT NULL,
          ID_CAMARA       INTEGER REFERENCES CAMARA (ID_CAMARA))"},
-    {"NORTA_PEC", "DESTINO_ABATE", R"(
+    {"DESTINO_ABATE", R"(
          ID_DESTINO_ABATE INTEGER PRIMARY KEY,
          SIGLA           TEXT NOT NULL,
          DESCRICAO       TEXT NOT NULL,
@@ -50,40 +52,40 @@ const Table tables[] = {
          CLASSIFICACAO_RASTREABILIDADE TEXT,
          TIPO_DESTINO    TEXT,
          MERCADO_INTERNO INTEGER NOT NULL)"},
-    {"NORTA_PEC", "PARAMETROS", R"(
+    {"PARAMETROS", R"(
          CODIGO_EMPRESA  INTEGER PRIMARY KEY REFERENCES EMPRESA (CODIGO_EMPRESA),
          UTILIZA_DESCLASSIFICACAO_BANDA INTEGER,
          DATA_EMISSAO_RELATORIO INTEGER)"},
-    {"NORTA_VEN", "ENTIDADE", R"(
+    {"ENTIDADE", R"(
          ID_ENTIDADE     INTEGER PRIMARY KEY,
          RAZAO_SOCIAL    TEXT NOT NULL,
          CIDADE          TEXT,
          UF              TEXT)"},
-    {"NORTA_VEN", "PRODUTO", R"(
+    {"PRODUTO", R"(
          SEQUENCIAL_PRODUTO INTEGER PRIMARY KEY,
          CODIGO_PRODUTO  INTEGER NOT NULL UNIQUE,
          DESCRICAO       TEXT NOT NULL,
          TIPO_PECA       INTEGER)"},
-    {"NORTA_VEN", "RECEPCAO_PRODUTO", R"(
+    {"RECEPCAO_PRODUTO", R"(
          ID_RECEPCAO_PRODUTO INTEGER PRIMARY KEY,
          CODIGO_EMPRESA  INTEGER NOT NULL REFERENCES EMPRESA (CODIGO_EMPRESA),
          ID_ENTIDADE     INTEGER NOT NULL REFERENCES ENTIDADE (ID_ENTIDADE),
          ID_DESTINO_ABATE INTEGER NOT NULL REFERENCES DESTINO_ABATE (ID_DESTINO_ABATE),
          DATA_RECEPCAO   TEXT NOT NULL,
          NUMERO_NOTA_FISCAL INTEGER)"},
-    {"NORTA_PCP", "RECEPCAO_ITEM_RASTREADO", R"(
+    {"RECEPCAO_ITEM_RASTREADO", R"(
          ID_RECEPCAO_ITEM_RASTREADO INTEGER PRIMARY KEY,
          SEQUENCIA_ABATE INTEGER,
          SEQUENCIA_LOTE_TRANSFERENCIA INTEGER,
          DIA             TEXT,
          SIF             INTEGER)"},
-    {"NORTA_VEN", "ITEM_RECEPCAO_PRODUTO", R"(
+    {"ITEM_RECEPCAO_PRODUTO", R"(
          ID_ITEM_RECEPCAO_PRODUTO INTEGER PRIMARY KEY,
          ID_RECEPCAO_PRODUTO INTEGER NOT NULL REFERENCES RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO),
          ID_RECEPCAO_ITEM_RASTREADO INTEGER REFERENCES RECEPCAO_ITEM_RASTREADO (ID_RECEPCAO_ITEM_RASTREADO),
          SEQUENCIAL_PRODUTO INTEGER NOT NULL REFERENCES PRODUTO (SEQUENCIAL_PRODUTO),
          PESO            REAL NOT NULL)"},
-    {"NORTA_PCP", "LINHA_PRODUCAO", R"(
+    {"LINHA_PRODUCAO", R"(
          ID_LINHA_PRODUCAO INTEGER PRIMARY KEY,
          DESCRICAO       TEXT NOT NULL,
          CODIGO_EMPRESA  INTEGER NOT NULL REFERENCES EMPRESA (CODIGO_EMPRESA),
@@ -91,37 +93,37 @@ const Table tables[] = {
          TIPO_PROCESSO   TEXT NOT NULL,
          SIF             INTEGER,
          LOCAL_PRODUCAO  TEXT)"},
-    {"NORTA_PCP", "FAMILIA", R"(
+    {"FAMILIA", R"(
          ID_FAMILIA      INTEGER PRIMARY KEY,
          CODIGO_FAMILIA  INTEGER NOT NULL UNIQUE,
          DESCRICAO       TEXT NOT NULL,
          ATIVO           INTEGER NOT NULL,
          REFERENCIA_RASTREABILIDADE INTEGER)"},
-    {"NORTA_PCP", "TABELA_PCP", R"(
+    {"TABELA_PCP", R"(
          ID_TABELA_PCP   INTEGER PRIMARY KEY,
          DESCRICAO       TEXT NOT NULL,
          ID_LINHA_PRODUCAO INTEGER NOT NULL REFERENCES LINHA_PRODUCAO (ID_LINHA_PRODUCAO),
          ID_FAMILIA      INTEGER NOT NULL REFERENCES FAMILIA (ID_FAMILIA),
          DATA_ABERTURA   TEXT NOT NULL)"},
-    {"NORTA_PCP", "ORDEM_PRODUCAO", R"(
+    {"ORDEM_PRODUCAO", R"(
          ID_ORDEM_PRODUCAO INTEGER PRIMARY KEY,
          ID_TABELA_PCP   INTEGER NOT NULL REFERENCES TABELA_PCP (ID_TABELA_PCP),
          DATA            TEXT NOT NULL)"},
-    {"NORTA_PEC", "DIA", R"(
+    {"DIA", R"(
          ID_DIA          INTEGER PRIMARY KEY,
          NUMERO_DIA      TEXT NOT NULL)"},
-    {"NORTA_PEC", "LOTE_ABATE", R"(
+    {"LOTE_ABATE", R"(
          ID_LOTE_ABATE   INTEGER PRIMARY KEY,
          CODIGO_EMPRESA  INTEGER NOT NULL REFERENCES EMPRESA (CODIGO_EMPRESA),
          DATA_ABATE      TEXT NOT NULL,
          SEQUENCIA       INTEGER NOT NULL,
          ID_DESTINO_ABATE INTEGER NOT NULL REFERENCES DESTINO_ABATE (ID_DESTINO_ABATE))"},
-    {"NORTA_PEC", "CARCACA_PESAGEM", R"(
+    {"CARCACA_PESAGEM", R"(
          ID_CARCACA_PESAGEM INTEGER PRIMARY KEY,
          DATA_PESAGEM    TEXT NOT NULL,
          PESO_BANDA_A    REAL NOT NULL,
          PESO_BANDA_B    REAL NOT NULL)"},
-    {"NORTA_PEC", "REGISTRO_ABATE", R"(
+    {"REGISTRO_ABATE", R"(
          ID_REGISTRO_ABATE INTEGER PRIMARY KEY,
          CODIGO_EMPRESA  INTEGER NOT NULL REFERENCES EMPRESA (CODIGO_EMPRESA),
          DATA_ABATE      TEXT NOT NULL,
@@ -137,12 +139,12 @@ const Table tables[] = {
          CLASSIFICACAO_CHILE_A TEXT,
          CLASSIFICACAO_CHILE_B TEXT)"},
     // The habilitations each side (BANDA 1 = A, 2 = B) of a carcass conforms to.
-    {"NORTA_PEC", "REGISTRO_ABATE_DESTINO", R"(
+    {"REGISTRO_ABATE_DESTINO", R"(
          ID_REGISTRO_ABATE INTEGER NOT NULL REFERENCES REGISTRO_ABATE (ID_REGISTRO_ABATE),
          BANDA           INTEGER NOT NULL,
          ID_DESTINO_ABATE INTEGER NOT NULL REFERENCES DESTINO_ABATE (ID_DESTINO_ABATE),
          PRIMARY KEY (ID_REGISTRO_ABATE, BANDA, ID_DESTINO_ABATE))"},
-    {"NORTA_PCP", "LOTE_ENTRADA", R"(
+    {"LOTE_ENTRADA", R"(
          ID_LOTE_ENTRADA INTEGER PRIMARY KEY,
          DATA_ABATE      TEXT NOT NULL,
          PROCEDENCIA     INTEGER REFERENCES DESTINO_ABATE (ID_DESTINO_ABATE),
@@ -150,18 +152,18 @@ const Table tables[] = {
          ID_ITEM_RECEPCAO_PRODUTO INTEGER REFERENCES ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO),
          SEQUENCIAL_PRODUTO INTEGER REFERENCES PRODUTO (SEQUENCIAL_PRODUTO))"},
     // The habilitations the pieces of a lot without slaughter record conform to.
-    {"NORTA_PCP", "LOTE_ENTRADA_DESTINO", R"(
+    {"LOTE_ENTRADA_DESTINO", R"(
          ID_LOTE_ENTRADA INTEGER NOT NULL REFERENCES LOTE_ENTRADA (ID_LOTE_ENTRADA),
          ID_DESTINO_ABATE INTEGER NOT NULL REFERENCES DESTINO_ABATE (ID_DESTINO_ABATE),
          PRIMARY KEY (ID_LOTE_ENTRADA, ID_DESTINO_ABATE))"},
-    {"NORTA_PCP", "QUARTEIO", R"(
+    {"QUARTEIO", R"(
          ID_QUARTEIO     INTEGER PRIMARY KEY,
          ID_REGISTRO_ABATE INTEGER REFERENCES REGISTRO_ABATE (ID_REGISTRO_ABATE),
          ID_LOTE_ENTRADA INTEGER NOT NULL REFERENCES LOTE_ENTRADA (ID_LOTE_ENTRADA),
          BANDA           INTEGER,
          ID_ENDERECO_ALMOXARIFADO INTEGER REFERENCES ENDERECO_ALMOXARIFADO (ID_ENDERECO_ALMOXARIFADO),
          FORMA_PESAGEM   TEXT NOT NULL)"},
-    {"NORTA_PEC", "PESAGEM_DESOSSA", R"(
+    {"PESAGEM_DESOSSA", R"(
          ID_PESAGEM_DESOSSA INTEGER PRIMARY KEY,
          ID_ORDEM_PRODUCAO INTEGER NOT NULL REFERENCES ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO),
          ID_LOTE_ENTRADA INTEGER NOT NULL REFERENCES LOTE_ENTRADA (ID_LOTE_ENTRADA),
@@ -192,6 +194,16 @@ const char *const indexes[] = {
     "CREATE INDEX IX_ENDERECO_CAMARA ON ENDERECO_ALMOXARIFADO (ID_CAMARA)",
 };
 
+// The columns of a plant table; a table without them is a fault of this file.
+QString columnsOf(const char *table)
+{
+    for (const TableColumns &definition : tableColumns) {
+        if (qstrcmp(definition.name, table) == 0)
+            return QString::fromUtf8(definition.columns);
+    }
+    throw R13Error(QStringLiteral("A tabela %1 da planta não tem colunas definidas.").arg(QLatin1String(table)));
+}
+
 } // namespace
 
 namespace PlantSchema {
@@ -199,18 +211,9 @@ namespace PlantSchema {
 void createTables(QSqlDatabase &db)
 {
     // STRICT tables keep every stored value of the column's type.
-    for (const Table &table : tables)
-        execStatement(db, QStringLiteral("CREATE TABLE %1 (%2) STRICT")
-                              .arg(QLatin1String(table.name), QString::fromUtf8(table.columns)));
+    for (const TableDefinition &table : tableDefinitions())
+        execStatement(db, QStringLiteral("CREATE TABLE %1 (%2) STRICT").arg(table.name, table.columns));
     execStatement(db, QStringLiteral("PRAGMA user_version = %1").arg(version));
-}
-
-QStringList qualifiedTableNames()
-{
-    QStringList names;
-    for (const Table &table : tables)
-        names << QLatin1String(table.schema) + QLatin1Char('.') + QLatin1String(table.name);
-    return names;
 }
 
 void createIndexes(QSqlDatabase &db)
@@ -222,8 +225,8 @@ void createIndexes(QSqlDatabase &db)
 QVector<TableDefinition> tableDefinitions()
 {
     QVector<TableDefinition> definitions;
-    for (const Table &table : tables)
-        definitions.append({QLatin1String(table.schema), QLatin1String(table.name), QString::fromUtf8(table.columns)});
+    for (const PlantTables::Table &table : PlantTables::all())
+        definitions.append({QLatin1String(table.schema), QLatin1String(table.name), columnsOf(table.name)});
     return definitions;
 }
 

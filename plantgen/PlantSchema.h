@@ -4,9 +4,8 @@
 
 class QSqlDatabase;
 
-// The plant file's tables. Each table lives once in the file; the library attaches the file under
-// each plant schema name (NORTA_FIS, NORTA_PCP, NORTA_PEC, NORTA_MAT, NORTA_VEN), and statements
-// name each table under the schema the plant keeps it in. Dates are TEXT 'YYYY-MM-DD HH:MM:SS'.
+// Making the plant file's tables (plantdb/PlantTables lists them) with their columns, keys and
+// indexes. Dates are TEXT 'YYYY-MM-DD HH:MM:SS'.
 namespace PlantSchema {
 
 // Version of the schema and of the demo data, kept in PRAGMA user_version. 2: each day's demo rows
@@ -17,8 +16,6 @@ constexpr int version = 3;
 
 // Creates every table on an empty database.
 void createTables(QSqlDatabase &db);
-// Every table under the schema its statements use, e.g. "NORTA_PEC.PESAGEM_DESOSSA".
-QStringList qualifiedTableNames();
 // Creates the indexes of the report queries and lookups; run after a bulk load, it is faster.
 void createIndexes(QSqlDatabase &db);
 

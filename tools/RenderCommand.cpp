@@ -4,7 +4,7 @@
 #include "data/R13Error.h"
 #include "data/postgres/ServerAddress.h"
 #include "data/U_Global_Library.h"
-#include "plantgen/PlantDb.h"
+#include "plantdb/EmbeddedPlant.h"
 #include "reports/R13FilterData.h"
 #include "reports/R13Report.h"
 #include "tools/CsvOutput.h"
@@ -239,7 +239,7 @@ int render(const QCommandLineParser &parser)
     if (pdf.isEmpty() && csv.isEmpty() && legendCsv.isEmpty())
         throw UsageError(QStringLiteral("Nada a gravar: informe --pdf, --csv ou --legend-csv."));
 
-    PlantDb::registerEmbeddedObjects();
+    EmbeddedPlant::registerObjects();
     DataModule module;
     openConnection(parser, module.connection());
 

@@ -7,6 +7,7 @@
 #include "data/DatabaseConnection.h"
 #include "data/MemoryTable.h"
 #include "data/SqlStatement.h"
+#include "plantdb/EmbeddedPlant.h"
 #include "plantgen/PlantDb.h"
 
 #include <QCoreApplication>
@@ -100,7 +101,7 @@ int main(int argc, char *argv[])
     options.dbUser = QStringLiteral("BENCH");
     options.dbPassword = QStringLiteral("bench");
     PlantDb::create(plant, options);
-    PlantDb::registerEmbeddedObjects();
+    EmbeddedPlant::registerObjects();
 
     DatabaseConnection connection(QStringLiteral("bench"));
     connection.setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + plant);

@@ -9,7 +9,7 @@
 #include "data/SqlStatement.h"
 #include "data/U_Global_Library.h"
 #include "format/FormatSettings.h"
-#include "plantgen/PlantDb.h"
+#include "plantdb/EmbeddedPlant.h"
 #include "reports/R13Sql.h"
 
 #include <QCoreApplication>
@@ -47,7 +47,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     FormatSettings::pinBrazilian();
-    PlantDb::registerEmbeddedObjects();
+    EmbeddedPlant::registerObjects();
     TGlobal_Library library;
     Global_Library = &library;
     try {

@@ -5,7 +5,7 @@
 #include "data/DatabaseConnection.h"
 #include "data/U_Global_Library.h"
 #include "format/FormatSettings.h"
-#include "plantgen/PlantDb.h"
+#include "plantdb/EmbeddedPlant.h"
 
 #include <QVector>
 #include <QString>
@@ -29,7 +29,7 @@ public:
     Plant(const QString &path, const QString &user)
     {
         FormatSettings::pinBrazilian();
-        PlantDb::registerEmbeddedObjects();
+        EmbeddedPlant::registerObjects();
         Global_Library = &m_library;
         DatabaseConnection &connection = *m_library.DBXConnection;
         connection.setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + path);

@@ -19,6 +19,7 @@
 #include "data/R13Error.h"
 #include "data/U_Global_Library.h"
 #include "forms/U_Preview7.h"
+#include "plantdb/EmbeddedPlant.h"
 #include "plantgen/PlantDb.h"
 #include "reportengine/Report.h"
 #include "reportengine/ReportViewer.h"
@@ -92,7 +93,7 @@ public:
         options.dbUser = QStringLiteral("SUPERVISOR");
         options.dbPassword = password;
         PlantDb::create(path, options);
-        PlantDb::registerEmbeddedObjects();
+        EmbeddedPlant::registerObjects();
         Global_Library = &m_library;
         DatabaseConnection &connection = *m_library.DBXConnection;
         connection.setParam(DatabaseConnection::Database, QStringLiteral("sqlite:") + path);

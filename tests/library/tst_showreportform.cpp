@@ -5,7 +5,8 @@
 #include "data/R13Error.h"
 #include "data/U_Global_Library.h"
 #include "library/ShowReportForm.h"
-#include "R13TestSupport.h"
+#include "tests/fixtures/MessageBoxWatch.h"
+#include "tests/fixtures/ModalDriver.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -10,6 +10,7 @@
 #include "data/SqlDialect.h"
 #include "lookup/C_PesquisaGlobal7.h"
 #include "plantdb/DatabaseUsers.h"
+#include "plantgen/DatabaseUserWriter.h"
 #include "plantgen/PlantSchema.h"
 #include "tests/fixtures/ThrowawayServer.h"
 #include "tests/lookup/LookupTestSupport.h"

@@ -7,8 +7,9 @@
 #include "data/R13Error.h"
 #include "data/sqlite/SqliteDialect.h"
 #include "plantdb/DatabaseUsers.h"
+#include "plantgen/DatabaseUserWriter.h"
 #include "plantdb/PasswordHash.h"
-#include "plantgen/PlantDb.h"
+#include "plantdb/EmbeddedPlant.h"
 #include "plantgen/PlantSchema.h"
 #include "plantdb/SqlitePlantObjects.h"
 
@@ -345,7 +346,7 @@ void tst_PlantObjects::libraryConnectionChecksTheLogin()
 {
     QFETCH(QString, password);
     QFETCH(bool, accepted);
-    PlantDb::registerEmbeddedObjects();
+    EmbeddedPlant::registerObjects();
     QCOMPARE(&SqliteDialect::plantObjects(), &SqlitePlantObjects::instance());
 
     DatabaseConnection connection(QStringLiteral("DBXConnection"));

@@ -12,7 +12,8 @@
 #include "data/sqlite/SqliteDialect.h"
 #include "data/U_Global_Library.h"
 #include "plantdb/DatabaseUsers.h"
-#include "plantgen/PlantDb.h"
+#include "plantgen/DatabaseUserWriter.h"
+#include "plantdb/EmbeddedPlant.h"
 #include "plantgen/PlantSchema.h"
 #include "reports/R13Sql.h"
 #include "tests/fixtures/ThrowawayServer.h"
@@ -133,7 +134,7 @@ void tst_R13Sql::initTestCase()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
 
-    PlantDb::registerEmbeddedObjects();
+    EmbeddedPlant::registerObjects();
     if (qEnvironmentVariable("R13_TEST_DATABASE") == QLatin1String("server")) {
         m_server = std::make_unique<ThrowawayServer>();
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
