@@ -2,6 +2,7 @@
 
 #include "data/MemoryTable.h"
 #include "data/SqlDialect.h"
+#include "reports/R13QueryTuning.h"
 
 #include <QStringList>
 
@@ -23,7 +24,9 @@ class Fragments
 public:
     // With `inParts`, the list's branches take only the production orders of one part of the dates
     // (orderDatePart).
-    explicit Fragments(const SqlDialect &dialect, bool inParts = false) : d(dialect), m_inParts(inParts) {}
+    explicit Fragments(const SqlDialect &dialect, bool inParts = false)
+        : d(dialect), t(R13QueryTuning::of(dialect)), m_inParts(inParts)
+    {}
 
     // The slaughter days; the last counts up to 0.99999 of a day after its midnight.
     QString slaughterDays() const { return "BETWEEN :DATA_ABATE AND " + d.addDays(":DATA_ABATE_FINAL", "0.99999"); }
@@ -180,7 +183,7 @@ public:
     QString quarteringOfWeighing(const QString &q) const
     {
         return q + ".ID_REGISTRO_ABATE = PD.ID_REGISTRO_ABATE AND " +
-               d.decidedJoinConditions(q + ".ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA AND (PD.BANDA IS NULL OR " + q +
+               t.decidedJoinConditions(q + ".ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA AND (PD.BANDA IS NULL OR " + q +
                                        ".BANDA = PD.BANDA)");
     }
 
@@ -191,9 +194,9 @@ public:
     // table or order of the line, a cost that grows with the square of a long range.
     QStringList ordersOfLine(const QString &pcp) const
     {
-        return {"  JOIN NORTA_PCP.TABELA_PCP " + pcp + " ON " + d.joinKeyWithoutIndex(pcp + ".ID_LINHA_PRODUCAO") +
+        return {"  JOIN NORTA_PCP.TABELA_PCP " + pcp + " ON " + t.joinKeyWithoutIndex(pcp + ".ID_LINHA_PRODUCAO") +
                     " = LP.ID_LINHA_PRODUCAO",
-                "  JOIN NORTA_PCP.ORDEM_PRODUCAO OP ON " + d.joinKeyWithoutIndex("OP.ID_TABELA_PCP") + " = " + pcp +
+                "  JOIN NORTA_PCP.ORDEM_PRODUCAO OP ON " + t.joinKeyWithoutIndex("OP.ID_TABELA_PCP") + " = " + pcp +
                     ".ID_TABELA_PCP"};
     }
 
@@ -231,7 +234,7 @@ public:
     QString unquartered() const
     {
         return "   AND " +
-               d.rowFilter("NOT EXISTS (SELECT 1 FROM NORTA_PCP.QUARTEIO Q WHERE " + quarteringOfWeighing("Q") + ")");
+               t.rowFilter("NOT EXISTS (SELECT 1 FROM NORTA_PCP.QUARTEIO Q WHERE " + quarteringOfWeighing("Q") + ")");
     }
 
     // The weighings a run starts from: those of the carcasses (or entry lots) of the slaughter range
@@ -251,13 +254,13 @@ public:
         const QString orders = "SELECT OPX.ID_ORDEM_PRODUCAO FROM NORTA_PCP.ORDEM_PRODUCAO OPX ";
         const QString boundedPartOfRange =
             "((:FILTRAR_DATA_ABATE = 1 OR :FILTRAR_DATA_DESOSSA = 1) AND :PARTE_PRIMEIRA = 0 AND :PARTE_ULTIMA = 0)";
-        SqlDialect::ReachPath bySlaughter{
+        R13QueryTuning::ReachPath bySlaughter{
             ":FILTRAR_DATA_ABATE = 1", ofCarcass ? "ID_REGISTRO_ABATE" : "ID_LOTE_ENTRADA", slaughtered, {}};
-        SqlDialect::ReachPath byDeboning{":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 1",
+        R13QueryTuning::ReachPath byDeboning{":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 1",
                                          "DATA_MOVIMENTO",
                                          {},
                                          ":DATA_INICIAL AND :DATA_FINAL"};
-        SqlDialect::ReachPath byOrders{":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 1",
+        R13QueryTuning::ReachPath byOrders{":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 1",
                                        "ID_ORDEM_PRODUCAO",
                                        orders + "WHERE OPX.ID_TABELA_PCP IN (SELECT NUMERO FROM " + d.keyListTable() +
                                            " WHERE CHAVE = 1)" + partOf("OPX"),
@@ -266,7 +269,7 @@ public:
         // already require. In a read in parts, the chosen orders and the line's orders are those of
         // the part.
         const QString everyFilterOff = ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 0";
-        SqlDialect::ReachPath byLine{m_inParts ? "((" + everyFilterOff + ") OR " + boundedPartOfRange + ")"
+        R13QueryTuning::ReachPath byLine{m_inParts ? "((" + everyFilterOff + ") OR " + boundedPartOfRange + ")"
                                                : everyFilterOff,
                                      "ID_ORDEM_PRODUCAO",
                                      orders +
@@ -280,15 +283,14 @@ public:
         // end reaches the range's weighings through the range's index, and only those of the
         // part's orders go on.
         if (m_inParts) {
-            for (SqlDialect::ReachPath *path : {&bySlaughter, &byDeboning}) {
+            for (R13QueryTuning::ReachPath *path : {&bySlaughter, &byDeboning}) {
                 path->guard += " AND (:PARTE_PRIMEIRA = 1 OR :PARTE_ULTIMA = 1)";
                 path->keptColumn = "ID_ORDEM_PRODUCAO";
                 path->keptValues =
                     "SELECT OPP.ID_ORDEM_PRODUCAO FROM NORTA_PCP.ORDEM_PRODUCAO OPP WHERE " + orderDatePart("OPP");
             }
         }
-        return d.reachedRows("PD", "NORTA_PEC.PESAGEM_DESOSSA", "ID_PESAGEM_DESOSSA",
-                             {bySlaughter, byDeboning, byOrders, byLine});
+        return t.reachedRows("PD", "NORTA_PEC.PESAGEM_DESOSSA", {bySlaughter, byDeboning, byOrders, byLine});
     }
 
     // Conditions every branch applies, on its own slaughter date, line alias and order alias.
@@ -325,7 +327,7 @@ public:
                     "  JOIN NORTA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA",
                     "  JOIN NORTA_PCP.QUARTEIO Q ON Q.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA",
                     "  JOIN NORTA_VEN.ITEM_RECEPCAO_PRODUTO IR ON " +
-                        d.joinOnSparseKey("IR.ID_ITEM_RECEPCAO_PRODUTO = LE.ID_ITEM_RECEPCAO_PRODUTO",
+                        t.joinOnSparseKey("IR.ID_ITEM_RECEPCAO_PRODUTO = LE.ID_ITEM_RECEPCAO_PRODUTO",
                                           "LE.ID_ITEM_RECEPCAO_PRODUTO"),
                     "  LEFT JOIN NORTA_PCP.RECEPCAO_ITEM_RASTREADO RIR"
                     " ON RIR.ID_RECEPCAO_ITEM_RASTREADO = IR.ID_RECEPCAO_ITEM_RASTREADO",
@@ -346,6 +348,7 @@ public:
     static QString pieceType() { return "DECODE(PRO.TIPO_PECA, 4, 1, PRO.TIPO_PECA)"; }
 
     const SqlDialect &d;
+    const R13QueryTuning &t; // the fragments written for the database's planner
 
 private:
     bool m_inParts;
@@ -557,7 +560,7 @@ QString listText(const SqlDialect &dialect, R13Variant variant, bool inParts)
     QStringList columns;
     for (const R13Sql::RelatorioColumn &column : R13Sql::relatorioColumns(variant))
         columns << column.name;
-    return dialect.orderedRows(lines({
+    return f.t.orderedRows(lines({
                                    carcassBranch(f, true, variant),
                                    "UNION ALL",
                                    carcassBranch(f, false, variant),
