@@ -132,6 +132,12 @@ TaggedValue SqlStatement::param(const QString &name) const
     return m_params.at(index).value;
 }
 
+bool SqlStatement::isBound(const QString &name) const
+{
+    const int index = indexOf(name);
+    return index >= 0 && m_params.at(index).assigned;
+}
+
 void SqlStatement::execute(QSqlQuery &query) const
 {
     const SqlDialect &dialect = m_connection.dialect();

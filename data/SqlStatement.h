@@ -43,6 +43,8 @@ public:
     // Throws R13Error when the statement has no parameter of that name.
     void setParam(const QString &name, const TaggedValue &value);
     TaggedValue param(const QString &name) const;
+    // True once the parameter has been given a value; false for a name the statement lacks.
+    bool isBound(const QString &name) const;
 
     // Runs a statement that returns no rows; returns the number of rows it changed (or -1).
     // Throws DatabaseError on failure, R13Error for a parameter without value.

@@ -2,16 +2,8 @@
 
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
-#include <QRandomGenerator>
 
 namespace PasswordHash {
-
-QByteArray newSalt()
-{
-    quint32 words[saltLength / sizeof(quint32)];
-    QRandomGenerator::system()->fillRange(words);
-    return QByteArray(reinterpret_cast<const char *>(words), saltLength);
-}
 
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {

@@ -4,15 +4,14 @@
 #include <QString>
 
 // Passwords of the plant's database users: PBKDF2-SHA256 over the UTF-8 password with a random
-// salt per user. Only the salt, the hash and the iteration count are stored.
+// salt per user (made by the generator, plantgen/DatabaseUserWriter). Only the salt, the hash and
+// the iteration count are stored.
 namespace PasswordHash {
 
 constexpr int defaultIterations = 20000;
 constexpr int saltLength = 16;
 constexpr int hashLength = 32;
 
-// A new random salt from the system's secure generator.
-QByteArray newSalt();
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations);
 // Compares in time that depends only on the lengths, so a mismatch does not tell where it lies.
 bool equalConstantTime(const QByteArray &a, const QByteArray &b);

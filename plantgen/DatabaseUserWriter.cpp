@@ -5,6 +5,20 @@
 #include "plantdb/PasswordHash.h"
 #include "plantgen/TableWriter.h"
 
+#include <QRandomGenerator>
+
+namespace {
+
+// A new random salt from the system's secure generator.
+QByteArray newSalt()
+{
+    quint32 words[PasswordHash::saltLength / sizeof(quint32)];
+    QRandomGenerator::system()->fillRange(words);
+    return QByteArray(reinterpret_cast<const char *>(words), PasswordHash::saltLength);
+}
+
+} // namespace
+
 namespace DatabaseUsers {
 
 void add(QSqlDatabase &db, const QString &user, const QString &password, const QVector<int> &companies)
@@ -14,7 +28,7 @@ void add(QSqlDatabase &db, const QString &user, const QString &password, const Q
         throw R13Error(QStringLiteral("A senha do usuário de banco não pode ser vazia."));
 
     const QString name = normalizedName(user);
-    const QByteArray salt = PasswordHash::newSalt();
+    const QByteArray salt = newSalt();
     TableWriter users(db, QStringLiteral("USUARIO_BANCO"), {"NOME_USUARIO", "SALT", "HASH_SENHA", "ITERACOES"});
     users.insert({name, salt, PasswordHash::derive(password, salt, PasswordHash::defaultIterations),
                   PasswordHash::defaultIterations});
