@@ -107,7 +107,8 @@ using Changes = QMap<Statement, Bound>;
 // A change for the list of both variants and for the legend.
 Changes everywhere(const QString &name, const TaggedValue &list, const TaggedValue &legend)
 {
-    return {{Statement::List7, {{name, list}}}, {Statement::List6, {{name, list}}}, {Statement::Legend, {{name, legend}}}};
+    return {
+        {Statement::List7, {{name, list}}}, {Statement::List6, {{name, list}}}, {Statement::Legend, {{name, legend}}}};
 }
 
 Changes merged(Changes a, const Changes &b)
@@ -189,7 +190,8 @@ void tst_R13FilterParams::everyDeclaredParameterIsBound()
         {"FILTRAR_DATA_ABATE", 1.0},
         {"FILTRAR_DATA_DESOSSA", 0.0},
     };
-    const QMap<Statement, Bound> expected{{Statement::List7, list7}, {Statement::List6, list}, {Statement::Legend, legend}};
+    const QMap<Statement, Bound> expected{
+        {Statement::List7, list7}, {Statement::List6, list}, {Statement::Legend, legend}};
     for (const Statement statement : statements) {
         DatabaseConnection connection(QStringLiteral("unopened"));
         SqlStatement sql(connection);
@@ -206,7 +208,7 @@ void tst_R13FilterParams::everyDeclaredParameterIsBound()
             QVERIFY2(bound.contains(want.key()), qPrintable(where + QStringLiteral(" is not bound")));
             QVERIFY2(bound.value(want.key()) == want.value(),
                      qPrintable(where + QStringLiteral(" is bound to %1, not %2")
-                                           .arg(describe(bound.value(want.key())), describe(want.value()))));
+                                            .arg(describe(bound.value(want.key())), describe(want.value()))));
         }
     }
 }
@@ -227,27 +229,26 @@ void tst_R13FilterParams::eachFieldChangesItsParameters_data()
     QTest::newRow("habilitation") << std::function<void(Run &)>([](Run &r) { r.filter.habilitacao = 12; })
                                   << everywhere("ID_DESTINO_ABATE", 12.0, 12.0);
     // The slaughter days are whole days: the time of day never reaches the statements.
-    QTest::newRow("first slaughter day")
-        << std::function<void(Run &)>([](Run &r) { r.filter.dataAbate = QDate(2026, 10, 28); })
-        << everywhere("DATA_ABATE", dayStart(2026, 10, 28), dayStart(2026, 10, 28));
-    QTest::newRow("last slaughter day")
-        << std::function<void(Run &)>([](Run &r) { r.filter.dataAbateFinal = QDate(2026, 11, 5); })
-        << everywhere("DATA_ABATE_FINAL", dayStart(2026, 11, 5), dayStart(2026, 11, 5));
-    QTest::newRow("slaughter range off")
-        << std::function<void(Run &)>([](Run &r) { r.filter.filtrarDataAbate = false; })
-        << everywhere("FILTRAR_DATA_ABATE", qint32(0), 0.0);
+    QTest::newRow("first slaughter day") << std::function<void(Run &)>([](Run &r) {
+        r.filter.dataAbate = QDate(2026, 10, 28);
+    }) << everywhere("DATA_ABATE", dayStart(2026, 10, 28), dayStart(2026, 10, 28));
+    QTest::newRow("last slaughter day") << std::function<void(Run &)>([](Run &r) {
+        r.filter.dataAbateFinal = QDate(2026, 11, 5);
+    }) << everywhere("DATA_ABATE_FINAL", dayStart(2026, 11, 5), dayStart(2026, 11, 5));
+    QTest::newRow("slaughter range off") << std::function<void(Run &)>([](Run &r) {
+        r.filter.filtrarDataAbate = false;
+    }) << everywhere("FILTRAR_DATA_ABATE", qint32(0), 0.0);
     // The deboning bounds are exact date-times.
     const QDateTime deboningStart(QDate(2026, 11, 1), QTime(6, 0, 1));
-    QTest::newRow("deboning start")
-        << std::function<void(Run &)>([deboningStart](Run &r) { r.filter.dataDesossaInicial = deboningStart; })
-        << everywhere("DATA_INICIAL", deboningStart, deboningStart);
+    QTest::newRow("deboning start") << std::function<void(Run &)>([deboningStart](Run &r) {
+        r.filter.dataDesossaInicial = deboningStart;
+    }) << everywhere("DATA_INICIAL", deboningStart, deboningStart);
     const QDateTime deboningEnd(QDate(2026, 11, 3), QTime(17, 59, 58));
-    QTest::newRow("deboning end")
-        << std::function<void(Run &)>([deboningEnd](Run &r) { r.filter.dataDesossaFinal = deboningEnd; })
-        << everywhere("DATA_FINAL", deboningEnd, deboningEnd);
-    QTest::newRow("deboning range on")
-        << std::function<void(Run &)>([](Run &r) { r.filter.filtrarDataDesossa = true; })
-        << everywhere("FILTRAR_DATA_DESOSSA", qint32(1), 1.0);
+    QTest::newRow("deboning end") << std::function<void(Run &)>([deboningEnd](Run &r) {
+        r.filter.dataDesossaFinal = deboningEnd;
+    }) << everywhere("DATA_FINAL", deboningEnd, deboningEnd);
+    QTest::newRow("deboning range on") << std::function<void(Run &)>([](Run &r) { r.filter.filtrarDataDesossa = true; })
+                                       << everywhere("FILTRAR_DATA_DESOSSA", qint32(1), 1.0);
     // Orders restrict the list through the key list; the statements see the switch.
     QTest::newRow("production orders") << std::function<void(Run &)>([](Run &r) {
         r.filter.ordensProducao = QStringList{"31", " 32 "};
@@ -257,16 +258,17 @@ void tst_R13FilterParams::eachFieldChangesItsParameters_data()
         << std::function<void(Run &)>([](Run &r) { r.filter.camarasSequestro = false; })
         << everywhere("IMPRIME_CARCACA_SEQUESTRO", 0.0, 0.0);
     // Variant 6 has no ordering choice: its rows follow the deboning time whatever the filter says.
-    QTest::newRow("ordered by deboning time")
-        << std::function<void(Run &)>([](Run &r) { r.filter.ordenacao = 1; })
-        << Changes{{Statement::List7, {{"ORDENACAO", 1.0}}}};
-    QTest::newRow("both ranges moved at once") << std::function<void(Run &)>([deboningStart, deboningEnd](Run &r) {
-        r.filter.dataAbate = QDate(2026, 10, 30);
-        r.filter.dataDesossaInicial = deboningStart;
-        r.filter.dataDesossaFinal = deboningEnd;
-    }) << merged(merged(everywhere("DATA_ABATE", dayStart(2026, 10, 30), dayStart(2026, 10, 30)),
-                        everywhere("DATA_INICIAL", deboningStart, deboningStart)),
-                 everywhere("DATA_FINAL", deboningEnd, deboningEnd));
+    QTest::newRow("ordered by deboning time") << std::function<void(Run &)>([](Run &r) { r.filter.ordenacao = 1; })
+                                              << Changes{{Statement::List7, {{"ORDENACAO", 1.0}}}};
+    QTest::newRow("both ranges moved at once")
+        << std::function<void(Run &)>([deboningStart, deboningEnd](Run &r) {
+               r.filter.dataAbate = QDate(2026, 10, 30);
+               r.filter.dataDesossaInicial = deboningStart;
+               r.filter.dataDesossaFinal = deboningEnd;
+           })
+        << merged(merged(everywhere("DATA_ABATE", dayStart(2026, 10, 30), dayStart(2026, 10, 30)),
+                         everywhere("DATA_INICIAL", deboningStart, deboningStart)),
+                  everywhere("DATA_FINAL", deboningEnd, deboningEnd));
     // What only the layout reads changes no parameter.
     QTest::newRow("print options and captions") << std::function<void(Run &)>([](Run &r) {
         r.filter.exibePeso = false;
@@ -307,7 +309,8 @@ void tst_R13FilterParams::eachFieldChangesItsParameters()
                               .arg(value.key(), describe(before.value(value.key())), describe(value.value()));
             }
         }
-        QVERIFY2(faults.isEmpty(), qPrintable(nameOf(statement) + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
+        QVERIFY2(faults.isEmpty(),
+                 qPrintable(nameOf(statement) + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
     }
 }
 

@@ -4,6 +4,7 @@
 // date filter, on a plant of several days. With R13_TEST_DATABASE=server the runs read a throwaway
 // PostgreSQL server holding the same plant.
 
+#include "CaseRows.h"
 #include "R13TestSupport.h"
 
 #include "reports/R13ListParts.h"
@@ -213,7 +214,8 @@ void tst_R13ListParts::partsGiveTheWholeList()
     R13Report run(filter.variant, [&filter] { return filter; });
     run.prepare(filter, 1);
     const QStringList whole = rowsOf(run.cds_Relatorio(), filter.variant);
-    QVERIFY2(whole.size() > 200, qPrintable(QString::number(whole.size())));
+    QVERIFY2(whole.size() > 200,
+             caseAndRows(QStringLiteral("the fixture gives this filter more than 200 rows"), whole).constData());
     const int wholePages = run.ppRelatorio().produce()->pageCount();
 
     // The preview's read: the rows come as the pages ask for them, here every page.

@@ -3,6 +3,7 @@
 // observation blocks, the logo, a database error while printing, and the text of a rendered PDF.
 
 #include "compat/QtCompat.h"
+#include "CaseRows.h"
 #include "R13TestSupport.h"
 
 #include "reportengine/Report.h"
@@ -539,7 +540,11 @@ void tst_R13Report::figuresOfALargePeriodStayInTheirCells()
         }
     }
     // The weights of the legend's total column and of its summary no longer fit at 7 points.
-    QVERIFY2(shrunk >= 4, qPrintable(QString::number(shrunk)));
+    QVERIFY2(shrunk >= 4, caseAndRows(QStringLiteral("%1 figure(s) printed below 7 points, where the legend's "
+                                                     "totals and summary need at least 4; the legend's rows")
+                                          .arg(shrunk),
+                                      rowTexts(m_report->cdsLegenda()))
+                              .constData());
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("r13.pdf"));

@@ -4,6 +4,7 @@
 // period but for their ids, so the comparison leaves the ids out. With R13_TEST_DATABASE=server
 // both plants are loaded into a throwaway PostgreSQL server and rendered from there.
 
+#include "CaseRows.h"
 #include "data/R13Error.h"
 #include "plantgen/PlantDb.h"
 #include "tests/fixtures/ThrowawayServer.h"
@@ -175,8 +176,12 @@ void tst_R13SameDay::sameRowsWithAndWithoutHistory()
     QStringList oneDay = render(m_oneDay, options, QStringLiteral("one-day"));
     QStringList history = render(m_history, options, QStringLiteral("history"));
     // Rows on both sides of the separator: the day has weighings and a legend.
-    QVERIFY(oneDay.indexOf(QStringLiteral("--")) > 1);
-    QVERIFY(oneDay.size() > oneDay.indexOf(QStringLiteral("--")) + 2);
+    const QByteArray rowsOfTheDay =
+        caseAndRows(QStringLiteral("the day has list rows, a separator \"--\" and legend rows (options: %1)")
+                        .arg(options.join(u' ')),
+                    oneDay);
+    QVERIFY2(oneDay.indexOf(QStringLiteral("--")) > 1, rowsOfTheDay.constData());
+    QVERIFY2(oneDay.size() > oneDay.indexOf(QStringLiteral("--")) + 2, rowsOfTheDay.constData());
     if (m_server) {
         // Rows whose sort keys tie (received pieces of one order have neither sequence nor side)
         // come in the order the server's plan reads them, which two databases need not share: on
