@@ -53,7 +53,7 @@ function parse(dialect, sql, mode) {
   const listener = {
     syntaxError(recognizer, symbol, line, column, message) {
       const text = symbol && symbol.startIndex >= 0 ? sql.slice(symbol.startIndex, symbol.stopIndex + 1) : '';
-      const short = message.replace(/ expecting \{[^]*$/, ' expecting one of many').slice(0, 300);
+      const short = message.replace(/'<\d+>'/, `'${text}'`).replace(/ expecting \{[^]*$/, ' expecting one of many').slice(0, 300);
       errors.push({ line, column: column + 1, text, message: short });
     },
   };
