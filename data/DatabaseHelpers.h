@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 // The small database routines the windows share. Each runs one statement on
 // Global_Library->DBXConnection and frees it on every path; database errors propagate unchanged,
@@ -31,3 +32,20 @@ void DeleteClausulaIn(qint32 chave);
 // dates in DATA, texts in CARACTER. Any other kind throws R13Error "Tipo de dado inválido!" before
 // anything runs.
 void InsertClausulaIn(qint32 chave, const TaggedValue &valor);
+
+class SqlDialect;
+
+// The statement texts of the routines above, in a dialect, as they run them (lines of the
+// statement), for a reader of what the routines execute.
+namespace DatabaseHelpersSql {
+QStringList getLogotipo(const SqlDialect &dialect);
+// Parameter 1: the key value.
+QStringList getValorCampo(const QString &tabela, const QString &campo, const QString &campoChave,
+                          const QString &condicaoExtra);
+QStringList getDataServidor(const SqlDialect &dialect);
+// Parameter Chave.
+QStringList deleteClausulaIn(const SqlDialect &dialect);
+// Parameters CHAVE and DADOS; the column follows the kind of the value. Throws R13Error "Tipo de
+// dado inválido!" for a kind the key list does not hold.
+QStringList insertClausulaIn(const SqlDialect &dialect, const TaggedValue &valor);
+} // namespace DatabaseHelpersSql

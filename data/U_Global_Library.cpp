@@ -39,8 +39,7 @@ void TGlobal_Library::DBXConnectionAfterConnect()
     const SqlDialect &dialect = DBXConnection->dialect();
     SqlStatement query(*DBXConnection);
 
-    if (const std::optional<QString> setRole =
-            dialect.setRoleStatement(QStringLiteral("NORTA_USER"), LibraryConfig::rolePassword())) {
+    if (const std::optional<QString> setRole = dialect.setRoleStatement(roleName(), LibraryConfig::rolePassword())) {
         query.setSql(*setRole);
         try {
             query.exec();

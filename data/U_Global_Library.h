@@ -46,6 +46,8 @@ public:
 
     // After-connect steps of DBXConnection; throws on the first failing step.
     void DBXConnectionAfterConnect();
+    // The password-protected database role the first after-connect step enables.
+    static QString roleName() { return QStringLiteral("NORTA_USER"); }
     // Before SQLconectionThreads opens: it takes every parameter of DBXConnection.
     void SQLconectionThreadsBeforeConnect();
 

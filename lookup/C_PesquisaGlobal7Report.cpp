@@ -171,15 +171,8 @@ QStringList TF_PesquisaGlobal7Report::searchStatement()
     // The WHERE area starts afresh; the status condition follows the ORDER BY marker, a comment,
     // so it continues the WHERE clause.
     QStringList lines = LookupSql::wrap(LookupSql::namedWrapping(), parametrosPesquisa.Sql, dialect());
-    if (statusFilterShown()) {
-        const QString status = parametrosPesquisa.nomeCampoAtivo;
-        if (ativos && !inativos)
-            lines << QStringLiteral(" AND ") + status + QStringLiteral(" = 1 ");
-        else if (inativos && !ativos)
-            lines << QStringLiteral(" AND ") + status + QStringLiteral(" = 0 ");
-        else
-            lines << QString();
-    }
+    if (statusFilterShown())
+        lines << LookupSql::statusCondition(parametrosPesquisa.nomeCampoAtivo, ativos, inativos);
     return lines;
 }
 

@@ -97,6 +97,13 @@ QString Predicado(const QString &operador, const QString &valor, const SqlDialec
     return predicate + QLatin1Char(' ');
 }
 
+QString statusCondition(const QString &statusField, bool ativos, bool inativos)
+{
+    if (ativos == inativos)
+        return QString();
+    return QStringLiteral(" AND ") + statusField + (ativos ? QStringLiteral(" = 1 ") : QStringLiteral(" = 0 "));
+}
+
 namespace {
 
 QString shiftAscii(const QString &text, char16_t from, char16_t to)

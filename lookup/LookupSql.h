@@ -95,6 +95,11 @@ QString stripped(const QString &value);
 // underscore signs in the value keep their pattern meaning; no other character escapes another.
 QString Predicado(const QString &operador, const QString &valor, const SqlDialect &dialect);
 
+// The condition on a status column that the report dialog's search appends after the ORDER BY
+// marker, a comment, so that it continues the WHERE clause: active rows only, inactive rows only,
+// or (both or neither chosen) an empty line.
+QString statusCondition(const QString &statusField, bool ativos, bool inativos);
+
 // Case changes that touch only the letters a to z (accented letters keep their case).
 QString upperAscii(const QString &text);
 QString lowerAscii(const QString &text);

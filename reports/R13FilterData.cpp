@@ -15,9 +15,9 @@ DatabaseConnection &mainConnection()
     return *Global_Library->DBXConnection;
 }
 
-std::optional<QString> descricao(const QString &tabela, const QString &chave, qint64 valor)
+std::optional<QString> descricao(const R13ValueLookup &lookup, qint64 valor)
 {
-    const TaggedValue found = GetValorCampo(tabela, QStringLiteral("DESCRICAO"), chave, QString(), valor);
+    const TaggedValue found = GetValorCampo(lookup.tabela, lookup.campo, lookup.campoChave, QString(), valor);
     if (found.isNull())
         return std::nullopt;
     return found.toString();
@@ -92,12 +92,33 @@ R13Filter R13FilterData::defaults(R13Variant variant)
 
 std::optional<QString> R13FilterData::descricaoFamilia(qint64 codigo)
 {
-    return descricao(QStringLiteral("NORTA_PCP.FAMILIA"), QStringLiteral("CODIGO_FAMILIA"), codigo);
+    return descricao(descricaoFamiliaLookup(), codigo);
 }
 
 std::optional<QString> R13FilterData::descricaoHabilitacao(qint64 id)
 {
-    return descricao(QStringLiteral("NORTA_PEC.DESTINO_ABATE"), QStringLiteral("ID_DESTINO_ABATE"), id);
+    return descricao(descricaoHabilitacaoLookup(), id);
+}
+
+const R13ValueLookup &R13FilterData::descricaoFamiliaLookup()
+{
+    static const R13ValueLookup lookup{QStringLiteral("NORTA_PCP.FAMILIA"), QStringLiteral("DESCRICAO"),
+                                       QStringLiteral("CODIGO_FAMILIA")};
+    return lookup;
+}
+
+const R13ValueLookup &R13FilterData::descricaoHabilitacaoLookup()
+{
+    static const R13ValueLookup lookup{QStringLiteral("NORTA_PEC.DESTINO_ABATE"), QStringLiteral("DESCRICAO"),
+                                       QStringLiteral("ID_DESTINO_ABATE")};
+    return lookup;
+}
+
+const R13ValueLookup &R13FilterData::tipoDeQuartoLookup()
+{
+    static const R13ValueLookup lookup{QStringLiteral("norta_pcp.familia"),
+                                       QStringLiteral("referencia_rastreabilidade"), QStringLiteral("codigo_familia")};
+    return lookup;
 }
 
 QString R13FilterData::pesquisaFamilia()

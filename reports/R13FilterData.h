@@ -8,6 +8,14 @@
 
 class SqlStatement;
 
+// A single value the filter or its run looks up by key (GetValorCampo): table, column, key column.
+struct R13ValueLookup
+{
+    QString tabela;
+    QString campo;
+    QString campoChave;
+};
+
 // The lists and look-ups behind the filter of report R13: the production lines the user may choose
 // (Q_LinhaProducao into cds_LinhaProducao), the yield families (Q_Familia into cdsFamilia), the
 // descriptions of a family and of a habilitation, and the filter a window starts with. The filter
@@ -39,6 +47,11 @@ public:
     // matches.
     static std::optional<QString> descricaoFamilia(qint64 codigo);
     static std::optional<QString> descricaoHabilitacao(qint64 id);
+    // What those two look up, and the quarter type (REFERENCIA_RASTREABILIDADE) of a family by its
+    // code, which each run looks up.
+    static const R13ValueLookup &descricaoFamiliaLookup();
+    static const R13ValueLookup &descricaoHabilitacaoLookup();
+    static const R13ValueLookup &tipoDeQuartoLookup();
 
     // The statements of the filter lookups, in the main connection's dialect: the family list
     // (Q_Familia's text), the habilitations with the row '< Todos >', and the production orders of

@@ -14,6 +14,7 @@
 #include "reportengine/ReportSubReport.h"
 #include "reportengine/ReportTextElements.h"
 #include "reports/MemoryTableSource.h"
+#include "reports/R13FilterData.h"
 #include "reports/R13ListParts.h"
 #include "reports/R13ReportLayout.h"
 
@@ -88,9 +89,8 @@ void R13Report::resolveQuarterType(qint32 familia)
         m_values.referencia_rastreabilidade = 0;
         return;
     }
-    const TaggedValue found =
-        GetValorCampo(QStringLiteral("norta_pcp.familia"), QStringLiteral("referencia_rastreabilidade"),
-                      QStringLiteral("codigo_familia"), QString(), familia);
+    const R13ValueLookup &lookup = R13FilterData::tipoDeQuartoLookup();
+    const TaggedValue found = GetValorCampo(lookup.tabela, lookup.campo, lookup.campoChave, QString(), familia);
     if (found.isNull())
         return; // the family is gone: the quarter type of the last run stays
     bool ok = false;

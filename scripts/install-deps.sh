@@ -15,6 +15,11 @@ packages=(
   qtbase5-dev libqt5sql5-sqlite libqt5sql5-psql # the same tree on Qt 5.15, the last Qt for the 32-bit Windows host
   "$@"
 )
+# Node.js and npm run the SQL grammar check (tests/tools). A Node.js already on the PATH, whatever
+# installed it, serves; Debian's packages would clash with it.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

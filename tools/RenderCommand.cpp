@@ -8,6 +8,7 @@
 #include "reports/R13FilterData.h"
 #include "reports/R13Report.h"
 #include "tools/CsvOutput.h"
+#include "tools/FilterOptions.h"
 #include "tools/PasswordInput.h"
 #include "tools/ToolOutput.h"
 
@@ -20,174 +21,26 @@ namespace {
 constexpr int failure = 1;
 constexpr int usageError = 2;
 
-// A bad value on the command line: the usage is wrong, not the run.
-class UsageError : public R13Error
-{
-public:
-    using R13Error::R13Error;
-};
-
+// Where the plant is, what to write, and who connects; the filter's options follow.
 const QList<QCommandLineOption> &renderOptions()
 {
-    static const QList<QCommandLineOption> options{
-        {QStringLiteral("db"), QStringLiteral("Banco de dados da planta (SQLite)."), QStringLiteral("ARQUIVO")},
-        {QStringLiteral("server"),
-         QStringLiteral("Servidor PostgreSQL da planta (postgresql://servidor[:porta]/banco)."), QStringLiteral("URL")},
-        {QStringLiteral("variant"), QStringLiteral("Variante do relatório: 7 (padrão) ou 6."), QStringLiteral("V")},
-        {QStringLiteral("pdf"), QStringLiteral("Grava o relatório em PDF."), QStringLiteral("SAIDA.pdf")},
-        {QStringLiteral("csv"), QStringLiteral("Grava as linhas do relatório em CSV."), QStringLiteral("LINHAS.csv")},
-        {QStringLiteral("legend-csv"), QStringLiteral("Grava as linhas da legenda em CSV."),
-         QStringLiteral("LEGENDA.csv")},
-        {QStringLiteral("user"), QStringLiteral("Usuário do banco (padrão: variável R13_DB_USER)."),
-         QStringLiteral("NOME")},
-        passwordFileOption(),
-        {QStringLiteral("company"), QStringLiteral("Empresa em vigor na sessão."), QStringLiteral("N")},
-        {QStringLiteral("line"), QStringLiteral("Linha de produção (padrão: a primeira da lista)."),
-         QStringLiteral("ID")},
-        {QStringLiteral("family"), QStringLiteral("Família de rendimento (padrão: todas)."), QStringLiteral("CODIGO")},
-        {QStringLiteral("habilitation"), QStringLiteral("Habilitação (padrão: todas)."), QStringLiteral("ID")},
-        {QStringLiteral("slaughter-from"), QStringLiteral("Início do abate (dd/mm/aaaa; padrão: hoje)."),
-         QStringLiteral("D")},
-        {QStringLiteral("slaughter-to"), QStringLiteral("Fim do abate (dd/mm/aaaa; padrão: hoje)."),
-         QStringLiteral("D")},
-        {QStringLiteral("no-slaughter-range"), QStringLiteral("Não filtra pela data do abate.")},
-        {QStringLiteral("deboning-from"), QStringLiteral("Início da entrada na desossa (\"dd/mm/aaaa hh:mm:ss\")."),
-         QStringLiteral("DT")},
-        {QStringLiteral("deboning-to"), QStringLiteral("Fim da entrada na desossa (\"dd/mm/aaaa hh:mm:ss\")."),
-         QStringLiteral("DT")},
-        {QStringLiteral("orders"), QStringLiteral("Ordens de produção, separadas por vírgulas."),
-         QStringLiteral("N,N,...")},
-        {QStringLiteral("no-sequestration"), QStringLiteral("Não imprime carcaças em câmaras de sequestro.")},
-        {QStringLiteral("no-weight"), QStringLiteral("Oculta o peso da desossa.")},
-        {QStringLiteral("no-time"), QStringLiteral("Oculta o horário da desossa.")},
-        {QStringLiteral("no-legend"), QStringLiteral("Oculta o quadro legenda.")},
-        {QStringLiteral("no-chamber"), QStringLiteral("Oculta a coluna câmara.")},
-        {QStringLiteral("no-sisbov"), QStringLiteral("Oculta a coluna SISBOV.")},
-        {QStringLiteral("order-by"), QStringLiteral("Ordenação: sequence (padrão) ou time."), QStringLiteral("ORDEM")},
-        {QStringLiteral("observation"), QStringLiteral("Observação impressa no fim do relatório."),
-         QStringLiteral("TEXTO")},
-    };
+    static const QList<QCommandLineOption> options =
+        QList<QCommandLineOption>{
+            {QStringLiteral("db"), QStringLiteral("Banco de dados da planta (SQLite)."), QStringLiteral("ARQUIVO")},
+            {QStringLiteral("server"),
+             QStringLiteral("Servidor PostgreSQL da planta (postgresql://servidor[:porta]/banco)."),
+             QStringLiteral("URL")},
+            {QStringLiteral("pdf"), QStringLiteral("Grava o relatório em PDF."), QStringLiteral("SAIDA.pdf")},
+            {QStringLiteral("csv"), QStringLiteral("Grava as linhas do relatório em CSV."),
+             QStringLiteral("LINHAS.csv")},
+            {QStringLiteral("legend-csv"), QStringLiteral("Grava as linhas da legenda em CSV."),
+             QStringLiteral("LEGENDA.csv")},
+            {QStringLiteral("user"), QStringLiteral("Usuário do banco (padrão: variável R13_DB_USER)."),
+             QStringLiteral("NOME")},
+            passwordFileOption(),
+        } +
+        filterOptions();
     return options;
-}
-
-QDate readDate(const QCommandLineParser &parser, const QString &name)
-{
-    const QDate date = QDate::fromString(parser.value(name), QStringLiteral("dd/MM/yyyy"));
-    if (!date.isValid())
-        throw UsageError(
-            QStringLiteral("Data inválida para --%1: \"%2\" (use dd/mm/aaaa).").arg(name, parser.value(name)));
-    return date;
-}
-
-QDateTime readDateTime(const QCommandLineParser &parser, const QString &name)
-{
-    const QString text = parser.value(name).trimmed();
-    QDateTime value = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    if (!value.isValid())
-        value = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy HH:mm"));
-    if (!value.isValid() && QDate::fromString(text, QStringLiteral("dd/MM/yyyy")).isValid())
-        value = QDate::fromString(text, QStringLiteral("dd/MM/yyyy")).startOfDay();
-    if (!value.isValid())
-        throw UsageError(QStringLiteral("Data e hora inválidas para --%1: \"%2\" (use \"dd/mm/aaaa hh:mm:ss\").")
-                             .arg(name, parser.value(name)));
-    return value;
-}
-
-qint64 readWhole(const QCommandLineParser &parser, const QString &name)
-{
-    bool ok = false;
-    const qint64 value = parser.value(name).trimmed().toLongLong(&ok);
-    if (!ok)
-        throw UsageError(QStringLiteral("Valor inválido para --%1: \"%2\".").arg(name, parser.value(name)));
-    return value;
-}
-
-// Both options of a pair, or neither.
-bool pairGiven(const QCommandLineParser &parser, const QString &first, const QString &second)
-{
-    if (parser.isSet(first) != parser.isSet(second))
-        throw UsageError(QStringLiteral("Informe --%1 e --%2 juntos.").arg(first, second));
-    return parser.isSet(first);
-}
-
-R13Variant readVariant(const QCommandLineParser &parser)
-{
-    const QString value = parser.value(QStringLiteral("variant"));
-    if (value.isEmpty() || value == QLatin1String("7"))
-        return R13Variant::V7;
-    if (value == QLatin1String("6"))
-        return R13Variant::V6;
-    throw UsageError(QStringLiteral("Variante inválida: \"%1\" (use 7 ou 6).").arg(value));
-}
-
-// The command line's filter over the filter window's defaults. Codes are checked as the window's
-// exit checks check them; a line must be one the user may choose.
-void applyFilterOptions(const QCommandLineParser &parser, R13FilterData &data, R13Filter &filter)
-{
-    if (parser.isSet(QStringLiteral("line"))) {
-        filter.idLinhaProducao = double(readWhole(parser, QStringLiteral("line")));
-        if (!data.empresaDaLinha(filter.idLinhaProducao))
-            throw R13Error(QStringLiteral("Linha de produção %1 não encontrada entre as linhas ativas que o usuário "
-                                          "pode ver.")
-                               .arg(parser.value(QStringLiteral("line"))));
-    }
-    // A code option: 0 stands for every one ("<Todas>"); any other code must exist, and its
-    // description becomes the caption.
-    const auto readCode = [&parser](const QString &option, std::optional<QString> (*descricao)(qint64),
-                                    const QString &notFound, qint32 &code, QString &caption) {
-        const qint64 value = readWhole(parser, option);
-        code = qint32(value);
-        caption = QStringLiteral("<Todas>");
-        if (value == 0)
-            return;
-        const std::optional<QString> found = descricao(value);
-        if (!found || value != code)
-            throw R13Error(notFound);
-        caption = *found;
-    };
-    if (parser.isSet(QStringLiteral("family")))
-        readCode(QStringLiteral("family"), &R13FilterData::descricaoFamilia,
-                 QStringLiteral("Família de Rendimento não encontrada no Sistema!"), filter.familia,
-                 filter.familiaCaption);
-    if (parser.isSet(QStringLiteral("habilitation")))
-        readCode(QStringLiteral("habilitation"), &R13FilterData::descricaoHabilitacao,
-                 QStringLiteral("Habilitação não encontrada!"), filter.habilitacao, filter.habilitacaoCaption);
-    const bool slaughterRange = pairGiven(parser, QStringLiteral("slaughter-from"), QStringLiteral("slaughter-to"));
-    if (slaughterRange && parser.isSet(QStringLiteral("no-slaughter-range")))
-        throw UsageError(QStringLiteral("--no-slaughter-range não combina com --slaughter-from e --slaughter-to."));
-    if (slaughterRange) {
-        filter.dataAbate = readDate(parser, QStringLiteral("slaughter-from"));
-        filter.dataAbateFinal = readDate(parser, QStringLiteral("slaughter-to"));
-    }
-    filter.filtrarDataAbate = !parser.isSet(QStringLiteral("no-slaughter-range"));
-    if (pairGiven(parser, QStringLiteral("deboning-from"), QStringLiteral("deboning-to"))) {
-        filter.dataDesossaInicial = readDateTime(parser, QStringLiteral("deboning-from"));
-        filter.dataDesossaFinal = readDateTime(parser, QStringLiteral("deboning-to"));
-        filter.filtrarDataDesossa = true;
-    }
-    if (parser.isSet(QStringLiteral("orders")))
-        filter.ordensProducao = parser.value(QStringLiteral("orders")).split(QLatin1Char(','));
-    filter.camarasSequestro = !parser.isSet(QStringLiteral("no-sequestration"));
-    filter.exibePeso = !parser.isSet(QStringLiteral("no-weight"));
-    filter.exibeHorario = !parser.isSet(QStringLiteral("no-time"));
-    filter.exibirLegenda = !parser.isSet(QStringLiteral("no-legend"));
-    filter.exibirCamara = !parser.isSet(QStringLiteral("no-chamber"));
-    filter.exibirSisbov = !parser.isSet(QStringLiteral("no-sisbov"));
-
-    const bool v7 = filter.variant == R13Variant::V7;
-    if (parser.isSet(QStringLiteral("order-by"))) {
-        const QString order = parser.value(QStringLiteral("order-by"));
-        if (!v7)
-            throw UsageError(QStringLiteral("A variante 6 não tem escolha de ordenação (--order-by)."));
-        if (order != QLatin1String("sequence") && order != QLatin1String("time"))
-            throw UsageError(QStringLiteral("Ordenação inválida: \"%1\" (use sequence ou time).").arg(order));
-        filter.ordenacao = order == QLatin1String("time") ? 1 : 0;
-    }
-    if (parser.isSet(QStringLiteral("observation"))) {
-        if (!v7)
-            throw UsageError(QStringLiteral("A variante 6 não tem observação (--observation)."));
-        filter.observacao = parser.value(QStringLiteral("observation"));
-    }
 }
 
 void openConnection(const QCommandLineParser &parser, DatabaseConnection &connection)
@@ -212,9 +65,8 @@ void openConnection(const QCommandLineParser &parser, DatabaseConnection &connec
         throw UsageError(QStringLiteral("Informe a senha do banco pela variável de ambiente R13_DB_PASSWORD ou por "
                                         "--password-file ARQUIVO."));
     connection.setParam(DatabaseConnection::Password, *password);
-    if (parser.isSet(QStringLiteral("company")))
-        connection.setParam(DatabaseConnection::DefaultCompany,
-                            QString::number(readWhole(parser, QStringLiteral("company"))));
+    if (const std::optional<qint64> company = readCompany(parser))
+        connection.setParam(DatabaseConnection::DefaultCompany, QString::number(*company));
     connection.open();
 }
 
@@ -245,7 +97,8 @@ int render(const QCommandLineParser &parser)
 
     R13FilterData data;
     R13Filter filter = data.defaults(variant);
-    applyFilterOptions(parser, data, filter);
+    readFilterOptions(parser, filter);
+    checkCodes(parser, data, filter);
 
     R13Report report(variant, [&filter] { return filter; });
     report.prepare(filter, data.empresaDaLinha(filter.idLinhaProducao).value_or(0));

@@ -1,5 +1,6 @@
 #include "tools/PlantDbCommand.h"
 #include "tools/RenderCommand.h"
+#include "tools/SqlCommand.h"
 #include "tools/ToolOutput.h"
 
 #include <QGuiApplication>
@@ -27,7 +28,7 @@ void keepFreedMemoryForReuse()
 
 } // namespace
 
-// r13 SUBCOMMAND ...: the plant database and headless rendering.
+// r13 SUBCOMMAND ...: the plant database, headless rendering and the statements of a run.
 int main(int argc, char *argv[])
 {
     keepFreedMemoryForReuse();
@@ -44,10 +45,13 @@ int main(int argc, char *argv[])
             return runPlantDbCommand(arguments.mid(1));
         if (render)
             return runRenderCommand(arguments.mid(1));
+        if (command == QLatin1String("sql"))
+            return runSqlCommand(arguments.mid(1));
     } catch (const std::exception &error) {
         printError(QString::fromUtf8(error.what()));
         return 1;
     }
-    printError(QStringLiteral("Uso: r13 plantdb create ARQUIVO [opções] | r13 render --db ARQUIVO [opções]"));
+    printError(QStringLiteral("Uso: r13 plantdb create ARQUIVO [opções] | r13 render --db ARQUIVO [opções] | "
+                              "r13 sql [--dialect oracle|postgresql|sqlite] [opções]"));
     return 2;
 }
