@@ -37,12 +37,12 @@ ReportTextMetrics::VerticalMetrics ReportTextMetrics::verticalMetrics(const QRaw
     return {raw.ascent() / raw.pixelSize(), raw.descent() / raw.pixelSize()}; // a font without those tables
 }
 
-const ReportTextMetrics::MeasuringFont &ReportTextMetrics::measuring(const QFont &font)
+ReportTextMetrics::MeasuringFont &ReportTextMetrics::measuring(const QFont &font)
 {
     auto it = m_fonts.find(font);
     if (it == m_fonts.end()) {
         const QRawFont raw = measuringFont(font);
-        it = m_fonts.insert(font, MeasuringFont{raw, verticalMetrics(raw)});
+        it = m_fonts.insert(font, MeasuringFont{raw, verticalMetrics(raw), CharacterAdvances(raw)});
     }
     return it.value();
 }
@@ -58,7 +58,9 @@ double ReportTextMetrics::advance(const QRawFont &raw, QStringView text)
 
 double ReportTextMetrics::width(const QFont &font, const QString &text)
 {
-    return advance(rawFont(font), text) * MmPerPixel;
+    // Added character by character from the font's advances, as measuring the whole text at once
+    // adds them, without holding a glyph list as long as the text.
+    return measuring(font).advances.add(0, text) * MmPerPixel;
 }
 
 double ReportTextMetrics::lineHeight(const QFont &font)
@@ -148,7 +150,7 @@ QStringList ReportTextMetrics::wrap(const QFont &font, const QString &text, doub
     if (cached != m_wrapped.constEnd())
         return cached.value();
 
-    CharacterAdvances advances(rawFont(font));
+    CharacterAdvances &advances = measuring(font).advances;
     const double limit = widthMm / MmPerPixel;
     QStringList lines;
     QString normalized = text;

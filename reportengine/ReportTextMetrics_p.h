@@ -38,15 +38,6 @@ public:
     static VerticalMetrics verticalMetrics(const QRawFont &raw);
 
 private:
-    struct MeasuringFont
-    {
-        QRawFont raw;
-        VerticalMetrics perPixel;
-    };
-    const MeasuringFont &measuring(const QFont &font);
-    const QRawFont &rawFont(const QFont &font) { return measuring(font).raw; }
-    static double advance(const QRawFont &raw, QStringView text);
-
     // The advance of each character of a font, looked up once: the font maps characters one by one,
     // so a text's advance is the sum of its characters' advances.
     class CharacterAdvances
@@ -60,11 +51,20 @@ private:
         double add(double total, QStringView text);
 
     private:
-        const QRawFont &m_raw;
+        QRawFont m_raw;
         std::array<double, 256> m_latin1{};
         std::array<bool, 256> m_latin1Known{};
         QHash<char32_t, double> m_others;
     };
+    struct MeasuringFont
+    {
+        QRawFont raw;
+        VerticalMetrics perPixel;
+        CharacterAdvances advances;
+    };
+    MeasuringFont &measuring(const QFont &font);
+    static double advance(const QRawFont &raw, QStringView text);
+
     // Breaks a word wider than `limit` into lines, each the longest part that fits; returns the rest,
     // which fits (or is one character), and its width.
     static QString breakWord(CharacterAdvances &advances, const QString &word, double limit, QStringList &lines,

@@ -181,6 +181,8 @@ void tst_ReportTextWrap::wrapIsTheLongestPrefixThatFits()
     QCOMPARE(metrics.wrap(font, text, widthMm, keepEmptyLines), expected);
     QCOMPARE(metrics.wrap(font, text, widthMm, keepEmptyLines), expected); // from the cache
     QCOMPARE(wrapText(font, text, widthMm, keepEmptyLines), expected);
+    // A text's width is the same sum, taken character by character.
+    QCOMPARE(metrics.width(font, text), measured(ReportTextMetrics::measuringFont(font), text) * MmPerPixel);
 }
 
 void tst_ReportTextWrap::longWordsBreakIntoFullLines()
