@@ -14,6 +14,11 @@ QByteArray derive(const QString &password, const QByteArray &salt, int iteration
     return key;
 }
 
+bool acceptedIterations(qint64 iterations)
+{
+    return iterations >= minIterations && iterations <= maxIterations;
+}
+
 bool equalConstantTime(const QByteArray &a, const QByteArray &b)
 {
     if (a.size() != b.size())

@@ -359,8 +359,15 @@ void SqlitePlantObjects::checkLogin(QSqlDatabase &db, const QString &user, const
     // which user names exist.
     const QByteArray salt = known ? query.value(0).toByteArray() : QByteArray(PasswordHash::saltLength, '\0');
     const QByteArray stored = known ? query.value(1).toByteArray() : QByteArray();
-    const int iterations = known ? query.value(2).toInt() : PasswordHash::defaultIterations;
-    const QByteArray derived = PasswordHash::derive(password, salt, qMax(iterations, 1));
+    bool counted = true;
+    const qint64 iterations = known ? query.value(2).toLongLong(&counted) : PasswordHash::defaultIterations;
+    if (!counted || !PasswordHash::acceptedIterations(iterations))
+        throw DatabaseError(QStringLiteral("O arquivo da planta não é válido: a senha do usuário guarda um número de "
+                                           "iterações fora do intervalo aceito (de %1 a %2). Cadastre o usuário "
+                                           "de novo no arquivo da planta.")
+                                .arg(PasswordHash::minIterations)
+                                .arg(PasswordHash::maxIterations));
+    const QByteArray derived = PasswordHash::derive(password, salt, int(iterations));
 
     if (!known || stored.isEmpty() || !PasswordHash::equalConstantTime(derived, stored))
         throw DatabaseError(QStringLiteral("Usuário ou senha inválidos."));

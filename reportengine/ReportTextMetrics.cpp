@@ -9,7 +9,10 @@ namespace {
 // nothing that matters; measures are scaled back to points.
 constexpr double PixelsPerPoint = 100;
 constexpr double MmPerPixel = 25.4 / 72.0 / PixelsPerPoint;
+// Wrapped texts kept for reuse: at most this many, each of at most this many characters (longer
+// texts are wrapped again when met again), so the cache holds a few tens of megabytes at worst.
 constexpr qsizetype MaxCachedWraps = 4096;
+constexpr qsizetype MaxCachedTextLength = 2048;
 }
 
 QRawFont ReportTextMetrics::measuringFont(const QFont &font)
@@ -34,17 +37,17 @@ ReportTextMetrics::VerticalMetrics ReportTextMetrics::verticalMetrics(const QRaw
     return {raw.ascent() / raw.pixelSize(), raw.descent() / raw.pixelSize()}; // a font without those tables
 }
 
-const ReportTextMetrics::MeasuringFont &ReportTextMetrics::measuring(const QFont &font)
+ReportTextMetrics::MeasuringFont &ReportTextMetrics::measuring(const QFont &font)
 {
     auto it = m_fonts.find(font);
     if (it == m_fonts.end()) {
         const QRawFont raw = measuringFont(font);
-        it = m_fonts.insert(font, MeasuringFont{raw, verticalMetrics(raw)});
+        it = m_fonts.insert(font, MeasuringFont{raw, verticalMetrics(raw), CharacterAdvances(raw)});
     }
     return it.value();
 }
 
-double ReportTextMetrics::advance(const QRawFont &raw, QStringView text) const
+double ReportTextMetrics::advance(const QRawFont &raw, QStringView text)
 {
     const QVector<quint32> glyphs = raw.glyphIndexesForString(text.toString());
     double total = 0;
@@ -55,7 +58,9 @@ double ReportTextMetrics::advance(const QRawFont &raw, QStringView text) const
 
 double ReportTextMetrics::width(const QFont &font, const QString &text)
 {
-    return advance(rawFont(font), text) * MmPerPixel;
+    // Added character by character from the font's advances, as measuring the whole text at once
+    // adds them, without holding a glyph list as long as the text.
+    return measuring(font).advances.add(0, text) * MmPerPixel;
 }
 
 double ReportTextMetrics::lineHeight(const QFont &font)
@@ -70,6 +75,74 @@ double ReportTextMetrics::ascent(const QFont &font)
     return measured.perPixel.ascent * measured.raw.pixelSize() * MmPerPixel;
 }
 
+ReportTextMetrics::CharacterAdvances::CharacterAdvances(const QRawFont &raw) : m_raw(raw)
+{}
+
+qsizetype ReportTextMetrics::CharacterAdvances::characterLength(QStringView text, qsizetype i)
+{
+    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+}
+
+double ReportTextMetrics::CharacterAdvances::of(QStringView character)
+{
+    const char32_t key = character.size() == 2 ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+                                               : char32_t(character.at(0).unicode());
+    if (key < m_latin1.size()) {
+        if (!m_latin1Known[key]) {
+            m_latin1[key] = ReportTextMetrics::advance(m_raw, character);
+            m_latin1Known[key] = true;
+        }
+        return m_latin1[key];
+    }
+    auto it = m_others.constFind(key);
+    if (it == m_others.constEnd())
+        it = m_others.insert(key, ReportTextMetrics::advance(m_raw, character));
+    return it.value();
+}
+
+double ReportTextMetrics::CharacterAdvances::add(double total, QStringView text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = characterLength(text, i);
+        total += of(text.mid(i, length));
+        i += length;
+    }
+    return total;
+}
+
+QString ReportTextMetrics::breakWord(CharacterAdvances &advances, const QString &word, double limit, QStringList &lines,
+                                     double &restWidth)
+{
+    // Each line takes the longest part of the rest that fits, at least one character. The width of a
+    // part is the sum of its characters' advances from its start, as the part measured on its own
+    // adds them; advances are never negative, so once a part of whole characters is too wide no longer
+    // part fits. A part that ends between the halves of a surrogate pair measures the lone half.
+    qsizetype start = 0;
+    const qsizetype size = word.size();
+    while (true) {
+        double total = 0;
+        qsizetype fit = 0;
+        qsizetype i = start;
+        while (i < size) {
+            const qsizetype length = CharacterAdvances::characterLength(word, i);
+            if (length == 2 && !(total + advances.of(QStringView(word).mid(i, 1)) > limit))
+                fit = i + 1 - start;
+            total = advances.add(total, QStringView(word).mid(i, length));
+            if (total > limit)
+                break;
+            i += length;
+            fit = i - start;
+        }
+        if (i >= size || size - start <= 1) {
+            restWidth = total;
+            return word.mid(start);
+        }
+        fit = std::max<qsizetype>(fit, 1);
+        lines.append(word.mid(start, fit));
+        start += fit;
+    }
+}
+
 QStringList ReportTextMetrics::wrap(const QFont &font, const QString &text, double widthMm, bool keepEmptyLines)
 {
     const WrapKey key{font, widthMm, keepEmptyLines, text};
@@ -77,7 +150,7 @@ QStringList ReportTextMetrics::wrap(const QFont &font, const QString &text, doub
     if (cached != m_wrapped.constEnd())
         return cached.value();
 
-    const QRawFont &raw = rawFont(font);
+    CharacterAdvances &advances = measuring(font).advances;
     const double limit = widthMm / MmPerPixel;
     QStringList lines;
     QString normalized = text;
@@ -88,30 +161,32 @@ QStringList ReportTextMetrics::wrap(const QFont &font, const QString &text, doub
                 lines.append(QString());
             continue;
         }
+        // The width of a line is the sum of its characters' advances in their order, as the whole
+        // line measured at once gives it, kept as the line grows.
         QString line;
+        double lineWidth = 0;
         for (const QString &word : paragraph.split(u' ')) {
-            const QString candidate = line.isEmpty() ? word : line + u' ' + word;
-            if (advance(raw, candidate) <= limit) {
-                line = candidate;
+            const double candidate =
+                advances.add(line.isEmpty() ? 0 : advances.add(lineWidth, QStringView(u" ")), word);
+            if (candidate <= limit) {
+                if (!line.isEmpty())
+                    line += u' ';
+                line += word;
+                lineWidth = candidate;
                 continue;
             }
             if (!line.isEmpty())
                 lines.append(line);
-            line = word;
             // A word wider than the memo is broken between characters.
-            while (line.size() > 1 && advance(raw, line) > limit) {
-                qsizetype fit = line.size() - 1;
-                while (fit > 1 && advance(raw, QStringView(line).left(fit)) > limit)
-                    --fit;
-                lines.append(line.left(fit));
-                line = line.mid(fit);
-            }
+            line = breakWord(advances, word, limit, lines, lineWidth);
         }
         lines.append(line);
     }
-    if (m_wrapped.size() >= MaxCachedWraps)
-        m_wrapped.clear();
-    m_wrapped.insert(key, lines);
+    if (text.size() <= MaxCachedTextLength) {
+        if (m_wrapped.size() >= MaxCachedWraps)
+            m_wrapped.clear();
+        m_wrapped.insert(key, lines);
+    }
     return lines;
 }
 

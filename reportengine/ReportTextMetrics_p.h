@@ -7,6 +7,8 @@
 #include <QRawFont>
 #include <QStringList>
 
+#include <array>
+
 namespace ReportEngine {
 
 // Text measures in millimetres from the fonts' design metrics, the same on every device, so that a
@@ -36,14 +38,37 @@ public:
     static VerticalMetrics verticalMetrics(const QRawFont &raw);
 
 private:
+    // The advance of each character of a font, looked up once: the font maps characters one by one,
+    // so a text's advance is the sum of its characters' advances.
+    class CharacterAdvances
+    {
+    public:
+        explicit CharacterAdvances(const QRawFont &raw);
+        // UTF-16 units of the character at `i`: 2 for a surrogate pair, else 1.
+        static qsizetype characterLength(QStringView text, qsizetype i);
+        double of(QStringView character);
+        // `total` plus the advances of the characters of `text`, added in their order.
+        double add(double total, QStringView text);
+
+    private:
+        QRawFont m_raw;
+        std::array<double, 256> m_latin1{};
+        std::array<bool, 256> m_latin1Known{};
+        QHash<char32_t, double> m_others;
+    };
     struct MeasuringFont
     {
         QRawFont raw;
         VerticalMetrics perPixel;
+        CharacterAdvances advances;
     };
-    const MeasuringFont &measuring(const QFont &font);
-    const QRawFont &rawFont(const QFont &font) { return measuring(font).raw; }
-    double advance(const QRawFont &raw, QStringView text) const;
+    MeasuringFont &measuring(const QFont &font);
+    static double advance(const QRawFont &raw, QStringView text);
+
+    // Breaks a word wider than `limit` into lines, each the longest part that fits; returns the rest,
+    // which fits (or is one character), and its width.
+    static QString breakWord(CharacterAdvances &advances, const QString &word, double limit, QStringList &lines,
+                             double &restWidth);
 
     struct WrapKey
     {
