@@ -20,8 +20,8 @@ tree=$(cd "$(dirname "$0")/.." && pwd)
 root=${R13_I386_ROOT:-${XDG_CACHE_HOME:-$HOME/.cache}/r13/i386-root}
 suite=bookworm
 # The root's own packages, beside the project's: the Windows boundary's 32-bit Wine, the plant's
-# locale, and ccache for rebuilds.
-root_packages=(wine32 locales ccache)
+# locale, ccache for rebuilds, and GNU time for the benchmarks' peak memory.
+root_packages=(wine32 locales ccache time)
 # Raised when the way the root is made changes, so that older roots are updated.
 root_format=1
 
