@@ -51,10 +51,15 @@ def windows_path(path):
 
 
 def run(wine, env, program, argument):
-    result = subprocess.run([wine, program, argument], env=env, capture_output=True, timeout=120)
-    output = (result.stdout + result.stderr).decode("utf-8", "replace")
+    """Exit code and output of one program; a program that does not end counts as failed."""
+    try:
+        result = subprocess.run([wine, program, argument], env=env, capture_output=True, timeout=90)
+        code, output = result.returncode, result.stdout + result.stderr
+    except subprocess.TimeoutExpired as timeout:
+        code, output = "(did not end in 90 s)", (timeout.stdout or b"") + (timeout.stderr or b"")
+    output = output.decode("utf-8", "replace")
     sys.stdout.write("".join(f"  | {line}\n" for line in output.splitlines()))
-    return result.returncode, output
+    return code, output
 
 
 def main():
@@ -75,7 +80,9 @@ def main():
 
     server, display = start_xvfb()
     env = dict(os.environ, WINEPREFIX=os.path.join(work, "wine-prefix"), WINEDEBUG="-all", DISPLAY=display,
-               WINEDLLOVERRIDES="mscoree,mshtml=")  # no .NET or HTML engine to install into the prefix
+               # No .NET or HTML engine to install into the prefix, and no debugger window for a program
+               # that crashes (the one without the host's conventions must): it just ends.
+               WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d")
     env.pop("WAYLAND_DISPLAY", None)
     failures = []
     try:
