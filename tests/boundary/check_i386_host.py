@@ -24,12 +24,18 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_glib_host import SKIPPED, make_plant, start_xvfb, stop, visible_windows, wait_for  # noqa: E402
 
 
-def close_with_alt_s(env, what):
-    wait_for(lambda: len(visible_windows(env)) == 1, 60, f"the {what} window is not on the screen")
+def close_with_alt_s(env, what, process):
+    def shown():
+        if process.poll() is not None:
+            raise AssertionError(f"the host ended (exit {process.returncode}) before the {what} window showed")
+        return len(visible_windows(env)) == 1
+
+    wait_for(shown, 60, f"the {what} window is not on the screen")
     window = visible_windows(env)[0]
     subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True, timeout=30)
     subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+s"], env=env, check=True, timeout=30)
-    wait_for(lambda: not visible_windows(env), 30, f"Alt+S did not close the {what} window")
+    # The next window, of the same title, may already be open: this one must be gone.
+    wait_for(lambda: window not in visible_windows(env), 30, f"Alt+S did not close the {what} window")
     print(f"Alt+S closed the {what} window")
 
 
@@ -48,9 +54,9 @@ def run_host(host, library, connection, folder, display, alignment):
         return line in lines
 
     try:
-        close_with_alt_s(env, "modal variant 6")
+        close_with_alt_s(env, "modal variant 6", process)
         wait_for(lambda: printed("janela aberta\n"), 60, "the host did not open the modeless window")
-        close_with_alt_s(env, "modeless variant 7")
+        close_with_alt_s(env, "modeless variant 7", process)
         if process.poll() is not None:
             raise AssertionError(f"the host ended by itself (exit {process.returncode})")
         process.send_signal(signal.SIGTERM)
