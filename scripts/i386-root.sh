@@ -36,6 +36,7 @@ fail() {
 inside() { # inside COMMAND...: in the private mount namespace
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/r13-i386-tmp.XXXXXX")
   chmod 1777 "$scratch"
+  mkdir -m 700 "$scratch/runtime" # the root user's XDG_RUNTIME_DIR, which Qt asks for
   own_namespace=$(readlink /proc/self/ns/mnt)
   trap 'leave' EXIT
   trap 'exit 130' INT
@@ -50,7 +51,7 @@ inside() { # inside COMMAND...: in the private mount namespace
   cp /etc/resolv.conf "$root/etc/resolv.conf"
   # setarch: uname in the root says i686, so that builds see the machine they build for.
   setarch i686 chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 CCACHE_BASEDIR="$tree" "$@"
+    HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 XDG_RUNTIME_DIR=/tmp/runtime CCACHE_BASEDIR="$tree" "$@"
 }
 
 # The processes of this namespace whose root is the i386 root: what the command left running.
@@ -148,7 +149,12 @@ ensure() {
   [ "$(id -u)" -eq 0 ] || fail "precisa ser executado como root (debootstrap, chroot, mount)"
   want=$(wanted_stamp)
   mkdir -p "$(dirname "$root")"
+  # Commands share the root (a shared lock while they run); making or updating it waits until none
+  # runs (an exclusive one).
   exec 9>"$root.lock"
+  flock -s 9
+  [ "$(cat "$root/.r13-complete" 2>/dev/null)" = "$want" ] && return
+  flock -u 9
   flock 9
   if [ "$(cat "$root/.r13-complete" 2>/dev/null)" != "$want" ]; then
     started=$SECONDS
@@ -161,7 +167,6 @@ ensure() {
     echo "$want" >"$root/.r13-complete"
     echo "i386-root: raiz pronta em $((SECONDS - started)) s"
   fi
-  # Commands share the root; an update waits until none runs.
   flock -s 9
 }
 
