@@ -1,21 +1,12 @@
 #include "data/LibraryConfig.h"
 
+#include "platform/ModuleFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
-#include <dlfcn.h>
-
 namespace {
-
-// The file this code was loaded from: the shared library, or the program it is linked into.
-QString loadedFile()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&LibraryConfig::filePath), &info) == 0 || !info.dli_fname)
-        return QString();
-    return QString::fromLocal8Bit(info.dli_fname);
-}
 
 QString readValue(const QString &key)
 {
@@ -29,7 +20,7 @@ QString LibraryConfig::filePath()
     const QString fromEnvironment = qEnvironmentVariable("R13_CONFIG");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    const QString library = loadedFile();
+    const QString library = QString::fromStdString(moduleFilePath());
     if (!library.isEmpty()) {
         const QString beside = QFileInfo(library).absoluteDir().filePath(QStringLiteral("r13.conf"));
         if (QFileInfo::exists(beside))

@@ -1,6 +1,7 @@
 #include "library/ShowReportForm.h"
 
 #include "data/DatabaseHelpers.h"
+#include "platform/HostWindows.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -24,7 +25,9 @@ void ShowReportForm(QDialog *form, bool modal, const ReportClocks &clocks)
         QMessageBox::warning(nullptr, QGuiApplication::applicationDisplayName(),
                              QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
                              QMessageBox::Ok);
-    else
+    else {
+        const HostWindowsDisabled hostWindows; // which Qt's modality does not reach
         form->exec();
+    }
     delete form;
 }

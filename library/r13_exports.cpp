@@ -64,12 +64,12 @@ void R13_REGISTER Ex_F_RMapeamentoDesossaV7(void *, uint8_t modal)
     guarded([modal] { exportTarget().showReport(7, modal != 0); });
 }
 
-void LibExit(void)
+void R13_ENTRY LibExit(void)
 {
     guarded([] { exportTarget().LibExit(); });
 }
 
-const char *R13LastError(void)
+const char *R13_ENTRY R13LastError(void)
 {
     return lastError.c_str();
 }

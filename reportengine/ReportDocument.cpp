@@ -71,7 +71,9 @@ void ReportDocument::encode(QByteArray &page, const PagePrimitive &p, double dx,
     page.resize(at + qsizetype(sizeof head) + textBytes + imageBytes);
     char *out = page.data() + at;
     std::memcpy(out, &head, sizeof head);
-    out += sizeof head;
+    // Taken from the array again, not advanced: GCC 12 for i386 otherwise takes out for a pointer into
+    // Qt 5's shared empty array and stops the build (-Werror=stringop-overflow).
+    out = page.data() + at + sizeof head;
     if (hasText(p.kind)) {
         std::memcpy(out, &length, 4);
         std::memcpy(out + 4, p.text.constData(), size_t(length) * 2);

@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the module needs to build, test and run, when any is missing.
 # Usage: scripts/install-deps.sh [EXTRA_PACKAGE ...] (the benchmarks add what they need).
+#        scripts/install-deps.sh --list [EXTRA_PACKAGE ...] prints the packages, one a line, and installs
+#        nothing (the i386 root, scripts/i386-root.sh, is made from the same list).
 set -euo pipefail
+list_only=false
+if [ "${1:-}" = --list ]; then
+  list_only=true
+  shift
+fi
 
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libgl-dev
   fonts-liberation2 poppler-utils xvfb xauth
+  fonts-dejavu-extra # DejaVu Sans ExtraLight, a face with short glyph offsets, which the PDF tests need
   fonts-freefont-otf # a face with CFF outlines, which the PDF tests need
   postgresql postgresql-15-orafce libqt6sql6-psql libpq-dev # the plant's server, which the tests start in a temporary folder
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 # the 32-bit Windows export layer, checked from its code
@@ -17,9 +25,13 @@ packages=(
   "$@"
 )
 # Node.js and npm run the SQL grammar check (tests/tools). A Node.js already on the PATH, whatever
-# installed it, serves; Debian's packages would clash with it.
-if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+# installed it, serves; Debian's packages would clash with it. A listed root (the i386 one) has none.
+if $list_only || ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   packages+=(nodejs npm)
+fi
+if $list_only; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
 fi
 
 missing=()

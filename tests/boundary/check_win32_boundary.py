@@ -9,7 +9,7 @@ conventions), then reads, with the cross toolchain's objdump:
     many bytes its returns remove;
   - the caller's code: where it puts each argument, and how many bytes it expects the export to
     remove (the count that leaves its own stack balanced).
-This machine cannot run 32-bit Windows programs; boundary_caller.exe runs the same calls on Windows.
+check_win32_wine.py runs the same programs under 32-bit Wine.
 
 Usage: check_win32_boundary.py SOURCE_DIR WORK_DIR. Exit 0 passed, 1 failed, 77 toolchain missing.
 """
@@ -174,10 +174,16 @@ def ret_bytes(instruction):
 
 def export_facts(code, cold):
     """Argument registers read before written (up to the first call), stack arguments read,
-    bytes removed by each return, and how the low byte of each argument register is used."""
+    bytes removed by each return, how the low byte of each argument register is used, and whether
+    the stack is realigned to 16 bytes before the first call (if there is one)."""
     registers_read, stack_arguments, removed = set(), set(), set()
     written = set()
-    esp, ebp = 0, None  # offsets from the stack pointer at entry (the return address at 0)
+    # Offsets from the stack pointer at entry (the return address at 0); None once the stack is
+    # realigned (and esp, -16), after which the arguments are reached through the register that
+    # kept their address (lea REG, [esp+N] before the realignment).
+    esp, ebp = 0, None
+    pointers = {}  # register -> offset it points to
+    realigned = False
     before_call = True
     holders = {r: {r} for r in SCRATCH}  # argument register -> registers holding its copy
     uses = {r: set() for r in SCRATCH}  # widths in which each argument register's value is used
@@ -186,6 +192,8 @@ def export_facts(code, cold):
             before_call = False
             for held in holders.values():
                 held -= SCRATCH
+            for register in SCRATCH:
+                pointers.pop(register, None)
             continue
         if ins.mnemonic.startswith("j"):
             continue
@@ -196,19 +204,27 @@ def export_facts(code, cold):
                 copy = ins.mnemonic == "mov" and width == 32 and ins.registers(ins.operands[0])
                 if reg in held and not copy:
                     uses[argument].add(width)
-        for operand in ins.operands:
+        for operand in ins.operands if ins.mnemonic != "lea" else []:  # lea reads no memory
             memory = ins.memory(operand)
             if not memory:
                 continue
             base, displacement, size = memory
             offset = None
-            if base == "esp" and before_call:
+            if base == "esp" and before_call and esp is not None:
                 offset = esp + displacement
             elif base == "ebp" and ebp is not None:
                 offset = ebp + displacement
+            elif base in pointers:
+                offset = pointers[base] + displacement
             if offset is not None and offset >= 4:
                 stack_arguments.add((offset - 4, size))
         target = ins.written()
+        if target in pointers:
+            del pointers[target]
+        if ins.mnemonic == "lea" and target and esp is not None:
+            base, displacement, _ = ins.memory(ins.operands[1])
+            if base == "esp":
+                pointers[target] = esp + displacement
         for argument, held in holders.items():
             source = ins.registers(ins.operands[1]) if len(ins.operands) == 2 else None
             if ins.mnemonic == "mov" and source and source[1] == 32 and source[0] in held and target:
@@ -217,7 +233,12 @@ def export_facts(code, cold):
                 held.discard(target)
         if target:
             written.add(target)
-        if ins.mnemonic == "push":
+        if ins.mnemonic == "and" and ins.operands == ["esp", "0xfffffff0"]:
+            realigned = realigned or before_call
+            esp = None
+        elif esp is None:
+            pass
+        elif ins.mnemonic == "push":
             esp -= 4
         elif ins.mnemonic == "pop":
             esp += 4
@@ -230,7 +251,9 @@ def export_facts(code, cold):
         if ins.mnemonic == "ret":
             removed.add(ret_bytes(ins))
     removed |= {ret_bytes(i) for i in cold if i.mnemonic == "ret"}
-    return registers_read, stack_arguments, removed, uses
+    # A function that calls nothing keeps no aligned data on the stack: it needs no realignment.
+    realigned = realigned or before_call
+    return registers_read, stack_arguments, removed, uses, realigned
 
 
 def check_exports(dll, failures):
@@ -258,9 +281,13 @@ def check_exports(dll, failures):
             continue
         code = body(labels, instructions, symbol)
         cold = body(labels, instructions, symbol + ".cold")
-        registers_read, stack_arguments, removed, uses = export_facts(code, cold)
+        registers_read, stack_arguments, removed, uses, realigned = export_facts(code, cold)
         print(f"  {export.name}: reads {sorted(registers_read) or 'no register'}, "
-              f"stack arguments {sorted(stack_arguments) or 'none'}, returns with ret {sorted(removed)}")
+              f"stack arguments {sorted(stack_arguments) or 'none'}, returns with ret {sorted(removed)}, "
+              f"{'realigns the stack to 16 bytes or calls nothing' if realigned else 'keeps the caller’s stack alignment'}")
+        if not realigned:
+            failures.append(f"{export.name}: does not realign the stack to 16 bytes before its first call; "
+                            f"the host may call with 4")
         if registers_read != export.registers_read:
             failures.append(f"{export.name}: reads the argument registers {sorted(registers_read)}, "
                             f"the convention gives {sorted(export.registers_read)}")

@@ -2,10 +2,12 @@
  * plant's host uses (not from the library's header): the register convention, first three
  * arguments in EAX, EDX and ECX, is regparm(3); SetEmpresa is stdcall. It loads the DLL by name,
  * as the host does, calls each export with values of its own and compares what the boundary build's
- * stand-in echoes as the last error. Exit code 0 when every argument arrived.
+ * stand-in echoes as the last error: first the folder the DLL says it was loaded from, which must be
+ * the folder of the path given (spaces and accents kept). Exit code 0 when every argument arrived.
  *
  * The boundary check reads this program's generated code (call_* functions) to see where each
- * argument goes; running it needs a Windows machine: boundary_caller.exe PATH\r13.dll */
+ * argument goes; the Wine check runs it under 32-bit Wine, as Windows does:
+ * boundary_caller.exe PATH\r13.dll */
 
 #include <stdio.h>
 #include <string.h>
@@ -62,9 +64,26 @@ static int expect(const char *what, const char *wanted)
     return 1;
 }
 
-int main(int argc, char **argv)
+/* "Carregada de " and the folder of the DLL's full path, in UTF-8. */
+static void loadedFrom(const wchar_t *path, char *text, int size)
 {
-    HMODULE library = LoadLibraryA(argc > 1 ? argv[1] : "r13.dll");
+    wchar_t full[MAX_PATH * 4];
+    DWORD length = GetFullPathNameW(path, MAX_PATH * 4, full, NULL);
+    if (length == 0 || length >= MAX_PATH * 4)
+        length = 0;
+    while (length > 0 && full[length - 1] != L'\\')
+        --length;
+    if (length > 0)
+        --length; /* the separator */
+    const int prefix = snprintf(text, size, "Carregada de ");
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, full, (int)length, text + prefix, size - prefix - 1, NULL, NULL);
+    text[prefix + bytes] = '\0';
+}
+
+int wmain(int argc, wchar_t **argv)
+{
+    const wchar_t *path = argc > 1 ? argv[1] : L"r13.dll";
+    HMODULE library = LoadLibraryW(path);
     if (!library) {
         fprintf(stderr, "r13.dll não carregou (erro %lu)\n", GetLastError());
         return 2;
@@ -81,6 +100,9 @@ int main(int argc, char **argv)
     }
 
     int failures = 0;
+    char folder[MAX_PATH * 16];
+    loadedFrom(path, folder, sizeof folder);
+    failures += expect("carga", folder);
     call_DBSyncXE();
     failures += expect("DBSyncXE", "DBSyncXE SERVER NAME=PLANTA\r\nUSER NAME=supervisor\r\n");
     call_SetEmpresa();
