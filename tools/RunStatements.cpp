@@ -2,7 +2,7 @@
 
 #include "data/DatabaseConnection.h"
 #include "data/DatabaseHelpers.h"
-#include "data/PostgresDialect.h"
+#include "data/postgres/PostgresDialect.h"
 #include "data/SqlDialect.h"
 #include "data/SqlStatement.h"
 #include "data/U_Global_Library.h"

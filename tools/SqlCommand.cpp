@@ -1,9 +1,9 @@
 #include "tools/SqlCommand.h"
 
-#include "data/OracleDialect.h"
-#include "data/PostgresDialect.h"
-#include "data/SqliteDialect.h"
-#include "plantdb/PlantDb.h"
+#include "data/oracle/OracleDialect.h"
+#include "data/postgres/PostgresDialect.h"
+#include "data/sqlite/SqliteDialect.h"
+#include "plantdb/EmbeddedPlant.h"
 #include "tools/FilterOptions.h"
 #include "tools/RunStatements.h"
 #include "tools/ToolOutput.h"
@@ -31,7 +31,7 @@ const SqlDialect &postgresql()
 }
 const SqlDialect &sqlite()
 {
-    PlantDb::registerEmbeddedObjects(); // the embedded file's texts call the plant's objects
+    EmbeddedPlant::registerObjects(); // the embedded file's texts call the plant's objects
     return SqliteDialect::instance();
 }
 

@@ -4,7 +4,7 @@
 // that one row, and no word reaches beyond its literal.
 #include "tests/fuzz/FuzzSupport.h"
 
-#include "data/SqliteDialect.h"
+#include "data/sqlite/SqliteDialect.h"
 #include "lookup/LookupSql.h"
 
 #include <sqlite3.h>

@@ -3,7 +3,7 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 #include "data/R13Error.h"
-#include "data/ServerAddress.h"
+#include "data/postgres/ServerAddress.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -5,10 +5,10 @@
 
 #include "data/DatabaseConnection.h"
 #include "data/R13Error.h"
-#include "plantdb/DatabaseUsers.h"
+#include "plantdb/EmbeddedPlant.h"
 #include "plantdb/PasswordHash.h"
-#include "plantdb/PlantDb.h"
-#include "plantdb/PlantSchema.h"
+#include "plantgen/DatabaseUserWriter.h"
+#include "plantgen/PlantSchema.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -42,7 +42,7 @@ void tst_LoginIterations::initTestCase()
         DatabaseUsers::add(file, QStringLiteral("ana"), password, {1});
     }
     PlantFixture::closeConnection(QStringLiteral("fixture"));
-    PlantDb::registerEmbeddedObjects();
+    EmbeddedPlant::registerObjects();
 }
 
 void tst_LoginIterations::storedCountIsBounded_data()

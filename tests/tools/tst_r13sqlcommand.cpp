@@ -2,7 +2,7 @@
 // parameters, each closed by a line holding only "/"), in the order the run executes them, the role's
 // password never shown, and the filter options refused exactly as `r13 render` refuses them.
 
-#include "plantdb/PlantDb.h"
+#include "plantgen/PlantDb.h"
 
 #include <QProcess>
 #include <QRegularExpression>
