@@ -5,6 +5,11 @@
 
 namespace ReportEngine {
 
+namespace {
+// Pages handed over and not written yet past which the producing thread waits for the writer.
+constexpr qsizetype MaxPagesQueued = 32;
+}
+
 // What the source gained since the last hand-over.
 struct ReportPdfStream::Gain
 {
@@ -14,7 +19,7 @@ struct ReportPdfStream::Gain
     bool complete = false;
 };
 
-ReportPdfStream::ReportPdfStream(const ReportDocument &source, const QString &fileName, const QString &title)
+ReportPdfStream::ReportPdfStream(ReportDocument &source, const QString &fileName, const QString &title)
     : m_source(source),
       m_writer([this, size = source.pageSize(), fileName, title] { writeFile(size, fileName, title); })
 {}
@@ -26,6 +31,7 @@ ReportPdfStream::~ReportPdfStream()
         m_cancelled = true;
     }
     m_gained.notify_one();
+    m_taken.notify_one();
     if (m_writer.joinable())
         m_writer.join();
 }
@@ -39,11 +45,14 @@ void ReportPdfStream::publish()
         gain->images.append(m_source.image(m_imagesSent));
     for (; m_pagesSent < m_source.pageCount(); ++m_pagesSent)
         gain->pages.append(m_source.storedPage(m_pagesSent));
+    m_source.forgetPagesBefore(m_pagesSent);
     gain->complete = m_source.isComplete();
     {
-        const std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_taken.wait(lock, [this] { return m_failure || m_pagesQueued < MaxPagesQueued; });
         if (m_failure)
             std::rethrow_exception(m_failure);
+        m_pagesQueued += gain->pages.size();
         m_gains.push_back(std::move(gain));
     }
     m_gained.notify_one();
@@ -66,13 +75,15 @@ std::unique_ptr<ReportPdfStream::Gain> ReportPdfStream::take()
         return nullptr;
     std::unique_ptr<Gain> gain = std::move(m_gains.front());
     m_gains.pop_front();
+    m_pagesQueued -= gain->pages.size();
+    m_taken.notify_one();
     return gain;
 }
 
 void ReportPdfStream::writeFile(const QSizeF &pageSize, const QString &fileName, const QString &title)
 {
     try {
-        ReportDocument copy(pageSize);
+        ReportDocument copy(pageSize); // the styles and images; the pages go straight to the writer
         ReportPdfWriter writer(copy);
         writer.open(fileName);
         while (const std::unique_ptr<Gain> gain = take()) {
@@ -80,19 +91,19 @@ void ReportPdfStream::writeFile(const QSizeF &pageSize, const QString &fileName,
                 copy.addStyle(style);
             for (const QImage &image : std::as_const(gain->images))
                 copy.addImage(image);
-            for (const QByteArray &page : std::as_const(gain->pages)) {
-                copy.appendStoredPage(page);
-                writer.addPage();
-            }
+            for (const QByteArray &page : std::as_const(gain->pages))
+                writer.addPage(page);
             if (gain->complete) {
-                copy.setComplete();
                 writer.close(title);
                 return;
             }
         }
     } catch (...) {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_failure = std::current_exception();
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_failure = std::current_exception();
+        }
+        m_taken.notify_one();
     }
 }
 

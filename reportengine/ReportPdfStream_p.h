@@ -15,14 +15,16 @@ namespace ReportEngine {
 class ReportDocument;
 
 // Writes a PDF file on a second thread while the document is being produced on the caller's: after
-// each page the caller hands over what the document gained (pages, styles, images), and the writer
-// thread adds it to a copy of its own, sharing the stored pages, and writes the new pages. Nothing
-// else is shared between the threads. The file is replaced only once it is complete: a stream
-// destroyed before finish() (the production failed) stops the writer and leaves no file.
+// each page the caller hands over what the document gained (pages, styles, images) and the source
+// forgets the pages handed over; the writer thread adds the styles and images to a document of its
+// own, writes the new pages and keeps nothing of them. Nothing else is shared between the threads.
+// The caller waits when the writer is a few pages behind, so that pages do not pile up between
+// them. The file is replaced only once it is complete: a stream destroyed before finish() (the
+// production failed) stops the writer and leaves no file.
 class ReportPdfStream
 {
 public:
-    ReportPdfStream(const ReportDocument &source, const QString &fileName, const QString &title);
+    ReportPdfStream(ReportDocument &source, const QString &fileName, const QString &title);
     ~ReportPdfStream();
     ReportPdfStream(const ReportPdfStream &) = delete;
     ReportPdfStream &operator=(const ReportPdfStream &) = delete;
@@ -40,12 +42,14 @@ private:
     // The next gain, or null once the stream is cancelled.
     std::unique_ptr<Gain> take();
 
-    const ReportDocument &m_source;
+    ReportDocument &m_source;
     int m_pagesSent = 0, m_stylesSent = 0, m_imagesSent = 0;
 
     std::mutex m_mutex;
     std::condition_variable m_gained;
+    std::condition_variable m_taken;
     std::deque<std::unique_ptr<Gain>> m_gains;
+    qsizetype m_pagesQueued = 0;
     bool m_cancelled = false;
     std::exception_ptr m_failure; // set when the writer failed
     std::thread m_writer;
