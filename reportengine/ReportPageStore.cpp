@@ -17,11 +17,23 @@ namespace {
 // back and forth, and as the search reads while pages come.
 ReportPageStore::Limits limitsInForce{8 * 1024 * 1024, 8};
 
-QString folderFailure()
+// The folder the system names for temporary files. Qt gives an empty path, which would mean the
+// current folder, when the folder the environment names does not exist: that one is named then.
+QString temporaryFolder()
 {
-    return QStringLiteral("Não foi possível guardar as páginas do relatório na pasta temporária \"%1\": a pasta "
-                          "está cheia, não existe ou não permite gravar.")
-        .arg(QDir::toNativeSeparators(QDir::tempPath()));
+    const QString folder = QDir::tempPath();
+#ifdef Q_OS_WIN
+    return folder.isEmpty() ? qEnvironmentVariable("TEMP") : folder;
+#else
+    return folder.isEmpty() ? qEnvironmentVariable("TMPDIR") : folder;
+#endif
+}
+
+ReportError folderFailure(const QString &folder)
+{
+    return ReportError(QStringLiteral("Não foi possível guardar as páginas do relatório na pasta temporária \"%1\": "
+                                      "a pasta está cheia, não existe ou não permite gravar.")
+                           .arg(QDir::toNativeSeparators(folder)));
 }
 
 } // namespace
@@ -60,9 +72,10 @@ void ReportPageStore::append(const QByteArray &page)
 void ReportPageStore::writeToFile(const QByteArray &page)
 {
     if (!m_file) {
-        auto file = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("r13-XXXXXX")));
-        if (!file->open())
-            throw ReportError(folderFailure());
+        const QString folder = temporaryFolder();
+        auto file = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral("r13-XXXXXX")));
+        if (QDir::tempPath().isEmpty() || !file->open())
+            throw folderFailure(folder);
         // Without a name the file lives as long as its handle, whatever ends the process.
         if (QFile::remove(file->fileName()))
             file->setAutoRemove(false);
@@ -70,7 +83,7 @@ void ReportPageStore::writeToFile(const QByteArray &page)
     }
     // A page written in part lies past the end of the file, where the next page goes.
     if (!m_file->seek(m_fileSize) || m_file->write(page) != page.size() || !m_file->flush())
-        throw ReportError(folderFailure());
+        throw folderFailure(temporaryFolder());
     m_fileSize += page.size();
 }
 
