@@ -111,7 +111,8 @@ public:
     void appendPage(const QByteArray &encoded);
     void setComplete() { m_complete = true; }
     // Forgets what the pages before `index` hold, once another device has them (a PDF written as
-    // the pages come): the page count stays, those pages read empty.
+    // the pages come): the page count stays, those pages read empty. The pages lock themselves:
+    // the PDF device's thread calls storedPage() and this while the production appends pages.
     void forgetPagesBefore(int index);
 
     // Bytes of the encoded pages: all of them, and those the document holds in memory now.

@@ -12,7 +12,7 @@ namespace ReportEngine {
 
 namespace {
 
-// A day of one line (about 360 pages of 25 KB) stays in memory, as before; a month or a quarter
+// A day of one line (about 380 pages of 17 KB) stays in memory, as before; a month or a quarter
 // holds 8 MB of its pages, plus the pages of the cache: about as many as a user pages through
 // back and forth, and as the search reads while pages come.
 ReportPageStore::Limits limitsInForce{8 * 1024 * 1024, 8};
@@ -53,8 +53,21 @@ ReportPageStore::ReportPageStore() : m_limits(limitsInForce)
 
 ReportPageStore::~ReportPageStore() = default;
 
+int ReportPageStore::count() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return int(m_entries.size());
+}
+
+qint64 ReportPageStore::totalBytes() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_totalBytes;
+}
+
 void ReportPageStore::append(const QByteArray &page)
 {
+    const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_inMemoryBytes + page.size() <= m_limits.memoryBytes) {
         m_entries.append(Entry{-1, qint32(page.size())});
         m_inMemory.append(page);
@@ -64,7 +77,7 @@ void ReportPageStore::append(const QByteArray &page)
         writeToFile(page);
         m_entries.append(Entry{offset, qint32(page.size())});
         m_inMemory.append(QByteArray());
-        cache(count() - 1, page); // what the viewer and the search read next
+        cache(int(m_entries.size() - 1), page); // what the viewer and the search read next
     }
     m_totalBytes += page.size();
 }
@@ -89,7 +102,8 @@ void ReportPageStore::writeToFile(const QByteArray &page)
 
 QByteArray ReportPageStore::page(int index) const
 {
-    if (index < 0 || index >= count())
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (index < 0 || index >= m_entries.size())
         return QByteArray();
     const Entry entry = m_entries.at(index);
     if (entry.offset < 0)
@@ -124,7 +138,8 @@ void ReportPageStore::cache(int index, const QByteArray &page) const
 
 void ReportPageStore::forgetBefore(int index)
 {
-    for (; m_forgotten < std::min(index, count()); ++m_forgotten) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    for (; m_forgotten < std::min(index, int(m_entries.size())); ++m_forgotten) {
         Entry &entry = m_entries[m_forgotten];
         if (entry.offset < 0)
             m_inMemoryBytes -= m_inMemory.at(m_forgotten).size();
@@ -138,6 +153,7 @@ void ReportPageStore::forgetBefore(int index)
 
 qint64 ReportPageStore::memoryBytes() const
 {
+    const std::lock_guard<std::mutex> lock(m_mutex);
     qint64 bytes = m_inMemoryBytes;
     for (const auto &cached : m_cache)
         bytes += cached.second.size();

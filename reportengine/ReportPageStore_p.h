@@ -5,6 +5,7 @@
 #include <QVector>
 
 #include <memory>
+#include <mutex>
 #include <utility>
 
 class QTemporaryFile;
@@ -20,7 +21,8 @@ namespace ReportEngine {
 // keeps an open file's name, the file is removed when the store goes.
 //
 // Pages handed over to another device (a PDF written as produced) can be forgotten: their number
-// stays, their content goes.
+// stays, their content goes. A store locks itself, so that the PDF device's thread reads and
+// forgets pages while the production adds them.
 class ReportPageStore
 {
 public:
@@ -38,7 +40,7 @@ public:
     ReportPageStore(const ReportPageStore &) = delete;
     ReportPageStore &operator=(const ReportPageStore &) = delete;
 
-    int count() const { return int(m_entries.size()); }
+    int count() const;
     // Adds a page (shared, not copied). Throws ReportError when the temporary folder does not take
     // it (full, missing or not writable); the store is then as before.
     void append(const QByteArray &page);
@@ -47,10 +49,9 @@ public:
     // Forgets the content of the pages before `index`.
     void forgetBefore(int index);
 
-    // Bytes of all the pages added, of those now in memory (cache included) and in the file.
-    qint64 totalBytes() const { return m_totalBytes; }
+    // Bytes of all the pages added, and of those now in memory (cache included).
+    qint64 totalBytes() const;
     qint64 memoryBytes() const;
-    qint64 fileBytes() const { return m_fileSize; }
 
 private:
     struct Entry
@@ -63,6 +64,7 @@ private:
     void cache(int index, const QByteArray &page) const;
 
     const Limits m_limits;
+    mutable std::mutex m_mutex; // guards everything below
     QVector<Entry> m_entries;
     QList<QByteArray> m_inMemory; // by page; empty for pages in the file or forgotten
     qint64 m_inMemoryBytes = 0;

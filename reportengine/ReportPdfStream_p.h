@@ -15,12 +15,13 @@ namespace ReportEngine {
 class ReportDocument;
 
 // Writes a PDF file on a second thread while the document is being produced on the caller's: after
-// each page the caller hands over what the document gained (pages, styles, images) and the source
-// forgets the pages handed over; the writer thread adds the styles and images to a document of its
-// own, writes the new pages and keeps nothing of them. Nothing else is shared between the threads.
-// The caller waits when the writer is a few pages behind, so that pages do not pile up between
-// them. The file is replaced only once it is complete: a stream destroyed before finish() (the
-// production failed) stops the writer and leaves no file.
+// each page the caller hands over what the document gained (new styles and images, the number of
+// pages), and the writer thread adds the styles and images to a document of its own, reads the new
+// pages from the source's page store, writes them and has the store forget them. The page store,
+// which locks itself, is the one object both threads use: the production never waits for the
+// writer, and the pages it is ahead by lie where the store keeps them (past its bound, in its
+// file), so the memory they take stays bounded. The file is replaced only once it is complete: a
+// stream destroyed before finish() (the production failed) stops the writer and leaves no file.
 class ReportPdfStream
 {
 public:
@@ -43,13 +44,11 @@ private:
     std::unique_ptr<Gain> take();
 
     ReportDocument &m_source;
-    int m_pagesSent = 0, m_stylesSent = 0, m_imagesSent = 0;
+    int m_stylesSent = 0, m_imagesSent = 0;
 
     std::mutex m_mutex;
     std::condition_variable m_gained;
-    std::condition_variable m_taken;
     std::deque<std::unique_ptr<Gain>> m_gains;
-    qsizetype m_pagesQueued = 0;
     bool m_cancelled = false;
     std::exception_ptr m_failure; // set when the writer failed
     std::thread m_writer;
