@@ -1,5 +1,7 @@
 #include "reportengine/ReportDocument.h"
 
+#include "reportengine/ReportPageStore_p.h"
+
 #include <cstring>
 
 namespace ReportEngine {
@@ -34,8 +36,16 @@ bool hasText(PagePrimitive::Kind kind)
 
 } // namespace
 
-ReportDocument::ReportDocument(const QSizeF &pageSizeMm) : m_pageSize(pageSizeMm)
+ReportDocument::ReportDocument(const QSizeF &pageSizeMm)
+    : m_pageSize(pageSizeMm), m_pages(std::make_unique<ReportPageStore>())
 {}
+
+ReportDocument::~ReportDocument() = default;
+
+int ReportDocument::pageCount() const
+{
+    return m_pages->count();
+}
 
 int ReportDocument::addStyle(const PageStyle &style)
 {
@@ -88,30 +98,48 @@ void ReportDocument::encode(QByteArray &page, const PagePrimitive &p, double dx,
 void ReportDocument::appendPage(const QByteArray &encoded)
 {
     // A copy of exactly the page's size: the producer's buffer keeps its room for the next page.
-    QByteArray page(encoded.constData(), encoded.size());
-    m_encodedSize += page.size();
-    m_pages.append(page);
+    m_pages->append(QByteArray(encoded.constData(), encoded.size()));
 }
 
-void ReportDocument::appendStoredPage(const QByteArray &stored)
+void ReportDocument::forgetPagesBefore(int index)
 {
-    m_encodedSize += stored.size();
-    m_pages.append(stored);
+    m_pages->forgetBefore(index);
+}
+
+QByteArray ReportDocument::storedPage(int index) const
+{
+    return m_pages->page(index);
+}
+
+qint64 ReportDocument::encodedSize() const
+{
+    return m_pages->totalBytes();
+}
+
+qint64 ReportDocument::pageBytesInMemory() const
+{
+    return m_pages->memoryBytes();
 }
 
 QVector<PagePrimitive> ReportDocument::page(int index) const
 {
     QVector<PagePrimitive> primitives;
-    readPage(index, primitives);
+    QByteArray stored;
+    readPage(index, primitives, stored);
+    for (PagePrimitive &p : primitives)
+        p.text = QString(p.text.constData(), p.text.size()); // a copy of its own, as the page may go
     return primitives;
 }
 
-void ReportDocument::readPage(int index, QVector<PagePrimitive> &primitives) const
+void ReportDocument::readPage(int index, QVector<PagePrimitive> &primitives, QByteArray &stored) const
+{
+    stored = storedPage(index);
+    decodePage(stored, primitives);
+}
+
+void ReportDocument::decodePage(const QByteArray &bytes, QVector<PagePrimitive> &primitives)
 {
     primitives.resize(0);
-    if (index < 0 || index >= m_pages.size())
-        return;
-    const QByteArray &bytes = m_pages.at(index);
     const char *in = bytes.constData();
     const char *end = in + bytes.size();
     while (in < end) {
@@ -144,9 +172,14 @@ void ReportDocument::readPage(int index, QVector<PagePrimitive> &primitives) con
 
 QString ReportDocument::printedText(const PagePrimitive &primitive, int pageIndex) const
 {
+    return printedText(primitive, pageIndex, m_complete ? pageCount() : -1);
+}
+
+QString ReportDocument::printedText(const PagePrimitive &primitive, int pageIndex, int pageCount)
+{
     if (primitive.kind != PagePrimitive::Kind::PageNumber)
         return primitive.text;
-    const QString count = m_complete ? QString::number(pageCount()) : QStringLiteral("?");
+    const QString count = pageCount >= 0 ? QString::number(pageCount) : QStringLiteral("?");
     return QString(primitive.text)
         .replace(QStringLiteral("%1"), QString::number(pageIndex + 1))
         .replace(QStringLiteral("%2"), count);
@@ -156,11 +189,8 @@ QStringList ReportDocument::pageTexts(int index) const
 {
     QStringList texts;
     for (const PagePrimitive &p : page(index)) {
-        if (!hasText(p.kind))
-            continue;
-        // A copy of its own: a primitive's text lies in the stored page, which may go before the list.
-        const QString text = printedText(p, index);
-        texts.append(QString(text.constData(), text.size()));
+        if (hasText(p.kind))
+            texts.append(printedText(p, index));
     }
     return texts;
 }

@@ -11,7 +11,11 @@
 #include <QSizeF>
 #include <QString>
 
+#include <memory>
+
 namespace ReportEngine {
+
+class ReportPageStore;
 
 // One thing drawn on a page. Coordinates are millimetres from the top-left corner of the paper.
 struct PagePrimitive
@@ -57,24 +61,33 @@ inline size_t qHash(const PageStyle &s, size_t seed = 0)
 
 // The pages of one production. Each page is kept encoded in a compact byte string (a few bytes per
 // primitive, texts in place) and decoded again when a device draws it; styles and images are shared
-// by all pages. The page count is known once the production is complete.
+// by all pages. Past a few megabytes the pages go to a temporary file of the process, with the pages
+// last read at hand, so that the memory a document holds does not grow with the report; the file
+// goes with the document. The page count is known once the production is complete.
 class ReportDocument
 {
 public:
     explicit ReportDocument(const QSizeF &pageSizeMm);
+    ~ReportDocument();
+    ReportDocument(const ReportDocument &) = delete;
+    ReportDocument &operator=(const ReportDocument &) = delete;
 
     QSizeF pageSize() const { return m_pageSize; }
-    int pageCount() const { return int(m_pages.size()); }
+    int pageCount() const;
     bool isComplete() const { return m_complete; }
 
-    // The primitives of page `index` (from 0). Their texts refer to the stored page: they stay valid
-    // while this document lives.
+    // The primitives of page `index` (from 0), with texts of their own.
     QVector<PagePrimitive> page(int index) const;
-    // The same into `primitives`, whose room is reused.
-    void readPage(int index, QVector<PagePrimitive> &primitives) const;
+    // The same into `primitives`, whose room is reused, without copying the texts: they lie in
+    // `stored`, the page's stored bytes, which the caller keeps while it uses them.
+    void readPage(int index, QVector<PagePrimitive> &primitives, QByteArray &stored) const;
+    // The primitives of stored page bytes, texts left in `stored`.
+    static void decodePage(const QByteArray &stored, QVector<PagePrimitive> &primitives);
     // The text of a primitive as printed: page-number patterns filled in ("?" for a count not yet
     // known).
     QString printedText(const PagePrimitive &primitive, int pageIndex) const;
+    // The same on page `pageIndex` of `pageCount` pages (-1 while not known).
+    static QString printedText(const PagePrimitive &primitive, int pageIndex, int pageCount);
     // Every printed text of a page, in drawing order; the list outlives the document.
     QStringList pageTexts(int index) const;
 
@@ -86,28 +99,32 @@ public:
     const QImage &image(int index) const { return m_images.at(index); }
     int styleCount() const { return int(m_styles.size()); }
     int imageCount() const { return int(m_images.size()); }
-    // The stored bytes of page `index`, shared rather than copied.
-    QByteArray storedPage(int index) const { return m_pages.at(index); }
+    // The stored bytes of page `index`, shared rather than copied; empty for a page forgotten.
+    QByteArray storedPage(int index) const;
 
     // Building, by the producer.
     int addStyle(const PageStyle &style);
     int addImage(const QImage &image);
     // Appends primitive `p`, moved by (dx, dy), to an encoded page.
     static void encode(QByteArray &page, const PagePrimitive &p, double dx = 0, double dy = 0);
+    // Throws ReportError when the page cannot be kept (a temporary folder full or not writable).
     void appendPage(const QByteArray &encoded);
-    // Appends a page another document stores (storedPage), shared rather than copied.
-    void appendStoredPage(const QByteArray &stored);
     void setComplete() { m_complete = true; }
-    // Bytes held by the encoded pages.
-    qint64 encodedSize() const { return m_encodedSize; }
+    // Forgets what the pages before `index` hold, once another device has them (a PDF written as
+    // the pages come): the page count stays, those pages read empty. The pages lock themselves:
+    // the PDF device's thread calls storedPage() and this while the production appends pages.
+    void forgetPagesBefore(int index);
+
+    // Bytes of the encoded pages: all of them, and those the document holds in memory now.
+    qint64 encodedSize() const;
+    qint64 pageBytesInMemory() const;
 
 private:
     QSizeF m_pageSize;
-    QList<QByteArray> m_pages;
+    std::unique_ptr<ReportPageStore> m_pages;
     QVector<PageStyle> m_styles;
     QHash<PageStyle, int> m_styleIndex;
     QVector<QImage> m_images;
-    qint64 m_encodedSize = 0;
     bool m_complete = false;
 };
 

@@ -19,8 +19,9 @@ namespace ReportOutput {
 void writePdf(const ReportDocument &document, const QString &fileName, const QString &title = QString());
 
 // Produces `report` into `fileName` as writePdf() writes its document, with each page written on a
-// second thread while the next ones are produced, and returns the document. What the production or
-// the writing throws reaches the caller, and the file is then left as it was.
+// second thread while the next ones are produced and forgotten once written, and returns the
+// document: its page count, styles and images, no page. What the production or the writing throws
+// reaches the caller, and the file is then left as it was.
 std::unique_ptr<ReportDocument> producePdf(Report &report, const QString &fileName, const QString &title = QString());
 
 // Prints pages `fromPage` to `toPage` (1-based, clamped to the document) on `printer`, set to the

@@ -91,7 +91,7 @@ void ReportPageRenderer::setPenAndBrush(QPainter &painter, int style, double sca
 void ReportPageRenderer::render(QPainter &painter, int pageIndex, double pixelsPerMm)
 {
     const double s = pixelsPerMm;
-    m_document.readPage(pageIndex, m_primitives);
+    m_document.readPage(pageIndex, m_primitives, m_stored);
     const Primitives &primitives = m_primitives;
     const qsizetype n = primitives.size();
     for (qsizetype i = 0; i < n;) {

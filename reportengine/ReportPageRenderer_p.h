@@ -2,6 +2,7 @@
 
 #include "reportengine/ReportTextShaper_p.h"
 
+#include <QByteArray>
 #include <QVector>
 
 #include <optional>
@@ -38,6 +39,7 @@ private:
     std::optional<ReportTextShaper> m_shaper;
     // Reused from page to page and run to run.
     Primitives m_primitives;
+    QByteArray m_stored; // the page drawn, which the texts of m_primitives lie in
     ReportTextShaper::ShapedText m_shaped;
     QVector<quint32> m_glyphs;
     QVector<QPointF> m_positions;

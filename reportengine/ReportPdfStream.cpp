@@ -10,11 +10,11 @@ struct ReportPdfStream::Gain
 {
     QVector<PageStyle> styles;
     QVector<QImage> images;
-    QVector<QByteArray> pages;
+    int pageCount = 0; // the pages the source has
     bool complete = false;
 };
 
-ReportPdfStream::ReportPdfStream(const ReportDocument &source, const QString &fileName, const QString &title)
+ReportPdfStream::ReportPdfStream(ReportDocument &source, const QString &fileName, const QString &title)
     : m_source(source),
       m_writer([this, size = source.pageSize(), fileName, title] { writeFile(size, fileName, title); })
 {}
@@ -37,8 +37,7 @@ void ReportPdfStream::publish()
         gain->styles.append(m_source.style(m_stylesSent));
     for (; m_imagesSent < m_source.imageCount(); ++m_imagesSent)
         gain->images.append(m_source.image(m_imagesSent));
-    for (; m_pagesSent < m_source.pageCount(); ++m_pagesSent)
-        gain->pages.append(m_source.storedPage(m_pagesSent));
+    gain->pageCount = m_source.pageCount();
     gain->complete = m_source.isComplete();
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -72,20 +71,20 @@ std::unique_ptr<ReportPdfStream::Gain> ReportPdfStream::take()
 void ReportPdfStream::writeFile(const QSizeF &pageSize, const QString &fileName, const QString &title)
 {
     try {
-        ReportDocument copy(pageSize);
+        ReportDocument copy(pageSize); // the styles and images; the pages are read from the source's store
         ReportPdfWriter writer(copy);
         writer.open(fileName);
+        int pagesWritten = 0;
         while (const std::unique_ptr<Gain> gain = take()) {
             for (const PageStyle &style : std::as_const(gain->styles))
                 copy.addStyle(style);
             for (const QImage &image : std::as_const(gain->images))
                 copy.addImage(image);
-            for (const QByteArray &page : std::as_const(gain->pages)) {
-                copy.appendStoredPage(page);
-                writer.addPage();
+            for (; pagesWritten < gain->pageCount; ++pagesWritten) {
+                writer.addPage(m_source.storedPage(pagesWritten));
+                m_source.forgetPagesBefore(pagesWritten + 1);
             }
             if (gain->complete) {
-                copy.setComplete();
                 writer.close(title);
                 return;
             }

@@ -15,14 +15,17 @@ namespace ReportEngine {
 class ReportDocument;
 
 // Writes a PDF file on a second thread while the document is being produced on the caller's: after
-// each page the caller hands over what the document gained (pages, styles, images), and the writer
-// thread adds it to a copy of its own, sharing the stored pages, and writes the new pages. Nothing
-// else is shared between the threads. The file is replaced only once it is complete: a stream
-// destroyed before finish() (the production failed) stops the writer and leaves no file.
+// each page the caller hands over what the document gained (new styles and images, the number of
+// pages), and the writer thread adds the styles and images to a document of its own, reads the new
+// pages from the source's page store, writes them and has the store forget them. The page store,
+// which locks itself, is the one object both threads use: the production never waits for the
+// writer, and the pages it is ahead by lie where the store keeps them (past its bound, in its
+// file), so the memory they take stays bounded. The file is replaced only once it is complete: a
+// stream destroyed before finish() (the production failed) stops the writer and leaves no file.
 class ReportPdfStream
 {
 public:
-    ReportPdfStream(const ReportDocument &source, const QString &fileName, const QString &title);
+    ReportPdfStream(ReportDocument &source, const QString &fileName, const QString &title);
     ~ReportPdfStream();
     ReportPdfStream(const ReportPdfStream &) = delete;
     ReportPdfStream &operator=(const ReportPdfStream &) = delete;
@@ -40,8 +43,8 @@ private:
     // The next gain, or null once the stream is cancelled.
     std::unique_ptr<Gain> take();
 
-    const ReportDocument &m_source;
-    int m_pagesSent = 0, m_stylesSent = 0, m_imagesSent = 0;
+    ReportDocument &m_source;
+    int m_stylesSent = 0, m_imagesSent = 0;
 
     std::mutex m_mutex;
     std::condition_variable m_gained;

@@ -203,7 +203,7 @@ void ReportPdfWriter::write(const QString &fileName, const QString &title)
 {
     open(fileName);
     while (m_pagesWritten < m_document.pageCount())
-        addPage();
+        addPage(m_document.storedPage(m_pagesWritten));
     close(title);
 }
 
@@ -224,12 +224,11 @@ void ReportPdfWriter::open(const QString &fileName)
     m_mediaBox += ']';
 }
 
-void ReportPdfWriter::addPage()
+void ReportPdfWriter::addPage(const QByteArray &storedPage)
 {
-    const int index = m_pagesWritten;
     const int content = m_objects->reserve();
     const qsizetype formsBefore = m_deferred.size();
-    m_objects->writeStream(content, QByteArray(), index < m_document.pageCount() ? pageContent(index) : QByteArray());
+    m_objects->writeStream(content, QByteArray(), pageContent(storedPage, m_pagesWritten));
     int resources = m_resources;
     if (m_deferred.size() > formsBefore) {
         PageResources own{m_objects->reserve(), QByteArray()};
@@ -247,9 +246,9 @@ void ReportPdfWriter::addPage()
 
 void ReportPdfWriter::close(const QString &title)
 {
-    Q_ASSERT(m_document.isComplete() || m_document.pageCount() == m_pagesWritten);
     if (m_pagesWritten == 0) // an empty document is one blank page
-        addPage();
+        addPage(QByteArray());
+    m_closing = true;
     writeDeferredRuns();
     writeResources();
     m_objects->write(m_pages,
@@ -268,21 +267,25 @@ void ReportPdfWriter::close(const QString &title)
 void ReportPdfWriter::writeDeferredRuns()
 {
     const QByteArray form = "/Type /XObject /Subtype /Form /BBox " + m_mediaBox + " /Resources " + ref(m_resources);
-    int pageRead = -1;
     for (const DeferredRun &run : std::as_const(m_deferred)) {
-        if (run.page != pageRead) {
-            m_document.readPage(run.page, m_primitives);
-            pageRead = run.page;
-        }
+        const QByteArray primitives = m_deferredPrimitives.mid(run.from, run.to - run.from);
+        ReportDocument::decodePage(primitives, m_primitives);
         QByteArray content;
-        addTexts(content, run.from, run.to, run.page);
+        addTexts(content, 0, m_primitives.size(), run.page);
         m_objects->writeStream(run.form, form, content);
     }
+    m_deferred.clear();
+    m_deferredPrimitives.clear();
 }
 
-QByteArray ReportPdfWriter::pageContent(int pageIndex)
+int ReportPdfWriter::printedPageCount() const
 {
-    m_document.readPage(pageIndex, m_primitives);
+    return m_closing ? m_pagesWritten : m_document.isComplete() ? m_document.pageCount() : -1;
+}
+
+QByteArray ReportPdfWriter::pageContent(const QByteArray &storedPage, int pageIndex)
+{
+    ReportDocument::decodePage(storedPage, m_primitives); // texts in storedPage, which the caller holds
     QByteArray content;
     content.reserve(64 * 1024);
     content += "0 J 0 j\n"; // flat line ends and mitred joins, as on screen
@@ -291,9 +294,12 @@ QByteArray ReportPdfWriter::pageContent(int pageIndex)
         switch (m_primitives.at(i).kind) {
         case PagePrimitive::Kind::Text:
         case PagePrimitive::Kind::PageNumber:
-            if (!m_document.isComplete() && printsPageCount(m_primitives, i, end)) {
+            if (printedPageCount() < 0 && printsPageCount(m_primitives, i, end)) {
                 const int form = m_objects->reserve();
-                m_deferred.append(DeferredRun{pageIndex, i, end, form});
+                const qsizetype from = m_deferredPrimitives.size();
+                for (qsizetype k = i; k < end; ++k)
+                    ReportDocument::encode(m_deferredPrimitives, m_primitives.at(k));
+                m_deferred.append(DeferredRun{pageIndex, from, m_deferredPrimitives.size(), form});
                 content += "/N" + QByteArray::number(form) + " Do\n";
             } else {
                 addTexts(content, i, end, pageIndex);
@@ -322,7 +328,7 @@ void ReportPdfWriter::addTexts(QByteArray &content, qsizetype from, qsizetype to
     m_lineX = m_lineY = 0;
     for (qsizetype i = from; i < to; ++i) {
         const PagePrimitive &p = m_primitives.at(i);
-        const QString text = m_document.printedText(p, pageIndex);
+        const QString text = ReportDocument::printedText(p, pageIndex, printedPageCount());
         double x = 0, baseline = 0, width = 0;
         if (m_shaper.shape(p, text, m_shaped)) {
             const int font = fontOfStyle(p.style, *m_shaped.font);

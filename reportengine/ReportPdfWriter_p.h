@@ -35,17 +35,21 @@ public:
     void write(const QString &fileName, const QString &title);
 
     // The same in steps, for a document that is still being produced: open() starts the file,
-    // addPage() writes the document's next page once the document has it, close() the rest once the
-    // document is complete. Texts that print the page count are written at close(), into a form
-    // that their page draws where they stand. A writer destroyed before close() leaves no file.
+    // addPage() writes the next page from its stored bytes (ReportDocument::storedPage), which the
+    // writer keeps nothing of, close() the rest once every page is written; the document gives the
+    // styles and images. While the document is not complete, texts that print the page count are
+    // written at close(), into a form that their page draws where they stand: a page keeps of them
+    // only those few texts, encoded, until the count is known. A writer destroyed before close()
+    // leaves no file.
     void open(const QString &fileName);
-    void addPage();
+    void addPage(const QByteArray &storedPage);
     void close(const QString &title);
 
 private:
     class Objects;
     using Primitives = QVector<PagePrimitive>;
-    // A run of texts with page numbers, on a page written before the page count was known.
+    // A run of texts with page numbers, on a page written before the page count was known: its
+    // primitives are bytes [from, to) of m_deferredPrimitives, encoded as in a stored page.
     struct DeferredRun
     {
         int page;
@@ -59,7 +63,9 @@ private:
         QByteArray forms;
     };
 
-    QByteArray pageContent(int pageIndex);
+    QByteArray pageContent(const QByteArray &storedPage, int pageIndex);
+    // The page count printed: the document's once it is complete, the pages written at close().
+    int printedPageCount() const;
     void writeDeferredRuns();
     void addTexts(QByteArray &content, qsizetype from, qsizetype to, int pageIndex);
     // A text with characters its style's font lacks; its left end, baseline and width in the
@@ -87,7 +93,9 @@ private:
     QByteArray m_mediaBox;
     QByteArray m_kids;
     int m_pagesWritten = 0;
+    bool m_closing = false;
     QVector<DeferredRun> m_deferred;
+    QByteArray m_deferredPrimitives;
     QVector<PageResources> m_pageResources;
     ReportTextShaper m_shaper;
     ReportTextShaper::ShapedText m_shaped;

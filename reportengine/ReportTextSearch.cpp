@@ -88,7 +88,8 @@ bool ReportTextSearch::update(const ReportDocument *document)
 
 void ReportTextSearch::searchPage(const ReportDocument &document, int pageIndex)
 {
-    document.readPage(pageIndex, m_primitives);
+    QByteArray stored; // the texts of m_primitives lie in it
+    document.readPage(pageIndex, m_primitives, stored);
     FoldedText folded;
     for (const PagePrimitive &p : std::as_const(m_primitives)) {
         if (p.kind != PagePrimitive::Kind::Text)

@@ -2,7 +2,9 @@
 // --pdf`, timed by phase (the run up to the fetched rows, then the production of the pages with the
 // PDF written alongside on the writer's thread), with wall and processor time of each, the whole
 // run's wall time and the peak resident memory at the end. The processor time of the second phase
-// counts both threads.
+// counts both threads. To tell what the rows cost from what the pages cost, it prints the resident
+// memory once the rows are fetched, and the bytes of all the encoded pages against those the
+// document still holds once the file is written.
 //   bench_r13month PLANT.db USER OUT.pdf [RUNS]     (password in R13_DB_PASSWORD; company 1)
 // Prints every run and the medians.
 
@@ -22,6 +24,7 @@
 #include <QGuiApplication>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -46,6 +49,17 @@ long peakRssMb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
+}
+
+long residentMb()
+{
+    long pages = 0, resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE) / 1048576;
 }
 
 // Wall and processor seconds of the phases of one run.
@@ -102,6 +116,7 @@ int main(int argc, char *argv[])
             PhaseClock clock;
             report.prepare(filter, company);
             const auto fetched = clock.lap();
+            const long rowsResident = residentMb();
             const std::unique_ptr<ReportDocument> document = ReportOutput::producePdf(report.ppRelatorio(), args.at(3));
             const auto written = clock.lap();
             const std::pair<double, double> whole{fetched.first + written.first, fetched.second + written.second};
@@ -112,7 +127,10 @@ int main(int argc, char *argv[])
                 cpu[i] << phase.second;
                 std::printf(" %s %.2f s (cpu %.2f s);", names[i], phase.first, phase.second);
             }
-            std::printf(" peak RSS so far %ld MB\n", peakRssMb());
+            std::printf(" resident with the rows fetched %ld MB; pages %.1f MB encoded, %.1f MB held at the end;"
+                        " peak RSS so far %ld MB\n",
+                        rowsResident, double(document->encodedSize()) / 1048576,
+                        double(document->pageBytesInMemory()) / 1048576, peakRssMb());
             std::fflush(stdout);
         }
         std::printf("median of %d runs:", runs);

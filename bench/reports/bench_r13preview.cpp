@@ -5,6 +5,8 @@
 //   - the longest time the user's thread did not process events (a timer due every 5 ms notes
 //     when it runs: a late one means a frozen window), from the click to the last page;
 //   - the time to the last page, the rows and pages, and the peak resident memory so far;
+//   - once every page exists, the time to page to pages spread over the report (the page shown and
+//     painted), and the bytes of the pages the document holds in memory against all of them;
 // then the medians. It drives only the window, the preview and the page viewer, so the same source
 // measures an earlier build. Given FROM and TO (dd/mm/yyyy), the slaughter-date range is on and
 // spans those days instead.
@@ -15,6 +17,7 @@
 #include "forms/U_Preview7.h"
 #include "reportengine/Report.h"
 #include "reportengine/ReportDataSource.h"
+#include "reportengine/ReportDocument.h"
 #include "reportengine/ReportViewer.h"
 #include "reports/U_RMapeamentoDesossaV7.h"
 
@@ -61,6 +64,8 @@ public:
     double longestGapMs = 0;
     int pages = 0;
     int rows = 0;
+    QVector<double> pagingMs;
+    double pageMbInMemory = 0, pageMbEncoded = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -93,8 +98,24 @@ private:
             lastPageMs = at;
             pages = m_viewer->pageCount();
             rows = m_viewer->report()->dataSource()->rowCount();
+            pageThrough();
             preview->close();
         }
+    }
+
+    // Pages to pages spread over the report, in an order that jumps back and forth.
+    void pageThrough()
+    {
+        for (const double at : {0.5, 0.0, 1.0, 0.25, 0.75, 0.1, 0.9, 0.33, 0.66, 0.05, 0.95}) {
+            const int page = std::max(1, int(at * pages + 0.5));
+            QElapsedTimer clock;
+            clock.start();
+            m_viewer->gotoPage(page);
+            m_page->repaint();
+            pagingMs << double(clock.nsecsElapsed()) / 1e6;
+        }
+        pageMbInMemory = double(m_viewer->document()->pageBytesInMemory()) / 1048576;
+        pageMbEncoded = double(m_viewer->document()->encodedSize()) / 1048576;
     }
 
     QElapsedTimer m_clock;
@@ -132,25 +153,29 @@ int main(int argc, char *argv[])
             window.findChild<QDateEdit *>(QStringLiteral("cxDateEditDataAbateFinal"))->setDate(day(5));
         }
 
-        QVector<double> firstPaint, longestGap, lastPage;
+        QVector<double> firstPaint, longestGap, lastPage, paging;
         for (int run = 1; run <= runs; ++run) {
             RunWatch watch;
             window.B_Visualiza()->click();
             if (watch.pages == 0 || watch.firstPaintMs < 0)
                 throw R13Error(QStringLiteral("A visualização não mostrou páginas."));
             std::printf("run %d: %d rows, %d pages; first page painted %.0f ms; longest time without events %.0f ms; "
-                        "last page %.2f s; peak RSS so far %ld MB\n",
+                        "last page %.2f s; paging to a page %.1f ms (longest %.1f ms); pages held %.1f of %.1f MB; "
+                        "peak RSS so far %ld MB\n",
                         run, watch.rows, watch.pages, watch.firstPaintMs, watch.longestGapMs, watch.lastPageMs / 1000,
-                        peakRssMb());
+                        R13Bench::median(watch.pagingMs),
+                        *std::max_element(watch.pagingMs.cbegin(), watch.pagingMs.cend()), watch.pageMbInMemory,
+                        watch.pageMbEncoded, peakRssMb());
             std::fflush(stdout);
             firstPaint << watch.firstPaintMs;
             longestGap << watch.longestGapMs;
             lastPage << watch.lastPageMs;
+            paging << watch.pagingMs;
         }
         std::printf("median of %d runs: first page painted %.0f ms; longest time without events %.0f ms; last page "
-                    "%.2f s; peak RSS %ld MB\n",
+                    "%.2f s; paging to a page %.1f ms (longest %.1f ms); peak RSS %ld MB\n",
                     runs, R13Bench::median(firstPaint), R13Bench::median(longestGap), R13Bench::median(lastPage) / 1000,
-                    peakRssMb());
+                    R13Bench::median(paging), *std::max_element(paging.cbegin(), paging.cend()), peakRssMb());
     } catch (const R13Error &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         return 1;

@@ -18,15 +18,7 @@ work=${2:-$(mktemp -d)}
 mkdir -p "$work"
 r13="$build/bin/r13"
 export R13_DB_PASSWORD=bench-only-password
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-plant() { # plant FILE DAYS CARCASSES_PER_DAY; a plant an older build made is made again
-  [ -f "$1" ] && "$r13" plantdb check "$1" >/dev/null 2>&1 && return
-  rm -f "$1"
-  "$r13" plantdb create "$1" --days "$2" --carcasses-per-day "$3" --seed 7 \
-      --db-user BENCH >/dev/null # password from R13_DB_PASSWORD
-}
+source "$(dirname "$0")/bench_common.sh"
 
 field() { grep "$1" "$work/time.log" | awk '{ print $NF }'; }
 

@@ -152,7 +152,8 @@ void tst_ReportOutput::pdfWrittenWhileProducedIsTheProducedDocument()
     QTemporaryDir dir;
     TableDataSource data({QStringLiteral("NAME"), QStringLiteral("PESO")});
     const auto report = makeReport(data);
-    for (int i = 71; i <= 500; ++i)
+    // More pages than the writer's thread lets wait for it.
+    for (int i = 71; i <= 2500; ++i)
         data.addRow({QStringLiteral("Peça %1").arg(i), -3.25 * i});
     QImage logo(40, 20, QImage::Format_ARGB32);
     logo.fill(QColor(150, 20, 30));
@@ -166,11 +167,17 @@ void tst_ReportOutput::pdfWrittenWhileProducedIsTheProducedDocument()
     const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
     const std::unique_ptr<ReportDocument> document = report->produce();
     ReportOutput::writePdf(*document, whole);
+    // The pages written as produced are not kept: the document knows their number only.
+    const std::unique_ptr<ReportDocument> forgotten =
+        ReportOutput::producePdf(*report, dir.filePath(QStringLiteral("again.pdf")));
+    QCOMPARE(forgotten->pageCount(), document->pageCount());
+    QCOMPARE(forgotten->pageBytesInMemory(), 0);
+    QVERIFY(forgotten->page(0).isEmpty());
 
     const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), streamed, QStringLiteral("-")});
     QCOMPARE(text, run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), whole, QStringLiteral("-")}));
     const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
-    QVERIFY(document->pageCount() > 5);
+    QVERIFY(document->pageCount() > 40);
     QCOMPARE(pages.size(), document->pageCount());
     for (int page = 0; page < pages.size(); ++page)
         QVERIFY2(pages.at(page).contains(QStringLiteral("%1 de %2").arg(page + 1).arg(document->pageCount())),
