@@ -247,6 +247,10 @@ bool ReportProducer::place(BandContent &content)
     if (pageEmpty && room <= Epsilon)
         throw ReportError(
             QStringLiteral("O cabeçalho e o rodapé de página não deixam espaço para o conteúdo do relatório."));
+    // A band whose first texts are taller than the room left goes on whole to the next page: cut
+    // there, its texts would run into the page footer.
+    if (!pageEmpty && content.splitPoint(cut) <= Epsilon)
+        split = false;
     if (!split || room <= Epsilon)
         return false;
     BandContent rest = content.splitAt(cut);

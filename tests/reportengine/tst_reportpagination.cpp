@@ -30,6 +30,8 @@ private slots:
     void stretchingMemoDrawsTheRulesThrough();
     void memoIsSplitOrMovedWholeAtThePageEnd_data();
     void memoIsSplitOrMovedWholeAtThePageEnd();
+    void splitRowEndsAboveThePageFooter_data();
+    void splitRowEndsAboveThePageFooter();
     void totalsResetAtTheirGroupOrAtTheEnd();
     void summaryWithSubReportAndRegionMovingBelowIt_data();
     void summaryWithSubReportAndRegionMovingBelowIt();
@@ -265,6 +267,79 @@ void tst_ReportPagination::memoIsSplitOrMovedWholeAtThePageEnd()
             continued = continued || (p.kind == PagePrimitive::Kind::Line && qAbs(p.y - BodyTop) < 0.001);
         QVERIFY(continued);
     }
+}
+
+void tst_ReportPagination::splitRowEndsAboveThePageFooter_data()
+{
+    // The room left under the filler rows when the row with the three-line memo comes. Its
+    // texts are 3.386 mm high (a line of 8 points), the band is drawn 3.17 mm high and the
+    // memo's further lines are 3.152 mm apart.
+    QTest::addColumn<double>("room");
+    QTest::newRow("less than the band: the row moves on") << 3.0;
+    QTest::newRow("the band fits, its texts do not") << 3.25;
+    QTest::newRow("the texts fit, the second line does not") << 5.0;
+    QTest::newRow("two lines fit") << 6.6;
+}
+
+void tst_ReportPagination::splitRowEndsAboveThePageFooter()
+{
+    QFETCH(double, room);
+    constexpr double TextHeight = 8 * 0.4233;
+    constexpr int Fillers = 70;
+    TableDataSource data({QStringLiteral("NAME"), QStringLiteral("STATUS")});
+    for (int i = 1; i <= Fillers; ++i)
+        data.addRow({QStringLiteral("row%1").arg(i), QString()});
+    data.addRow({QStringLiteral("tall"), QStringLiteral("line1\nline2\nline3")});
+    data.addRow({QStringLiteral("after"), QString()});
+    const auto report = makeReport(data, 3.17);
+    // The page header leaves `room` under the filler rows.
+    const double header = 284.3 - 5 - Fillers * TextHeight - room;
+    report->pageHeaderBand()->setHeight(header);
+    report->detailBand()->setHeightMode(ReportBand::HeightMode::FollowContent);
+    auto *name = report->detailBand()->findChild<ReportDataText *>(QStringLiteral("name"));
+    name->setHeight(TextHeight);
+    name->setFontSize(8);
+    auto *memo = new ReportMemo(QStringLiteral("status"), report->detailBand());
+    memo->setGeometry(100, 0, 60, TextHeight);
+    memo->setFontSize(8);
+    memo->setFieldName(QStringLiteral("STATUS"));
+    auto *rule = new ReportLine(QStringLiteral("rule"), report->detailBand());
+    rule->setGeometry(99, 0, 0, 3.17);
+    rule->setPosition(ReportLine::Position::Left);
+    rule->setStretchWithParent(true);
+
+    const auto doc = report->produce();
+    const double footerTop = 284.3 + 6.35 - 5;
+    int lines = 0;
+    for (int i = 0; i < doc->pageCount(); ++i) {
+        const QVector<PagePrimitive> page = doc->page(i);
+        QVector<const PagePrimitive *> texts;
+        for (const PagePrimitive &p : page) {
+            if (p.kind == PagePrimitive::Kind::Text || p.kind == PagePrimitive::Kind::PageNumber)
+                texts.append(&p);
+            if (p.kind == PagePrimitive::Kind::Text && p.text.startsWith(QStringLiteral("line")))
+                ++lines;
+            // Nothing above the footer reaches into it.
+            if (p.y < footerTop - 0.001)
+                QVERIFY2(p.y + p.h <= footerTop + 0.001, qPrintable(QStringLiteral("page %1: %2 at %3 + %4")
+                                                                        .arg(i + 1)
+                                                                        .arg(doc->printedText(p, i))
+                                                                        .arg(p.y)
+                                                                        .arg(p.h)));
+        }
+        // And no two texts share any of their boxes.
+        for (qsizetype a = 0; a < texts.size(); ++a) {
+            for (qsizetype b = a + 1; b < texts.size(); ++b) {
+                const QRectF ra(texts[a]->x, texts[a]->y, texts[a]->w, texts[a]->h);
+                const QRectF rb(texts[b]->x, texts[b]->y, texts[b]->w, texts[b]->h);
+                QVERIFY2(!ra.adjusted(0.001, 0.001, -0.001, -0.001).intersects(rb),
+                         qPrintable(doc->printedText(*texts[a], i) + " / " + doc->printedText(*texts[b], i)));
+            }
+        }
+    }
+    QCOMPARE(lines, 3);
+    QCOMPARE(pageOf(*doc, QStringLiteral("row%1").arg(Fillers)), 0);
+    QCOMPARE(pageOf(*doc, QStringLiteral("after")), 1);
 }
 
 void tst_ReportPagination::totalsResetAtTheirGroupOrAtTheEnd()
