@@ -27,6 +27,7 @@ private slots:
     void outerGroupBreakBreaksInnerGroups();
     void keepTogetherMovesAGroupThatFitsOnTheNextPage();
     void keepTogetherSplitsAGroupLongerThanAPage();
+    void groupHeaderReprintedOnThePagesTheGroupContinuesTo();
     void stretchingMemoDrawsTheRulesThrough();
     void memoIsSplitOrMovedWholeAtThePageEnd_data();
     void memoIsSplitOrMovedWholeAtThePageEnd();
@@ -166,6 +167,63 @@ void tst_ReportPagination::keepTogetherSplitsAGroupLongerThanAPage()
     QCOMPARE(pageOf(*doc, QStringLiteral("B")), 0);
     QCOMPARE(pageOf(*doc, QStringLiteral("row11")), 0);
     QCOMPARE(pageOf(*doc, QStringLiteral("row80")), 1);
+}
+
+void tst_ReportPagination::groupHeaderReprintedOnThePagesTheGroupContinuesTo()
+{
+    // Group A (10 rows) ends on page 1; B (120 rows) starts there and goes on to pages 2 and 3;
+    // C (30 rows, kept together) does not fit under B's end and starts page 4 with its own header.
+    TableDataSource data({QStringLiteral("G"), QStringLiteral("NAME"), QStringLiteral("V")});
+    addRows(data, 10, QStringLiteral("A"));
+    addRows(data, 120, QStringLiteral("B"));
+    addRows(data, 30, QStringLiteral("C"));
+    const auto report = makeReport(data);
+    ReportGroup *group = report->addGroup(QStringLiteral("group"), QStringLiteral("G"));
+    group->setKeepTogether(true);
+    group->setReprintsHeader(true);
+    group->headerBand()->setHeight(5);
+    addField(group->headerBand(), QStringLiteral("groupValue"), QStringLiteral("G"), 0, 0);
+    ReportLabel *continued =
+        addLabel(group->headerBand(), QStringLiteral("continued"), QStringLiteral("(cont.)"), 40, 0);
+    group->footerBand()->setHeight(5);
+    addCalc(group->footerBand(), QStringLiteral("groupCount"), ReportCalc::Type::Count, QString(), group, 0);
+    QVector<bool> reprints;
+    QObject::connect(group->headerBand(), &ReportBand::beforePrint, group, [&] {
+        reprints.append(group->isHeaderReprinted());
+        continued->setVisible(group->isHeaderReprinted());
+    });
+
+    const auto doc = report->produce();
+    QCOMPARE(doc->pageCount(), 4);
+    // Three headers of their own and two printed again.
+    QCOMPARE(reprints, QVector<bool>({false, false, true, true, false}));
+    QVERIFY(!doc->pageTexts(0).contains(QStringLiteral("(cont.)")));
+    for (int page : {1, 2}) {
+        const QVector<PagePrimitive> texts = doc->page(page);
+        QVERIFY_NEAR(findText(texts, QStringLiteral("B"))->y, BodyTop);
+        QVERIFY_NEAR(findText(texts, QStringLiteral("(cont.)"))->y, BodyTop);
+    }
+    // The rows go on below the header printed again; none is lost or doubled.
+    QCOMPARE(pageOf(*doc, QStringLiteral("row50")), 0);
+    QVERIFY_NEAR(findText(doc->page(1), QStringLiteral("row51"))->y, BodyTop + 5);
+    QCOMPARE(pageOf(*doc, QStringLiteral("row102")), 1);
+    QVERIFY_NEAR(findText(doc->page(2), QStringLiteral("row103"))->y, BodyTop + 5);
+    // The totals count the group's rows once, whatever was printed again.
+    QVERIFY(doc->pageTexts(2).contains(QStringLiteral("120")));
+    // C's header moved whole to the next page prints once, as its own.
+    const QStringList last = doc->pageTexts(3);
+    QCOMPARE(last.count(QStringLiteral("C")), 1);
+    QVERIFY(!last.contains(QStringLiteral("B")) && !last.contains(QStringLiteral("(cont.)")));
+    QVERIFY_NEAR(findText(doc->page(3), QStringLiteral("C"))->y, BodyTop);
+    QVERIFY(last.contains(QStringLiteral("30")));
+
+    // Without the reprint, the continued pages start with rows.
+    group->setReprintsHeader(false);
+    reprints.clear();
+    const auto plain = report->produce();
+    QCOMPARE(reprints, QVector<bool>({false, false, false}));
+    QVERIFY(!plain->pageTexts(1).contains(QStringLiteral("B")));
+    QVERIFY_NEAR(findText(plain->page(1), QStringLiteral("row51"))->y, BodyTop);
 }
 
 void tst_ReportPagination::stretchingMemoDrawsTheRulesThrough()
