@@ -16,7 +16,9 @@
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 #include <array>
+#include <utility>
 
 using ReportEngine::Report;
 using ReportEngine::ReportDocument;
@@ -270,9 +272,51 @@ void TCF_Preview7::showPageNumber()
     ui->NumEdit1->setValue(ui->ppViewer1->absolutePageNo());
 }
 
+// While a request waits for the pages, the status line says so before the progress.
 void TCF_Preview7::ppViewer1StatusChange()
 {
-    ui->L_Status->setText(ui->ppViewer1->statusText());
+    ReportViewer *viewer = ui->ppViewer1;
+    if (!viewer->isGenerating() && (m_printWhenReady || m_saveWhenReady)) {
+        QTimer::singleShot(0, this, &TCF_Preview7::carryOutWhenReady);
+    } else if (viewer->isGenerating()) {
+        QStringList waiting;
+        if (m_saveWhenReady)
+            waiting << tr("O PDF será gravado ao fim da geração das páginas.");
+        if (m_printWhenReady)
+            waiting << tr("A impressão será feita ao fim da geração das páginas.");
+        if (!waiting.isEmpty()) {
+            ui->L_Status->setText(waiting.join(u' ') + u' ' + viewer->statusText());
+            return;
+        }
+    }
+    ui->L_Status->setText(viewer->statusText());
+}
+
+bool TCF_Preview7::deferWhileRowsArrive(bool &request)
+{
+    if (!ui->ppViewer1->isInsideGeneration())
+        return false;
+    request = true;
+    ppViewer1StatusChange();
+    return true;
+}
+
+// The requests that waited, once the generation has ended: dropped when it failed (the failure
+// was shown) or was stopped.
+void TCF_Preview7::carryOutWhenReady()
+{
+    ReportViewer *viewer = ui->ppViewer1;
+    if (viewer->isGenerating())
+        return;
+    const bool save = std::exchange(m_saveWhenReady, false);
+    const bool print = std::exchange(m_printWhenReady, false);
+    const ReportDocument *document = viewer->document();
+    if (!document || !document->isComplete())
+        return;
+    if (save)
+        B_SalvaPDFClick();
+    if (print)
+        B_ImprimeClick();
 }
 
 void TCF_Preview7::AdrockComboBox1Change()
@@ -317,7 +361,19 @@ void TCF_Preview7::SpeedButton6Click()
 // Prints with the report's own settings, the page shown as current page; the preview stays open.
 void TCF_Preview7::B_ImprimeClick()
 {
-    runReportingErrors(this, [this] { ui->ppViewer1->print(); });
+    if (deferWhileRowsArrive(m_printWhenReady))
+        return;
+    runReportingErrors(this, [this] {
+        ReportViewer *viewer = ui->ppViewer1;
+        if (viewer->isGenerating()) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            viewer->completeGeneration();
+            QGuiApplication::restoreOverrideCursor();
+            if (!viewer->document() || !viewer->document()->isComplete())
+                return; // the generation failed and has said so
+        }
+        viewer->print();
+    });
 }
 
 void TCF_Preview7::B_SairClick()
@@ -352,10 +408,8 @@ void TCF_Preview7::B_SalvaPDFClick()
     ReportViewer *viewer = ui->ppViewer1;
     if (!viewer->report() || !viewer->document())
         return;
-    if (viewer->isInsideGeneration()) {
-        viewer->completeGeneration(); // says why it cannot
+    if (deferWhileRowsArrive(m_saveWhenReady))
         return;
-    }
     const QString fileName = choosePdfFileName(viewer->report()->pdfFileName());
     if (fileName.isEmpty())
         return;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -147,6 +148,28 @@ private:
     void (*m_savedHandler)(int) = nullptr;
 };
 
+// Rows that arrive while the report is produced, as from a server: the reading of each new row lets
+// events run, and at row `atRow` the user does what `whileReading` does.
+class ArrivingLines : public SearchedLines
+{
+public:
+    bool hasRow(int row) const override
+    {
+        if (row >= m_arrived && row < rowCount()) {
+            m_arrived = row + 1;
+            if (row == atRow && whileReading)
+                whileReading();
+            QCoreApplication::processEvents();
+        }
+        return row < rowCount();
+    }
+    int atRow = -1;
+    std::function<void()> whileReading;
+
+private:
+    mutable int m_arrived = 0;
+};
+
 } // namespace
 
 // Finding a text in the preview's pages and saving them as PDF, through the window.
@@ -168,6 +191,8 @@ private slots:
     void savePdf_data();
     void savePdf();
     void unwritablePdfKeepsThePreviousFile();
+    void requestsWhileRowsArriveWaitForThePages_data();
+    void requestsWhileRowsArriveWaitForThePages();
 
 private:
     // Shows the preview and runs `body`, once every page exists unless `whileProducing`; then each
@@ -488,6 +513,71 @@ void tst_PreviewFind::unwritablePdfKeepsThePreviousFile()
     });
     QCOMPARE(readFile(target), QByteArray("previous"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Report.pdf")});
+}
+
+void tst_PreviewFind::requestsWhileRowsArriveWaitForThePages_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("print");
+    QTest::newRow("Ctrl+S") << true << false;
+    QTest::newRow("Ctrl+P") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+// Ctrl+S and Ctrl+P pressed while the report's rows are still being read (a step of the generation
+// that lets events run) wait for the last page, the status line saying so all along, and are then
+// done: the PDF saved and the report printed, every page.
+void tst_PreviewFind::requestsWhileRowsArriveWaitForThePages()
+{
+    QFETCH(bool, save);
+    QFETCH(bool, print);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("salvo.pdf"));
+    const QString printed = dir.filePath(QStringLiteral("impresso.pdf"));
+    ArrivingLines data;
+    const std::unique_ptr<Report> report = makePagedReport(data, kPages);
+    report->setShowPrintDialog(false);
+    report->printer()->setOutputFormat(QPrinter::PdfFormat);
+    report->printer()->setOutputFileName(printed);
+    SaveDialogAnswers answers(saved);
+
+    TCF_Preview7 window;
+    auto *status = window.findChild<QLabel *>(QStringLiteral("L_Status"));
+    QStringList statusWhileReading;
+    data.atRow = 2 * RowsPerPage + 10; // page 3
+    data.whileReading = [&] {
+        QWidget *pageBox = window.findChild<QWidget *>(QStringLiteral("NumEdit1"));
+        if (save)
+            QTest::keyClick(pageBox, Qt::Key_S, Qt::ControlModifier);
+        if (print)
+            QTest::keyClick(pageBox, Qt::Key_P, Qt::ControlModifier);
+        statusWhileReading << status->text();
+        data.atRow = 4 * RowsPerPage + 10; // page 5: the next page's status, later
+        data.whileReading = [&] { statusWhileReading << status->text(); };
+    };
+    // The window closes once what was asked is done, or after 10 s.
+    QTimer done;
+    connect(&done, &QTimer::timeout, &window, [&] {
+        const bool finished = (!save || QFileInfo::exists(saved)) && (!print || QFileInfo::exists(printed));
+        if (finished && QApplication::activeModalWidget() == &window)
+            window.close();
+    });
+    done.start(20);
+    QTimer::singleShot(10000, &window, &QWidget::close);
+    window.Execute(report.get());
+
+    QCOMPARE(statusWhileReading.size(), 2);
+    for (const QString &text : std::as_const(statusWhileReading)) {
+        QCOMPARE(text.contains(QStringLiteral("O PDF será gravado ao fim da geração das páginas.")), save);
+        QCOMPARE(text.contains(QStringLiteral("A impressão será feita ao fim da geração das páginas.")), print);
+    }
+    QCOMPARE(answers.messages, QStringList());
+    if (save)
+        QCOMPARE(pdfPages(saved).size(), kPages);
+    if (print)
+        QCOMPARE(pdfPages(printed).size(), kPages);
 }
 
 int main(int argc, char **argv)
