@@ -10,6 +10,7 @@
 #include "reportengine/ReportOutput.h"
 #include "ui_U_Preview7.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -47,6 +48,13 @@ const std::array<ZoomChoice, 9> kZoomChoices{{
 }};
 
 constexpr int kPageSteps = 10; // line steps of Page Up and Page Down
+
+// The folder of the last PDF saved from a preview of this process, where the next save starts.
+QString &lastPdfFolder()
+{
+    static QString folder;
+    return folder;
+}
 
 } // namespace
 
@@ -410,26 +418,38 @@ void TCF_Preview7::B_SalvaPDFClick()
         return;
     if (deferWhileRowsArrive(m_saveWhenReady))
         return;
-    const QString fileName = choosePdfFileName(viewer->report()->pdfFileName());
+    QString proposed = viewer->report()->pdfFileName();
+    if (!lastPdfFolder().isEmpty() && QFileInfo(lastPdfFolder()).isDir())
+        proposed = QDir(lastPdfFolder()).filePath(QFileInfo(proposed).fileName());
+    const QString fileName = choosePdfFileName(proposed);
     if (fileName.isEmpty())
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     viewer->completeGeneration();
     const ReportDocument *document = viewer->document();
+    // The PDF carries the title of the window the preview was opened from (the report's caption).
+    const QString title = parentWidget() ? parentWidget()->window()->windowTitle() : QString();
+    bool written = false;
     std::exception_ptr failure;
     try {
-        if (document && document->isComplete()) // else generation failed and has said so
-            ReportOutput::writePdf(*document, fileName);
+        if (document && document->isComplete()) { // else generation failed and has said so
+            ReportOutput::writePdf(*document, fileName, title);
+            written = true;
+        }
     } catch (...) {
         failure = std::current_exception();
     }
     QGuiApplication::restoreOverrideCursor();
     if (failure)
         reportException(this, failure);
+    if (!written)
+        return;
+    lastPdfFolder() = QFileInfo(fileName).absolutePath();
+    ui->L_Status->setText(tr("PDF gravado em %1").arg(QDir::toNativeSeparators(fileName)));
 }
 
 // The file dialog, on `proposed` ("Report.pdf" in the documents folder unless the report says
-// otherwise); empty when the user cancels.
+// otherwise, in the folder of the last save of this process); empty when the user cancels.
 QString TCF_Preview7::choosePdfFileName(const QString &proposed)
 {
     QFileDialog dialog(this, tr("Salvar como PDF"), QFileInfo(proposed).absolutePath());

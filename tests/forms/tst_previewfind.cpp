@@ -191,6 +191,7 @@ private slots:
     void savePdf_data();
     void savePdf();
     void unwritablePdfKeepsThePreviousFile();
+    void savedPdfSaysWhereAndTheNextSaveStartsThere();
     void requestsWhileRowsArriveWaitForThePages_data();
     void requestsWhileRowsArriveWaitForThePages();
 
@@ -513,6 +514,46 @@ void tst_PreviewFind::unwritablePdfKeepsThePreviousFile()
     });
     QCOMPARE(readFile(target), QByteArray("previous"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Report.pdf")});
+}
+
+// After a save the status line says where the file went, the file carries the title of the window
+// the preview was opened from, and the next save, from another preview, starts in that folder.
+void tst_PreviewFind::savedPdfSaysWhereAndTheNextSaveStartsThere()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QSKIP("pdfinfo (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("relatórios")));
+    const QString folder = dir.filePath(QStringLiteral("relatórios"));
+    const QString first = QDir(folder).filePath(QStringLiteral("dia.pdf"));
+    QWidget owner;
+    owner.setWindowTitle(QStringLiteral("R13 - Mapeamento de Quartos Desossados"));
+    QStringList proposed;
+    QString status;
+    for (const QString &target : {first, dir.filePath(QStringLiteral("segundo.pdf"))}) {
+        SaveDialogAnswers answers(target);
+        TCF_Preview7 window(&owner);
+        ModalDriver::whenActive(&window, [&] {
+            ReportViewer *viewer = window.findChild<ReportViewer *>(QStringLiteral("ppViewer1"));
+            QTRY_VERIFY(viewer->pageCount() == kPages && !viewer->isGenerating());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+            proposed << answers.proposed;
+            status = window.findChild<QLabel *>(QStringLiteral("L_Status"))->text();
+        });
+        window.Execute(m_report.get());
+        QCOMPARE(answers.messages, QStringList());
+        QCOMPARE(status, QStringLiteral("PDF gravado em %1").arg(target));
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(proposed, QStringList({QDir(documents).filePath(QStringLiteral("Report.pdf")),
+                                    QDir(folder).filePath(QStringLiteral("Report.pdf"))}));
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {first});
+    QVERIFY(pdfinfo.waitForFinished(30000));
+    QVERIFY2(QString::fromUtf8(pdfinfo.readAllStandardOutput())
+                 .contains(QRegularExpression(QStringLiteral("^Title: +R13 - Mapeamento de Quartos Desossados$"),
+                                              QRegularExpression::MultilineOption)),
+             "the PDF carries the report's title");
 }
 
 void tst_PreviewFind::requestsWhileRowsArriveWaitForThePages_data()
