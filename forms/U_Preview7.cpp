@@ -11,10 +11,12 @@
 #include "ui_U_Preview7.h"
 
 #include <QDir>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
@@ -56,6 +58,40 @@ QString &lastPdfFolder()
     return folder;
 }
 
+// A printer, for a desktop without an icon theme (the styles have no printer of their own).
+QIcon drawnPrinter()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(60, 60, 60), 1.5));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(9.5, 3.5, 13, 9)); // the sheet going in
+    painter.setBrush(QColor(150, 150, 155));
+    painter.drawRoundedRect(QRectF(3.5, 11.5, 25, 12), 2, 2); // the body
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(8.5, 19.5, 15, 9)); // the printed sheet
+    painter.drawLine(QPointF(11, 23), QPointF(21, 23));
+    painter.drawLine(QPointF(11, 26), QPointF(19, 26));
+    painter.setBrush(QColor(60, 180, 75));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(23, 14, 3, 3)); // the power light
+    return QIcon(pixmap);
+}
+
+// Widens a widget placed by position, moving the widgets on its right along.
+void widen(QWidget *widget, int grow)
+{
+    const int right = widget->geometry().right();
+    for (QObject *child : widget->parentWidget()->children()) {
+        auto *sibling = qobject_cast<QWidget *>(child);
+        if (sibling && sibling != widget && sibling->x() > right)
+            sibling->move(sibling->x() + grow, sibling->y());
+    }
+    widget->resize(widget->width() + grow, widget->height());
+}
+
 } // namespace
 
 TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::CF_Preview7>())
@@ -63,6 +99,7 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     ui->setupUi(this);
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
     setGlyphs();
+    fitZoomList();
 
     ReportViewer *viewer = ui->ppViewer1;
     viewer->setBackgroundColor(palette().color(QPalette::Dark));
@@ -72,7 +109,7 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), ui(std::make_uniq
 
     // The pop-up menu serves the whole window, and its shortcuts work wherever the focus is.
     addActions(ui->PopupMenu1->actions());
-    addActions({ui->SalvaPDF1, ui->Localiza1, ui->LocalizaProxima1, ui->LocalizaAnterior1});
+    addActions({ui->LocalizaProxima1, ui->LocalizaAnterior1});
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { ui->PopupMenu1->popup(mapToGlobal(pos)); });
     ui->NumEdit1->installEventFilter(this);
@@ -120,7 +157,7 @@ void TCF_Preview7::setGlyphs()
         QStyle::StandardPixmap fallback;
     } glyphs[] = {
         {ui->B_Sair, "window-close", QStyle::SP_DialogCloseButton},
-        {ui->B_Imprime, "document-print", QStyle::SP_FileIcon},
+
         {ui->SpeedButton3, "go-first", QStyle::SP_MediaSkipBackward},
         {ui->SpeedButton4, "go-previous", QStyle::SP_ArrowLeft},
         {ui->SpeedButton5, "go-next", QStyle::SP_ArrowRight},
@@ -132,6 +169,21 @@ void TCF_Preview7::setGlyphs()
     };
     for (const auto &glyph : glyphs)
         glyph.button->setIcon(QIcon::fromTheme(QLatin1String(glyph.theme), style()->standardIcon(glyph.fallback)));
+    ui->B_Imprime->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), drawnPrinter()));
+}
+
+// The zoom list is as wide as its longest item needs ("Largura da Página" whole, in the font and
+// style of this desktop); its panel and the tool bar's panel grow with it.
+void TCF_Preview7::fitZoomList()
+{
+    QComboBox *zoom = ui->AdrockComboBox1;
+    zoom->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int grow = zoom->sizeHint().width() - zoom->width();
+    if (grow <= 0)
+        return;
+    ui->Label3->resize(ui->Label3->width() + grow, ui->Label3->height());
+    for (QWidget *widget : std::initializer_list<QWidget *>{zoom, ui->Panel3, ui->Panel4})
+        widen(widget, grow);
 }
 
 void TCF_Preview7::Execute(Report *report)
@@ -470,6 +522,14 @@ void TCF_Preview7::B_LocalizaClick()
     ui->edtLocaliza->selectAll();
 }
 
+// The find box goes away with its marks; the page box takes the keys again.
+void TCF_Preview7::closeFind()
+{
+    ui->PanelLocaliza->hide();
+    m_find->clear();
+    ui->NumEdit1->setFocus();
+}
+
 void TCF_Preview7::btnLocalizaProximaClick()
 {
     m_find->step(ui->edtLocaliza->text(), PreviewFind::Direction::Forward);
@@ -486,9 +546,23 @@ void TCF_Preview7::showFindCounter()
 }
 
 // The window's shortcuts come before the page box's and the find box's own keys (Ctrl+Z is Zoom
-// here, not undo). Enter in the find box steps to the next occurrence, Shift+Enter to the previous.
+// here, not undo), but for Esc in the find box, which closes it. Enter in the find box steps to the
+// next occurrence, Shift+Enter to the previous.
 bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
 {
+    const auto isEscape = [event] {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+    };
+    // Esc in the find box closes the find box; the window's Esc (Sair) waits for the next one.
+    if (watched == ui->edtLocaliza && event->type() == QEvent::ShortcutOverride && isEscape()) {
+        event->accept();
+        return true;
+    }
+    if (watched == ui->edtLocaliza && event->type() == QEvent::KeyPress && isEscape()) {
+        closeFind();
+        return true;
+    }
     if (watched == ui->edtLocaliza && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

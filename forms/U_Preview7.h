@@ -19,7 +19,7 @@ class CF_Preview7;
 //
 // Beside them: saving the pages as a PDF file (button "Salva PDF", Ctrl+S) and finding a text in
 // them (button "Localiza" or Ctrl+F opens the find box; Enter or F3 steps to the next occurrence,
-// Shift+Enter or Shift+F3 to the previous one).
+// Shift+Enter or Shift+F3 to the previous one; Esc closes it), both also in the pop-up menu.
 //
 // Printing or saving asked for while the pages are still being made finishes making them first;
 // while the report's rows are still being read it cannot, so the request waits, the status line
@@ -73,9 +73,11 @@ private:
     void goToTypedPage();
     void showPageNumber();
     void setGlyphs();
+    void fitZoomList();
     void reportGenerationFailure(const QString &message);
     QString choosePdfFileName(const QString &proposed);
     void showFindCounter();
+    void closeFind();
     // True when the request must wait for the pages (the rows are still being read): it is then
     // kept, and carried out once the last page exists.
     bool deferWhileRowsArrive(bool &request);

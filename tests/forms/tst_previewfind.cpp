@@ -438,7 +438,15 @@ void tst_PreviewFind::keysOfTheWindowStay()
         QCOMPARE(m_viewer->absolutePageNo(), kPages);
         QTest::keyClick(pageBox, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(m_findBox->hasFocus());
+        // Esc closes the find box and its marks (page 1 shows two); the next Esc closes the preview.
+        m_viewer->firstPage();
+        const QImage marked = m_viewer->grab().toImage();
         QTest::keyClick(m_findBox, Qt::Key_Escape);
+        QVERIFY(m_preview->isVisible());
+        QVERIFY(!m_findBox->isVisible());
+        QVERIFY(pageBox->hasFocus());
+        QVERIFY(m_viewer->grab().toImage() != marked);
+        QTest::keyClick(pageBox, Qt::Key_Escape);
         closedByEscape = !m_preview->isVisible();
     });
     QVERIFY(closedByEscape);
