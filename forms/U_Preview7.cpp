@@ -16,10 +16,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -92,6 +94,19 @@ void widen(QWidget *widget, int grow)
     widget->resize(widget->width() + grow, widget->height());
 }
 
+// Widens `widget` to `needed` pixels when it is narrower, with the caption over it and the panels
+// that hold it, innermost first.
+void growTo(QWidget *widget, int needed, QWidget *caption, std::initializer_list<QWidget *> holders)
+{
+    const int grow = needed - widget->width();
+    if (grow <= 0)
+        return;
+    caption->resize(caption->width() + grow, caption->height());
+    widen(widget, grow);
+    for (QWidget *holder : holders)
+        widen(holder, grow);
+}
+
 } // namespace
 
 TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::CF_Preview7>())
@@ -99,7 +114,7 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     ui->setupUi(this);
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
     setGlyphs();
-    fitZoomList();
+    fitTextsToTheirBoxes();
 
     ReportViewer *viewer = ui->ppViewer1;
     viewer->setBackgroundColor(palette().color(QPalette::Dark));
@@ -172,18 +187,20 @@ void TCF_Preview7::setGlyphs()
     ui->B_Imprime->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), drawnPrinter()));
 }
 
-// The zoom list is as wide as its longest item needs ("Largura da Página" whole, in the font and
-// style of this desktop); its panel and the tool bar's panel grow with it.
-void TCF_Preview7::fitZoomList()
+// The zoom list as wide as its longest item needs ("Largura da Página" whole) and the find box's
+// counter as wide as "Não encontrado", in the font and style of this desktop; the panels that hold
+// them grow along.
+void TCF_Preview7::fitTextsToTheirBoxes()
 {
     QComboBox *zoom = ui->AdrockComboBox1;
     zoom->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    const int grow = zoom->sizeHint().width() - zoom->width();
-    if (grow <= 0)
-        return;
-    ui->Label3->resize(ui->Label3->width() + grow, ui->Label3->height());
-    for (QWidget *widget : std::initializer_list<QWidget *>{zoom, ui->Panel3, ui->Panel4})
-        widen(widget, grow);
+    growTo(zoom, zoom->sizeHint().width(), ui->Label3, {ui->Panel3, ui->Panel4});
+    QLabel *counter = ui->lblOcorrencias;
+    const QFontMetrics metrics(counter->font());
+    const int longest = std::max(metrics.horizontalAdvance(PreviewFind::tr("Não encontrado")),
+                                 metrics.horizontalAdvance(PreviewFind::tr("%1 de %2").arg(9999).arg(9999)));
+    growTo(counter, longest + counter->width() - counter->contentsRect().width(), ui->Label4,
+           {ui->PanelLocaliza, ui->Panel4});
 }
 
 void TCF_Preview7::Execute(Report *report)

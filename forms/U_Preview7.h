@@ -73,7 +73,7 @@ private:
     void goToTypedPage();
     void showPageNumber();
     void setGlyphs();
-    void fitZoomList();
+    void fitTextsToTheirBoxes();
     void reportGenerationFailure(const QString &message);
     QString choosePdfFileName(const QString &proposed);
     void showFindCounter();

@@ -279,6 +279,12 @@ void tst_PreviewFind::find()
         QVERIFY(!m_findBox->isVisible()); // until it is asked for
         search(text);
         QCOMPARE(m_counter->text(), counter);
+        // The counter shows whole in its box ("Não encontrado" too), and the find box's panel
+        // leaves room for the buttons on its right.
+        QVERIFY2(m_counter->fontMetrics().horizontalAdvance(counter) <= m_counter->contentsRect().width(),
+                 qPrintable(QString::number(m_counter->contentsRect().width())));
+        QVERIFY(m_preview->findChild<QWidget *>(QStringLiteral("Panel4"))->geometry().right() <
+                m_preview->findChild<QWidget *>(QStringLiteral("B_SalvaPDF"))->x());
         QVector<int> visited{m_viewer->absolutePageNo()};
         for (qsizetype i = 1; i < pages.size(); ++i) {
             QTest::keyClick(m_findBox, Qt::Key_F3);
