@@ -1,3 +1,24 @@
+# r13_pin_test_environment(<test>...): the tests run in the environment they were written for,
+# whatever the developer's shell holds: headless (offscreen, no display), the Brazilian locale, and
+# none of the variables that would change what a program under test reads (database passwords and
+# users, the PostgreSQL client's connection settings, the library's configuration file, the
+# locale's categories). A test that needs one of them sets it itself (as tst_testkit sets LC_ALL).
+set(R13_TEST_CLEARED_VARIABLES
+  R13_DB_PASSWORD R13_DB_USER R13_CONFIG
+  PGPASSWORD PGPASSFILE PGHOST PGHOSTADDR PGPORT PGUSER PGDATABASE PGSERVICE PGSERVICEFILE PGOPTIONS
+  LANGUAGE LC_ALL LC_CTYPE LC_NUMERIC LC_TIME LC_COLLATE LC_MONETARY LC_MESSAGES LC_PAPER LC_NAME
+  LC_ADDRESS LC_TELEPHONE LC_MEASUREMENT LC_IDENTIFICATION
+  DISPLAY WAYLAND_DISPLAY)
+function(r13_pin_test_environment)
+  set(modifications "QT_QPA_PLATFORM=set:offscreen" "LANG=set:pt_BR.UTF-8")
+  foreach(variable IN LISTS R13_TEST_CLEARED_VARIABLES)
+    list(APPEND modifications "${variable}=unset:")
+  endforeach()
+  foreach(test IN LISTS ARGN)
+    set_property(TEST ${test} PROPERTY ENVIRONMENT_MODIFICATION ${modifications})
+  endforeach()
+endfunction()
+
 # r13_add_test(NAME <name> SOURCES <files...> LIBS <targets...>)
 # Builds a QtTest executable and registers it with ctest. Every test runs headless with the
 # Brazilian number and date settings pinned (the kit's start-up function), as the plant runs it.
@@ -9,7 +30,8 @@ function(r13_add_test)
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
   set_tests_properties(${ARG_NAME} PROPERTIES
     TIMEOUT 600
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=pt_BR.UTF-8;R13_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}/tests;${R13_SANITIZER_ENVIRONMENT}")
+    ENVIRONMENT "R13_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}/tests;${R13_SANITIZER_ENVIRONMENT}")
+  r13_pin_test_environment(${ARG_NAME})
 endfunction()
 
 # r13_add_subdirectories(<dir>): add every sub-folder of <dir> that has a CMakeLists.txt.
@@ -39,5 +61,6 @@ function(r13_add_server_run test)
   add_test(NAME ${test}_server COMMAND ${test} ${ARGN})
   get_test_property(${test} ENVIRONMENT environment)
   set_tests_properties(${test}_server PROPERTIES TIMEOUT 600 ENVIRONMENT "${environment};R13_TEST_DATABASE=server")
+  r13_pin_test_environment(${test}_server)
   r13_require_server(${test}_server)
 endfunction()

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 #include <QByteArray>
 #include <QHashFunctions>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <QVariant>
@@ -83,6 +84,16 @@ private:
     qsizetype m_size;
 };
 #endif
+
+// The folder of Qt's own translations (qtbase_pt_BR.qm and the others).
+inline QString translationsPath()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#else
+    return QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+#endif
+}
 
 } // namespace QtCompat
 

@@ -172,6 +172,12 @@ bool TNumEdit::wholeTextSelected() const
 void TNumEdit::keyPressEvent(QKeyEvent *event)
 {
     emit OnKeyDown(this, event->key(), event->modifiers());
+    // Ctrl+A selects the whole number, so that what is typed next replaces it.
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        event->accept();
+        return;
+    }
     QChar key = keyCharacter(event);
     if (key.isNull() && !event->text().isEmpty() && event->text().at(0).isPrint()) {
         // Alt+digit and the like type nothing here (the edit itself would type them unfiltered).

@@ -40,6 +40,14 @@ void PreviewFind::step(const QString &text, Direction direction)
     showCurrent();
 }
 
+void PreviewFind::clear()
+{
+    m_search = ReportTextSearch();
+    m_current = -1;
+    markPageShown();
+    emit counterChanged();
+}
+
 void PreviewFind::searchNewPages()
 {
     if (m_search.isEmpty() || !searchDocument())

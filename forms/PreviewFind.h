@@ -25,6 +25,8 @@ public:
     // one is searched anew; its first step goes to the first occurrence on or after (the last one
     // on or before) the page shown. An empty text finds nothing.
     void step(const QString &text, Direction direction);
+    // Ends the search: no occurrence is marked any more.
+    void clear();
 
     // "n de m" (the current occurrence and how many were found), "Não encontrado", or nothing when
     // there is no search.

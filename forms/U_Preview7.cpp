@@ -1,7 +1,7 @@
 #include "forms/U_Preview7.h"
 
 #include "format/FormatSettings.h"
-#include "format/QtCompat.h"
+#include "compat/QtCompat.h"
 #include "data/R13Error.h"
 #include "forms/ErrorReport.h"
 #include "forms/PreviewFind.h"
@@ -10,13 +10,20 @@
 #include "reportengine/ReportOutput.h"
 #include "ui_U_Preview7.h"
 
+#include <QDir>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
+#include <algorithm>
 #include <array>
+#include <utility>
 
 using ReportEngine::Report;
 using ReportEngine::ReportDocument;
@@ -46,6 +53,60 @@ const std::array<ZoomChoice, 9> kZoomChoices{{
 
 constexpr int kPageSteps = 10; // line steps of Page Up and Page Down
 
+// The folder of the last PDF saved from a preview of this process, where the next save starts.
+QString &lastPdfFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// A printer, for a desktop without an icon theme (the styles have no printer of their own).
+QIcon drawnPrinter()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(60, 60, 60), 1.5));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(9.5, 3.5, 13, 9)); // the sheet going in
+    painter.setBrush(QColor(150, 150, 155));
+    painter.drawRoundedRect(QRectF(3.5, 11.5, 25, 12), 2, 2); // the body
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(8.5, 19.5, 15, 9)); // the printed sheet
+    painter.drawLine(QPointF(11, 23), QPointF(21, 23));
+    painter.drawLine(QPointF(11, 26), QPointF(19, 26));
+    painter.setBrush(QColor(60, 180, 75));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(23, 14, 3, 3)); // the power light
+    return QIcon(pixmap);
+}
+
+// Widens a widget placed by position, moving the widgets on its right along.
+void widen(QWidget *widget, int grow)
+{
+    const int right = widget->geometry().right();
+    for (QObject *child : widget->parentWidget()->children()) {
+        auto *sibling = qobject_cast<QWidget *>(child);
+        if (sibling && sibling != widget && sibling->x() > right)
+            sibling->move(sibling->x() + grow, sibling->y());
+    }
+    widget->resize(widget->width() + grow, widget->height());
+}
+
+// Widens `widget` to `needed` pixels when it is narrower, with the caption over it and the panels
+// that hold it, innermost first.
+void growTo(QWidget *widget, int needed, QWidget *caption, std::initializer_list<QWidget *> holders)
+{
+    const int grow = needed - widget->width();
+    if (grow <= 0)
+        return;
+    caption->resize(caption->width() + grow, caption->height());
+    widen(widget, grow);
+    for (QWidget *holder : holders)
+        widen(holder, grow);
+}
+
 } // namespace
 
 TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::CF_Preview7>())
@@ -53,6 +114,7 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     ui->setupUi(this);
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
     setGlyphs();
+    fitTextsToTheirBoxes();
 
     ReportViewer *viewer = ui->ppViewer1;
     viewer->setBackgroundColor(palette().color(QPalette::Dark));
@@ -62,7 +124,7 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), ui(std::make_uniq
 
     // The pop-up menu serves the whole window, and its shortcuts work wherever the focus is.
     addActions(ui->PopupMenu1->actions());
-    addActions({ui->SalvaPDF1, ui->Localiza1, ui->LocalizaProxima1, ui->LocalizaAnterior1});
+    addActions({ui->LocalizaProxima1, ui->LocalizaAnterior1});
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { ui->PopupMenu1->popup(mapToGlobal(pos)); });
     ui->NumEdit1->installEventFilter(this);
@@ -110,7 +172,7 @@ void TCF_Preview7::setGlyphs()
         QStyle::StandardPixmap fallback;
     } glyphs[] = {
         {ui->B_Sair, "window-close", QStyle::SP_DialogCloseButton},
-        {ui->B_Imprime, "document-print", QStyle::SP_FileIcon},
+
         {ui->SpeedButton3, "go-first", QStyle::SP_MediaSkipBackward},
         {ui->SpeedButton4, "go-previous", QStyle::SP_ArrowLeft},
         {ui->SpeedButton5, "go-next", QStyle::SP_ArrowRight},
@@ -122,6 +184,23 @@ void TCF_Preview7::setGlyphs()
     };
     for (const auto &glyph : glyphs)
         glyph.button->setIcon(QIcon::fromTheme(QLatin1String(glyph.theme), style()->standardIcon(glyph.fallback)));
+    ui->B_Imprime->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), drawnPrinter()));
+}
+
+// The zoom list as wide as its longest item needs ("Largura da Página" whole) and the find box's
+// counter as wide as "Não encontrado", in the font and style of this desktop; the panels that hold
+// them grow along.
+void TCF_Preview7::fitTextsToTheirBoxes()
+{
+    QComboBox *zoom = ui->AdrockComboBox1;
+    zoom->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    growTo(zoom, zoom->sizeHint().width(), ui->Label3, {ui->Panel3, ui->Panel4});
+    QLabel *counter = ui->lblOcorrencias;
+    const QFontMetrics metrics(counter->font());
+    const int longest = std::max(metrics.horizontalAdvance(PreviewFind::tr("Não encontrado")),
+                                 metrics.horizontalAdvance(PreviewFind::tr("%1 de %2").arg(9999).arg(9999)));
+    growTo(counter, longest + counter->width() - counter->contentsRect().width(), ui->Label4,
+           {ui->PanelLocaliza, ui->Panel4});
 }
 
 void TCF_Preview7::Execute(Report *report)
@@ -270,9 +349,51 @@ void TCF_Preview7::showPageNumber()
     ui->NumEdit1->setValue(ui->ppViewer1->absolutePageNo());
 }
 
+// While a request waits for the pages, the status line says so before the progress.
 void TCF_Preview7::ppViewer1StatusChange()
 {
-    ui->L_Status->setText(ui->ppViewer1->statusText());
+    ReportViewer *viewer = ui->ppViewer1;
+    if (!viewer->isGenerating() && (m_printWhenReady || m_saveWhenReady)) {
+        QTimer::singleShot(0, this, &TCF_Preview7::carryOutWhenReady);
+    } else if (viewer->isGenerating()) {
+        QStringList waiting;
+        if (m_saveWhenReady)
+            waiting << tr("O PDF será gravado ao fim da geração das páginas.");
+        if (m_printWhenReady)
+            waiting << tr("A impressão será feita ao fim da geração das páginas.");
+        if (!waiting.isEmpty()) {
+            ui->L_Status->setText(waiting.join(u' ') + u' ' + viewer->statusText());
+            return;
+        }
+    }
+    ui->L_Status->setText(viewer->statusText());
+}
+
+bool TCF_Preview7::deferWhileRowsArrive(bool &request)
+{
+    if (!ui->ppViewer1->isInsideGeneration())
+        return false;
+    request = true;
+    ppViewer1StatusChange();
+    return true;
+}
+
+// The requests that waited, once the generation has ended: dropped when it failed (the failure
+// was shown) or was stopped.
+void TCF_Preview7::carryOutWhenReady()
+{
+    ReportViewer *viewer = ui->ppViewer1;
+    if (viewer->isGenerating())
+        return;
+    const bool save = std::exchange(m_saveWhenReady, false);
+    const bool print = std::exchange(m_printWhenReady, false);
+    const ReportDocument *document = viewer->document();
+    if (!document || !document->isComplete())
+        return;
+    if (save)
+        B_SalvaPDFClick();
+    if (print)
+        B_ImprimeClick();
 }
 
 void TCF_Preview7::AdrockComboBox1Change()
@@ -317,7 +438,19 @@ void TCF_Preview7::SpeedButton6Click()
 // Prints with the report's own settings, the page shown as current page; the preview stays open.
 void TCF_Preview7::B_ImprimeClick()
 {
-    runReportingErrors(this, [this] { ui->ppViewer1->print(); });
+    if (deferWhileRowsArrive(m_printWhenReady))
+        return;
+    runReportingErrors(this, [this] {
+        ReportViewer *viewer = ui->ppViewer1;
+        if (viewer->isGenerating()) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            viewer->completeGeneration();
+            QGuiApplication::restoreOverrideCursor();
+            if (!viewer->document() || !viewer->document()->isComplete())
+                return; // the generation failed and has said so
+        }
+        viewer->print();
+    });
 }
 
 void TCF_Preview7::B_SairClick()
@@ -352,30 +485,40 @@ void TCF_Preview7::B_SalvaPDFClick()
     ReportViewer *viewer = ui->ppViewer1;
     if (!viewer->report() || !viewer->document())
         return;
-    if (viewer->isInsideGeneration()) {
-        viewer->completeGeneration(); // says why it cannot
+    if (deferWhileRowsArrive(m_saveWhenReady))
         return;
-    }
-    const QString fileName = choosePdfFileName(viewer->report()->pdfFileName());
+    QString proposed = viewer->report()->pdfFileName();
+    if (!lastPdfFolder().isEmpty() && QFileInfo(lastPdfFolder()).isDir())
+        proposed = QDir(lastPdfFolder()).filePath(QFileInfo(proposed).fileName());
+    const QString fileName = choosePdfFileName(proposed);
     if (fileName.isEmpty())
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     viewer->completeGeneration();
     const ReportDocument *document = viewer->document();
+    // The PDF carries the title of the window the preview was opened from (the report's caption).
+    const QString title = parentWidget() ? parentWidget()->window()->windowTitle() : QString();
+    bool written = false;
     std::exception_ptr failure;
     try {
-        if (document && document->isComplete()) // else generation failed and has said so
-            ReportOutput::writePdf(*document, fileName);
+        if (document && document->isComplete()) { // else generation failed and has said so
+            ReportOutput::writePdf(*document, fileName, title);
+            written = true;
+        }
     } catch (...) {
         failure = std::current_exception();
     }
     QGuiApplication::restoreOverrideCursor();
     if (failure)
         reportException(this, failure);
+    if (!written)
+        return;
+    lastPdfFolder() = QFileInfo(fileName).absolutePath();
+    ui->L_Status->setText(tr("PDF gravado em %1").arg(QDir::toNativeSeparators(fileName)));
 }
 
 // The file dialog, on `proposed` ("Report.pdf" in the documents folder unless the report says
-// otherwise); empty when the user cancels.
+// otherwise, in the folder of the last save of this process); empty when the user cancels.
 QString TCF_Preview7::choosePdfFileName(const QString &proposed)
 {
     QFileDialog dialog(this, tr("Salvar como PDF"), QFileInfo(proposed).absolutePath());
@@ -396,6 +539,14 @@ void TCF_Preview7::B_LocalizaClick()
     ui->edtLocaliza->selectAll();
 }
 
+// The find box goes away with its marks; the page box takes the keys again.
+void TCF_Preview7::closeFind()
+{
+    ui->PanelLocaliza->hide();
+    m_find->clear();
+    ui->NumEdit1->setFocus();
+}
+
 void TCF_Preview7::btnLocalizaProximaClick()
 {
     m_find->step(ui->edtLocaliza->text(), PreviewFind::Direction::Forward);
@@ -412,9 +563,23 @@ void TCF_Preview7::showFindCounter()
 }
 
 // The window's shortcuts come before the page box's and the find box's own keys (Ctrl+Z is Zoom
-// here, not undo). Enter in the find box steps to the next occurrence, Shift+Enter to the previous.
+// here, not undo), but for Esc in the find box, which closes it. Enter in the find box steps to the
+// next occurrence, Shift+Enter to the previous.
 bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
 {
+    const auto isEscape = [event] {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+    };
+    // Esc in the find box closes the find box; the window's Esc (Sair) waits for the next one.
+    if (watched == ui->edtLocaliza && event->type() == QEvent::ShortcutOverride && isEscape()) {
+        event->accept();
+        return true;
+    }
+    if (watched == ui->edtLocaliza && event->type() == QEvent::KeyPress && isEscape()) {
+        closeFind();
+        return true;
+    }
     if (watched == ui->edtLocaliza && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

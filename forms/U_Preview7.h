@@ -19,7 +19,11 @@ class CF_Preview7;
 //
 // Beside them: saving the pages as a PDF file (button "Salva PDF", Ctrl+S) and finding a text in
 // them (button "Localiza" or Ctrl+F opens the find box; Enter or F3 steps to the next occurrence,
-// Shift+Enter or Shift+F3 to the previous one).
+// Shift+Enter or Shift+F3 to the previous one; Esc closes it), both also in the pop-up menu.
+//
+// Printing or saving asked for while the pages are still being made finishes making them first;
+// while the report's rows are still being read it cannot, so the request waits, the status line
+// saying so, and is carried out when the last page exists.
 //
 // Callers create the window, call Execute once and release it afterwards.
 class TCF_Preview7 : public QDialog
@@ -69,11 +73,20 @@ private:
     void goToTypedPage();
     void showPageNumber();
     void setGlyphs();
+    void fitTextsToTheirBoxes();
     void reportGenerationFailure(const QString &message);
     QString choosePdfFileName(const QString &proposed);
     void showFindCounter();
+    void closeFind();
+    // True when the request must wait for the pages (the rows are still being read): it is then
+    // kept, and carried out once the last page exists.
+    bool deferWhileRowsArrive(bool &request);
+    void carryOutWhenReady();
 
     std::unique_ptr<Ui::CF_Preview7> ui;
     int m_generationFailures = 0;
     PreviewFind *m_find = nullptr;
+    // Requests waiting for the last page.
+    bool m_printWhenReady = false;
+    bool m_saveWhenReady = false;
 };

@@ -9,7 +9,8 @@ QString hostUsage()
                           "[--company N])\n"
                           "             [--set-company N] [--variant 7|6] [--modeless] [--connect-only]\n"
                           "  --connection ARQUIVO  texto de conexão (linhas CHAVE=valor); '-' lê da entrada padrão\n"
-                          "  --password -          lê a senha da entrada padrão\n");
+                          "  --password -          lê a senha da entrada padrão\n"
+                          "  -h, --help            mostra estas opções\n");
 }
 
 namespace {
@@ -42,6 +43,7 @@ QList<QCommandLineOption> hostOptions()
         {QStringLiteral("variant"), QString(), QStringLiteral("7|6")},
         {QStringLiteral("modeless"), QString()},
         {QStringLiteral("connect-only"), QString()},
+        {{QStringLiteral("h"), QStringLiteral("help")}, QString()},
     };
 }
 
@@ -73,6 +75,10 @@ std::optional<HostOptions> parseHostOptions(const QStringList &arguments, const 
         return fail(QStringLiteral("Opção desconhecida: %1").arg(parser.positionalArguments().constFirst()));
 
     HostOptions options;
+    if (parser.isSet(QStringLiteral("help"))) {
+        options.help = true;
+        return options;
+    }
     options.libraryPath =
         parser.isSet(QStringLiteral("library")) ? parser.value(QStringLiteral("library")) : defaultLibrary;
     if (parser.isSet(QStringLiteral("set-company"))) {

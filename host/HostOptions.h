@@ -13,6 +13,7 @@ struct HostOptions
     int variant = 7;
     bool modal = true;
     bool connectOnly = false;
+    bool help = false; // print hostUsage() and end, whatever else was given
 };
 
 // Parses the arguments (without the program name). Returns the options, or sets errorMessage

@@ -144,6 +144,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "r13host: %s\n%s", error.toLocal8Bit().constData(), hostUsage().toLocal8Bit().constData());
         return 2;
     }
+    if (options->help) {
+        std::fputs(hostUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     // Off screen nobody could see the report window nor close it, and the host would wait for ever.
     if (isBatch() && !options->connectOnly) {
         showError(QStringLiteral("Sem tela disponível: a janela do relatório não pode ser aberta. Use "

@@ -3,6 +3,7 @@
 #include "data/ConnectionText.h"
 #include "data/DatabaseConnection.h"
 #include "format/FormatSettings.h"
+#include "compat/QtCompat.h"
 #include "data/R13Error.h"
 #include "data/U_Global_Library.h"
 #include "lookup/SharedLookups.h"
@@ -13,6 +14,9 @@
 #include "traceability/UMapeamentoDadosParaJSON.h"
 
 #include <QApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 
 namespace {
@@ -22,6 +26,29 @@ namespace {
 int applicationArgc = 1;
 char applicationName[] = "r13";
 char *applicationArgv[] = {applicationName, nullptr};
+
+// Qt's own texts (file and print dialogs, their questions, the standard buttons) in the process's
+// language, from the translations of the Qt installation; installed at the library's start.
+QPointer<QTranslator> qtTranslator;
+
+// A host that translated Qt's texts itself keeps its translation.
+bool qtTextsTranslated()
+{
+    return QCoreApplication::translate("QFileDialog", "Look in:") != QLatin1String("Look in:");
+}
+
+void installQtTranslation()
+{
+    if (qtTranslator || qtTextsTranslated())
+        return;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"), QtCompat::translationsPath()) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return;
+    }
+    qtTranslator = translator;
+}
 
 bool hasDisplay()
 {
@@ -70,6 +97,7 @@ void LibraryRuntime::start()
                                       "(QApplication): as janelas da biblioteca não podem ser abertas.");
     }
 
+    installQtTranslation();
     m_dataModule = new TGlobal_Library(QCoreApplication::instance());
     Global_Library = m_dataModule;
 
@@ -99,6 +127,7 @@ void LibraryRuntime::unload()
     }
     m_windows.clear();
     destroySharedObjects();
+    delete qtTranslator.data(); // removes itself from the application
     m_ownApplication.reset();
     LiberarMapeamentosDadosParaJSON();
 }

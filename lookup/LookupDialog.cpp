@@ -9,14 +9,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -169,7 +175,28 @@ void LookupDialog::cdsMainAfterOpen()
         header->setSectionResizeMode(checkColumn, QHeaderView::Fixed);
         header->resizeSection(checkColumn, 41);
     }
+    if (!m_shareWidth)
+        widenForColumns();
     showCurrentRow();
+}
+
+void LookupDialog::widenForColumns()
+{
+    if (layout())
+        layout()->activate(); // the grid's place in the window as it will show
+    const QHeaderView *header = grid->horizontalHeader();
+    int columns = 0;
+    for (int column = 0; column < header->count(); ++column)
+        columns += grid->isColumnHidden(column) ? 0 : header->sectionSize(column);
+    // Room for a vertical scroll bar, which a long list shows.
+    const int room = grid->viewport()->width() -
+                     (grid->verticalScrollBar()->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    const int missing = columns - room;
+    if (missing <= 0)
+        return;
+    const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int widest = shown ? shown->availableGeometry().width() : width() + missing;
+    resize(std::min(width() + missing, widest), height());
 }
 
 void LookupDialog::focusSearchBox()

@@ -131,6 +131,8 @@ protected:
     QAction *Localizar1 = nullptr;
 
 private:
+    // Columns sized to their contents that do not fit the grid widen the window, up to the screen.
+    void widenForColumns();
     void search();
     void applySingleHitRule();
     QModelIndex currentGridIndex() const;

@@ -71,6 +71,9 @@ bool Report::print(int currentPage)
         break;
     }
     if (m_showPrintDialog) {
+        // Each dialog starts from every page: a range chosen for one print is not the next one's.
+        m_printer->setPrintRange(QPrinter::AllPages);
+        m_printer->setFromTo(0, 0);
         QPrintDialog dialog(m_printer.get());
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, currentPage > 0);
         dialog.setMinMax(1, std::numeric_limits<int>::max());

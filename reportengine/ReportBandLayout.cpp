@@ -38,13 +38,21 @@ bool clipToStrip(Primitive &p, double from, double to)
 
 } // namespace
 
-BandContent BandContent::splitAt(double cut)
+double BandContent::splitPoint(double cut) const
 {
+    // A text kept above the split point ends at or above `cut`: one that would go past it
+    // starts below the split point.
     double origin = cut;
-    for (const Primitive &p : std::as_const(primitives)) {
+    for (const Primitive &p : primitives) {
         if (isAtomic(p) && p.h > 0 && p.y < cut - Epsilon && p.y + p.h > cut + Epsilon)
             origin = std::min(origin, p.y);
     }
+    return origin > Epsilon ? origin : 0;
+}
+
+BandContent BandContent::splitAt(double cut)
+{
+    double origin = splitPoint(cut);
     if (origin <= Epsilon)
         origin = cut;
 

@@ -36,10 +36,16 @@ struct BandContent
     // through, unless that part is taller than `pageHeight`.
     double cutBeforeWholeParts(double cut, double pageHeight) const;
 
-    // Cuts the content so that its first part ends at or above `cut`: texts and images that would
-    // be cut move whole into the rest, frames and rules are cut in two. Returns the rest (its
-    // coordinates from its own top) and keeps the first part here. When nothing fits above `cut`,
-    // the cut is made at `cut` regardless, so that the content always advances.
+    // Where splitAt(cut) divides the content: the lowest point at or above `cut` that no text or
+    // image crosses, so that everything above it ends at or above `cut`. Zero when nothing fits
+    // above `cut` (a text at the band's top is taller than `cut`).
+    double splitPoint(double cut) const;
+
+    // Cuts the content at splitPoint(cut): texts and images that would be cut move whole into the
+    // rest, frames and rules are cut in two. Returns the rest (its coordinates from its own top)
+    // and keeps the first part here. When nothing fits above `cut`, the cut is made at `cut`
+    // regardless, so that the content always advances (the producer does so only on a page that
+    // holds nothing else).
     BandContent splitAt(double cut);
 };
 

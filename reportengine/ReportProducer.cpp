@@ -8,6 +8,7 @@
 #include "reportengine/ReportGroup.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 namespace ReportEngine {
 
@@ -36,6 +37,7 @@ void ReportProducer::start()
     m_nextRow = 0;
     m_jobsDone = false;
     m_carry.reset();
+    m_groupOpen.fill(false, m_snapshot.groups.size());
     m_lastRow = -1;
     m_finished = false;
 }
@@ -202,6 +204,29 @@ void ReportProducer::beginPage()
     m_bodyTop = margins.top() + header.height;
     m_bodyBottom = paper.height() - margins.bottom() - m_layout->measure(m_snapshot.pageFooter, rowContext(row));
     m_cursor = m_bodyTop;
+    reprintGroupHeaders(row);
+    m_bodyTop = m_cursor;
+}
+
+void ReportProducer::reprintGroupHeaders(int row)
+{
+    for (int g = 0; g < m_snapshot.groups.size(); ++g) {
+        auto *group = const_cast<ReportGroup *>(m_snapshot.groups.at(g).source);
+        if (!m_groupOpen.at(g) || !group->reprintsHeader())
+            continue;
+        {
+            group->m_headerReprinted = true;
+            const auto reset = qScopeGuard([group] { group->m_headerReprinted = false; });
+            runEvent(group->headerBand());
+        }
+        const BandContent header = m_layout->layout(m_snapshot.groups.at(g).header, rowContext(row));
+        // A page too short for the header and some content goes on without it.
+        if (header.height > m_bodyBottom - m_cursor + Epsilon)
+            continue;
+        for (const PagePrimitive &p : header.primitives)
+            ReportDocument::encode(m_page, p, m_left, m_cursor);
+        m_cursor += header.height;
+    }
 }
 
 void ReportProducer::finishPage()
@@ -247,6 +272,10 @@ bool ReportProducer::place(BandContent &content)
     if (pageEmpty && room <= Epsilon)
         throw ReportError(
             QStringLiteral("O cabeçalho e o rodapé de página não deixam espaço para o conteúdo do relatório."));
+    // A band whose first texts are taller than the room left goes on whole to the next page: cut
+    // there, its texts would run into the page footer.
+    if (!pageEmpty && content.splitPoint(cut) <= Epsilon)
+        split = false;
     if (!split || room <= Epsilon)
         return false;
     BandContent rest = content.splitAt(cut);
@@ -267,12 +296,17 @@ bool ReportProducer::producePage()
                 break;
             bool newPageFirst = false;
             m_carry = process(job, newPageFirst);
+            m_carryJob = job;
             if (newPageFirst)
                 break;
         }
         if (!place(*m_carry))
             break;
         m_carry.reset();
+        if (m_carryJob.type == Job::Type::GroupHeader)
+            m_groupOpen[m_carryJob.group] = true;
+        else if (m_carryJob.type == Job::Type::GroupFooter)
+            m_groupOpen[m_carryJob.group] = false;
     }
     finishPage();
     if (!m_carry && m_jobs.empty() && m_jobsDone) {

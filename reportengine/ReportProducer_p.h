@@ -28,6 +28,9 @@ class ReportDocument;
 // band splits before its parts printed whole, only the sub-report moves on with what stands below
 // it; whatever is taller than a page is split. A break of a group breaks every group inside it; a group kept
 // together starts on a new page when it does not fit in the rest of the page but fits on a page.
+// A group whose header is reprinted and that goes on from one page to the next prints its header
+// again at the top of the next page, below the page header; those headers count as the top of the
+// page, as the page header does.
 class ReportProducer
 {
 public:
@@ -62,6 +65,7 @@ private:
     double groupHeight(int group, int firstRow, double limit);
     void runEvent(const ReportBand *band);
     void beginPage();
+    void reprintGroupHeaders(int row);
     void finishPage();
     bool place(BandContent &content);
     void addToPage(const BandContent &content);
@@ -81,6 +85,9 @@ private:
     int m_nextRow = 0;
     bool m_jobsDone = false;
     std::optional<BandContent> m_carry;
+    Job m_carryJob{};
+    // Per group: its header is placed and its footer not yet, so a new page continues it.
+    QVector<bool> m_groupOpen;
     int m_lastRow = -1;
     bool m_finished = false;
     bool m_stopped = false;

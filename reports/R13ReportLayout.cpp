@@ -193,9 +193,15 @@ void buildPageHeader(Report &report, R13Variant variant)
         ->setShiftRelativeTo(orders);
 }
 
-// The order header: the order bar, then the column titles of the full layout.
-void buildOrderHeader(ReportBand *band)
+// The order header: the order bar, then the column titles of the full layout. Printed again at
+// the top of each page the order continues to, marked "(continuação)" at the end of the order's
+// description, which then shrinks when it would run into the mark.
+void buildOrderHeader(ReportGroup *order)
 {
+    ReportBand *band = order->headerBand();
+    constexpr double DescriptionLeft = 7.41;
+    constexpr double DescriptionWidth = 104.51;
+    constexpr double ContinuedWidth = 20;
     constexpr double BarHeight = 7.39;
     box(band, QStringLiteral("ppShape1"), 0, 0, PageWidth, BarHeight, QColor(239, 239, 239), false);
     auto *left = new ReportLine(QStringLiteral("ppLine1"), band);
@@ -205,7 +211,19 @@ void buildOrderHeader(ReportBand *band)
     right->setGeometry(RightRule, 0, RuleBox, BarHeight);
     right->setPosition(ReportLine::Position::Left);
     label(band, QStringLiteral("ppLabel2"), QStringLiteral("OP:"), 1.59, 1.85, 5.5, Bold8);
-    field(band, QStringLiteral("ppDBText1"), QStringLiteral("OP_DESCRICAO"), 7.41, 1.85, 104.51, Bold8);
+    ReportDataText *description = field(band, QStringLiteral("ppDBText1"), QStringLiteral("OP_DESCRICAO"),
+                                        DescriptionLeft, 1.85, DescriptionWidth, Bold8);
+    ReportLabel *continued =
+        label(band, QStringLiteral("ppLblContinuacao"), QStringLiteral("(continuação)"),
+              DescriptionLeft + DescriptionWidth - ContinuedWidth, 1.85, ContinuedWidth, Bold8Right);
+    continued->setVisible(false);
+    order->setReprintsHeader(true);
+    QObject::connect(band, &ReportBand::beforePrint, band, [order, description, continued] {
+        const bool again = order->isHeaderReprinted();
+        continued->setVisible(again);
+        description->setWidth(again ? DescriptionWidth - ContinuedWidth - 1 : DescriptionWidth);
+        description->setShrinkToFit(again);
+    });
     label(band, QStringLiteral("ppLabel3"), QStringLiteral("Data:"), 113.29, 1.85, 8, Bold8);
     field(band, QStringLiteral("ppDBText2"), QStringLiteral("DATA_ENTRADA"), 121.50, 1.85, 14.82, Bold8,
           QStringLiteral("dd/mm/yyyy"));
@@ -518,7 +536,8 @@ void build(Report &report, R13Variant variant, ReportDataSource *lista, ReportDa
     named(inspection->headerBand(), QStringLiteral("ppGroupHeaderBand5"), 0);
     named(inspection->footerBand(), QStringLiteral("ppGroupFooterBand5"), 0);
 
-    buildOrderHeader(named(order->headerBand(), QStringLiteral("ppGroupHeaderBand3"), 16.67));
+    named(order->headerBand(), QStringLiteral("ppGroupHeaderBand3"), 16.67);
+    buildOrderHeader(order);
     buildTotals(named(order->footerBand(), QStringLiteral("ppGroupFooterBand3"), 4.76),
                 {"ppShapeTotalOP", 4.76, 0, "ppLabelTotalOP", "Total OP", 10.58, 12.96, "ppDBCalc9", 24.34, 16.14,
                  "ppLabelPecasOP", 41.80, "ppedtSomaPesoOP", "ppLabelKgOP", 96.57},

@@ -22,6 +22,7 @@ packages=(
   python3 # the boundary checks
   clang-14 libclang-rt-14-dev # the fuzz harnesses (scripts/fuzz.sh): clang with libFuzzer and the sanitizers
   qtbase5-dev libqt5sql5-sqlite libqt5sql5-psql # the same tree on Qt 5.15, the last Qt for the 32-bit Windows host
+  qt6-translations-l10n qttranslations5-l10n # Qt's own dialogs in the process's language
   "$@"
 )
 # Node.js and npm run the SQL grammar check (tests/tools). A Node.js already on the PATH, whatever

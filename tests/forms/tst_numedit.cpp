@@ -31,6 +31,7 @@ private slots:
     void typing_data();
     void typing();
     void decimalsRewriteTheText();
+    void ctrlASelectsSoThatTypingReplaces();
     void keyDownSeesEveryKey();
     void focusEntryRewritesAndSelects_data();
     void focusEntryRewritesAndSelects();
@@ -166,8 +167,8 @@ void tst_NumEdit::typing_data()
         << 2 << "12" << 2 << 0 << int(Qt::Key_1) << int(Qt::ControlModifier) << "12" << 2 << 0;
     QTest::newRow("Alt+digit types no character")
         << 2 << "12" << 2 << 0 << int(Qt::Key_1) << int(Qt::AltModifier) << "12" << 2 << 0;
-    QTest::newRow("Ctrl+A is a refused control character")
-        << 2 << "12" << 2 << 0 << int(Qt::Key_A) << int(Qt::ControlModifier) << "12" << 2 << 1;
+    QTest::newRow("Ctrl+B is a refused control character")
+        << 2 << "12" << 2 << 0 << int(Qt::Key_B) << int(Qt::ControlModifier) << "12" << 2 << 1;
 
     QTest::newRow("minus in the middle: sign, caret keeps its distance from the end")
         << 2 << "12" << 1 << 0 << int(Qt::Key_Minus) << none << "-12" << 2 << 0;
@@ -233,6 +234,22 @@ void tst_NumEdit::typing()
     QCOMPARE(edit.text(), expected);
     QCOMPARE(edit.cursorPosition(), caret);
     QCOMPARE(g_beeps, beeps);
+}
+
+// A family code typed over another: Ctrl+A selects the whole box, without a beep, and the digits
+// typed next replace the old code instead of joining it ("1101" then 9999 gives 9999).
+void tst_NumEdit::ctrlASelectsSoThatTypingReplaces()
+{
+    TNumEdit edit;
+    edit.setDecimals(0);
+    edit.setText(QStringLiteral("1101"));
+    edit.setCursorPosition(2);
+    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(edit.selectedText(), QStringLiteral("1101"));
+    QTest::keyClicks(&edit, QStringLiteral("9999"));
+    QCOMPARE(edit.text(), QStringLiteral("9999"));
+    QCOMPARE(edit.Value(), 9999.0);
+    QCOMPARE(g_beeps, 0);
 }
 
 void tst_NumEdit::decimalsRewriteTheText()

@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 using namespace ReportEngine;
@@ -54,6 +55,7 @@ private slots:
     void unreadablePageNumber();
     void zoom_data();
     void zoom();
+    void zoomListAndPrintButtonShowWhatTheyAre();
     void pagingButtons();
     void menuAndShortcuts();
     void printKeepsThePreviewOpen();
@@ -327,6 +329,37 @@ void tst_Preview::zoom()
     });
 }
 
+// Every item of the zoom list is shown whole in its box, and the print button shows a printer,
+// not the style's file icon, also without an icon theme.
+void tst_Preview::zoomListAndPrintButtonShowWhatTheyAre()
+{
+    preview([&] {
+        QStyleOptionComboBox option;
+        option.initFrom(m_zoom);
+        option.rect = m_zoom->rect();
+        const int room =
+            m_zoom->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, m_zoom).width();
+        for (int item = 0; item < m_zoom->count(); ++item) {
+            const int needed = m_zoom->fontMetrics().horizontalAdvance(m_zoom->itemText(item));
+            QVERIFY2(needed <= room,
+                     qPrintable(QStringLiteral("%1: %2 > %3").arg(m_zoom->itemText(item)).arg(needed).arg(room)));
+        }
+        // The panels beside it moved along: nothing of the tool bar overlaps.
+        const QWidget *zoomPanel = m_preview->findChild<QWidget *>(QStringLiteral("Panel3"));
+        const QWidget *findPanel = m_preview->findChild<QWidget *>(QStringLiteral("PanelLocaliza"));
+        QVERIFY(zoomPanel->geometry().right() < findPanel->x());
+        QVERIFY(m_zoom->geometry().right() < zoomPanel->width());
+        const QWidget *tools = m_preview->findChild<QWidget *>(QStringLiteral("Panel4"));
+        QVERIFY(tools->geometry().right() < m_preview->findChild<QWidget *>(QStringLiteral("B_SalvaPDF"))->x());
+
+        auto *print = m_preview->findChild<QToolButton *>(QStringLiteral("B_Imprime"));
+        const QImage shown = print->icon().pixmap(32, 32).toImage();
+        const QImage file = m_preview->style()->standardIcon(QStyle::SP_FileIcon).pixmap(32, 32).toImage();
+        QVERIFY(!shown.isNull());
+        QVERIFY(shown != file);
+    });
+}
+
 void tst_Preview::pagingButtons()
 {
     preview([&] {
@@ -353,7 +386,8 @@ void tst_Preview::menuAndShortcuts()
         for (const QAction *action : menu->actions())
             items << action->objectName() + QLatin1Char(' ') + action->text() + QLatin1Char(' ') +
                          action->shortcut().toString();
-        QCOMPARE(items, QStringList({"Imprime1 Imprime Ctrl+P", "N1  ", "Irparapgina1 Ir para página ... Ctrl+G",
+        QCOMPARE(items, QStringList({"Imprime1 Imprime Ctrl+P", "SalvaPDF1 Salva PDF Ctrl+S", "N1  ",
+                                     "Localiza1 Localiza Ctrl+F", "Irparapgina1 Ir para página ... Ctrl+G",
                                      "Zoom1 Zoom Ctrl+Z", "N3  ", "Sair1 Sair Esc"}));
 
         // Ctrl+Z in the page box is Zoom, not the box's undo.

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -147,6 +148,28 @@ private:
     void (*m_savedHandler)(int) = nullptr;
 };
 
+// Rows that arrive while the report is produced, as from a server: the reading of each new row lets
+// events run, and at row `atRow` the user does what `whileReading` does.
+class ArrivingLines : public SearchedLines
+{
+public:
+    bool hasRow(int row) const override
+    {
+        if (row >= m_arrived && row < rowCount()) {
+            m_arrived = row + 1;
+            if (row == atRow && whileReading)
+                whileReading();
+            QCoreApplication::processEvents();
+        }
+        return row < rowCount();
+    }
+    int atRow = -1;
+    std::function<void()> whileReading;
+
+private:
+    mutable int m_arrived = 0;
+};
+
 } // namespace
 
 // Finding a text in the preview's pages and saving them as PDF, through the window.
@@ -168,6 +191,9 @@ private slots:
     void savePdf_data();
     void savePdf();
     void unwritablePdfKeepsThePreviousFile();
+    void savedPdfSaysWhereAndTheNextSaveStartsThere();
+    void requestsWhileRowsArriveWaitForThePages_data();
+    void requestsWhileRowsArriveWaitForThePages();
 
 private:
     // Shows the preview and runs `body`, once every page exists unless `whileProducing`; then each
@@ -253,6 +279,12 @@ void tst_PreviewFind::find()
         QVERIFY(!m_findBox->isVisible()); // until it is asked for
         search(text);
         QCOMPARE(m_counter->text(), counter);
+        // The counter shows whole in its box ("Não encontrado" too), and the find box's panel
+        // leaves room for the buttons on its right.
+        QVERIFY2(m_counter->fontMetrics().horizontalAdvance(counter) <= m_counter->contentsRect().width(),
+                 qPrintable(QString::number(m_counter->contentsRect().width())));
+        QVERIFY(m_preview->findChild<QWidget *>(QStringLiteral("Panel4"))->geometry().right() <
+                m_preview->findChild<QWidget *>(QStringLiteral("B_SalvaPDF"))->x());
         QVector<int> visited{m_viewer->absolutePageNo()};
         for (qsizetype i = 1; i < pages.size(); ++i) {
             QTest::keyClick(m_findBox, Qt::Key_F3);
@@ -412,7 +444,15 @@ void tst_PreviewFind::keysOfTheWindowStay()
         QCOMPARE(m_viewer->absolutePageNo(), kPages);
         QTest::keyClick(pageBox, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(m_findBox->hasFocus());
+        // Esc closes the find box and its marks (page 1 shows two); the next Esc closes the preview.
+        m_viewer->firstPage();
+        const QImage marked = m_viewer->grab().toImage();
         QTest::keyClick(m_findBox, Qt::Key_Escape);
+        QVERIFY(m_preview->isVisible());
+        QVERIFY(!m_findBox->isVisible());
+        QVERIFY(pageBox->hasFocus());
+        QVERIFY(m_viewer->grab().toImage() != marked);
+        QTest::keyClick(pageBox, Qt::Key_Escape);
         closedByEscape = !m_preview->isVisible();
     });
     QVERIFY(closedByEscape);
@@ -488,6 +528,111 @@ void tst_PreviewFind::unwritablePdfKeepsThePreviousFile()
     });
     QCOMPARE(readFile(target), QByteArray("previous"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Report.pdf")});
+}
+
+// After a save the status line says where the file went, the file carries the title of the window
+// the preview was opened from, and the next save, from another preview, starts in that folder.
+void tst_PreviewFind::savedPdfSaysWhereAndTheNextSaveStartsThere()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QSKIP("pdfinfo (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("relatórios")));
+    const QString folder = dir.filePath(QStringLiteral("relatórios"));
+    const QString first = QDir(folder).filePath(QStringLiteral("dia.pdf"));
+    QWidget owner;
+    owner.setWindowTitle(QStringLiteral("R13 - Mapeamento de Quartos Desossados"));
+    QStringList proposed;
+    QString status;
+    for (const QString &target : {first, dir.filePath(QStringLiteral("segundo.pdf"))}) {
+        SaveDialogAnswers answers(target);
+        TCF_Preview7 window(&owner);
+        ModalDriver::whenActive(&window, [&] {
+            ReportViewer *viewer = window.findChild<ReportViewer *>(QStringLiteral("ppViewer1"));
+            QTRY_VERIFY(viewer->pageCount() == kPages && !viewer->isGenerating());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+            proposed << answers.proposed;
+            status = window.findChild<QLabel *>(QStringLiteral("L_Status"))->text();
+        });
+        window.Execute(m_report.get());
+        QCOMPARE(answers.messages, QStringList());
+        QCOMPARE(status, QStringLiteral("PDF gravado em %1").arg(target));
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(proposed, QStringList({QDir(documents).filePath(QStringLiteral("Report.pdf")),
+                                    QDir(folder).filePath(QStringLiteral("Report.pdf"))}));
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {first});
+    QVERIFY(pdfinfo.waitForFinished(30000));
+    QVERIFY2(QString::fromUtf8(pdfinfo.readAllStandardOutput())
+                 .contains(QRegularExpression(QStringLiteral("^Title: +R13 - Mapeamento de Quartos Desossados$"),
+                                              QRegularExpression::MultilineOption)),
+             "the PDF carries the report's title");
+}
+
+void tst_PreviewFind::requestsWhileRowsArriveWaitForThePages_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("print");
+    QTest::newRow("Ctrl+S") << true << false;
+    QTest::newRow("Ctrl+P") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+// Ctrl+S and Ctrl+P pressed while the report's rows are still being read (a step of the generation
+// that lets events run) wait for the last page, the status line saying so all along, and are then
+// done: the PDF saved and the report printed, every page.
+void tst_PreviewFind::requestsWhileRowsArriveWaitForThePages()
+{
+    QFETCH(bool, save);
+    QFETCH(bool, print);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("salvo.pdf"));
+    const QString printed = dir.filePath(QStringLiteral("impresso.pdf"));
+    ArrivingLines data;
+    const std::unique_ptr<Report> report = makePagedReport(data, kPages);
+    report->setShowPrintDialog(false);
+    report->printer()->setOutputFormat(QPrinter::PdfFormat);
+    report->printer()->setOutputFileName(printed);
+    SaveDialogAnswers answers(saved);
+
+    TCF_Preview7 window;
+    auto *status = window.findChild<QLabel *>(QStringLiteral("L_Status"));
+    QStringList statusWhileReading;
+    data.atRow = 2 * RowsPerPage + 10; // page 3
+    data.whileReading = [&] {
+        QWidget *pageBox = window.findChild<QWidget *>(QStringLiteral("NumEdit1"));
+        if (save)
+            QTest::keyClick(pageBox, Qt::Key_S, Qt::ControlModifier);
+        if (print)
+            QTest::keyClick(pageBox, Qt::Key_P, Qt::ControlModifier);
+        statusWhileReading << status->text();
+        data.atRow = 4 * RowsPerPage + 10; // page 5: the next page's status, later
+        data.whileReading = [&] { statusWhileReading << status->text(); };
+    };
+    // The window closes once what was asked is done, or after 10 s.
+    QTimer done;
+    connect(&done, &QTimer::timeout, &window, [&] {
+        const bool finished = (!save || QFileInfo::exists(saved)) && (!print || QFileInfo::exists(printed));
+        if (finished && QApplication::activeModalWidget() == &window)
+            window.close();
+    });
+    done.start(20);
+    QTimer::singleShot(10000, &window, &QWidget::close);
+    window.Execute(report.get());
+
+    QCOMPARE(statusWhileReading.size(), 2);
+    for (const QString &text : std::as_const(statusWhileReading)) {
+        QCOMPARE(text.contains(QStringLiteral("O PDF será gravado ao fim da geração das páginas.")), save);
+        QCOMPARE(text.contains(QStringLiteral("A impressão será feita ao fim da geração das páginas.")), print);
+    }
+    QCOMPARE(answers.messages, QStringList());
+    if (save)
+        QCOMPARE(pdfPages(saved).size(), kPages);
+    if (print)
+        QCOMPARE(pdfPages(printed).size(), kPages);
 }
 
 int main(int argc, char **argv)

@@ -183,6 +183,9 @@ void tst_Host::runs_data()
                                                       "--connect-only"}
                                        << QByteArray() << false << 2 << QString()
                                        << "r13host: Não foi possível carregar a biblioteca: ";
+    QTest::newRow("help") << QStringList{"--help"} << QByteArray() << false << 0 << hostUsage() << QString();
+    QTest::newRow("help among other options")
+        << QStringList{"--connection", "CONNECTION", "-h"} << QByteArray() << false << 0 << hostUsage() << QString();
     QTest::newRow("usage") << QStringList{"--connection"} << QByteArray() << false << 2 << QString()
                            << "r13host: Falta o valor da opção --connection.\nuso: r13host ";
 

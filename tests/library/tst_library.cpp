@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QWidget>
 
 #include <algorithm>
@@ -31,6 +34,8 @@ private slots:
     void nullConnectionText();
     void freeingOrder_data();
     void freeingOrder();
+    void qtDialogsSpeakThePlantsLanguage();
+    void hostTranslationOfQtIsKept();
 
 private:
     QString lastError() const;
@@ -312,6 +317,45 @@ void tst_Library::freeingOrder()
     freed.clear();
     QVERIFY(m_library.unload());
     QCOMPARE(freed, freedByUnload);
+}
+
+// Qt's own dialogs (here the file dialog that saves a PDF) speak the process's language, pt_BR
+// under the tests, from the Qt installation's translations; the library's end removes them.
+void tst_Library::qtDialogsSpeakThePlantsLanguage()
+{
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("Procurar em:"));
+    QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Imprimir"));
+    QVERIFY(m_library.unload());
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+}
+
+namespace {
+
+// A host's own translation of Qt's texts.
+class HostTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        return qstrcmp(context, "QFileDialog") == 0 ? QStringLiteral("host: ") + QLatin1String(sourceText) : QString();
+    }
+};
+
+} // namespace
+
+void tst_Library::hostTranslationOfQtIsKept()
+{
+    QVERIFY(m_library.unload());
+    HostTranslator host;
+    QCoreApplication::installTranslator(&host);
+    QVERIFY(m_library.load());
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("host: Look in:"));
+    // Nor does the library add its own: a text the host left alone stays as Qt wrote it.
+    QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Print"));
+    QCoreApplication::removeTranslator(&host);
 }
 
 QTEST_MAIN(tst_Library)

@@ -9,6 +9,7 @@
 #include "tests/lookup/LookupTestSupport.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -28,6 +29,7 @@ private slots:
     void cleanupTestCase();
 
     void productionOrderLookup();
+    void everyColumnShowsWhole();
     void outcomes_data();
     void outcomes();
     void singleHitMarksAndConfirms();
@@ -102,6 +104,33 @@ void tst_PesquisaMultiplaSelecao7::productionOrderLookup()
     QCOMPARE(shown, (QStringList{"5001", "5002", "5003"}));
     QVERIFY(openAfterDoubleClick);
     QCOMPARE(answer, Answer(QStringList{"5001", "5003"}));
+}
+
+// The window opens wide enough for every column, "Data Abertura" the last, as wide as its title
+// and values need.
+void tst_PesquisaMultiplaSelecao7::everyColumnShowsWhole()
+{
+    QStringList cut;
+    lookUpOrders([&](TF_PesquisaMultiplaSelecao7 &dialog) {
+        QTableView *grid = gridOf(&dialog);
+        QHeaderView *header = grid->horizontalHeader();
+        for (int column = 0; column < header->count(); ++column) {
+            if (grid->isColumnHidden(column))
+                continue;
+            const int needed = std::max(static_cast<QAbstractItemView *>(grid)->sizeHintForColumn(column),
+                                        header->sectionSizeHint(column));
+            const int end = header->sectionViewportPosition(column) + header->sectionSize(column);
+            if (header->sectionSize(column) < needed || end > grid->viewport()->width())
+                cut << QStringLiteral("%1: %2 of %3, ends at %4 of %5")
+                           .arg(grid->model()->headerData(column, Qt::Horizontal).toString())
+                           .arg(header->sectionSize(column))
+                           .arg(needed)
+                           .arg(end)
+                           .arg(grid->viewport()->width());
+        }
+        dialog.reject();
+    });
+    QCOMPARE(cut, QStringList());
 }
 
 void tst_PesquisaMultiplaSelecao7::outcomes_data()

@@ -27,9 +27,12 @@ private slots:
     void outerGroupBreakBreaksInnerGroups();
     void keepTogetherMovesAGroupThatFitsOnTheNextPage();
     void keepTogetherSplitsAGroupLongerThanAPage();
+    void groupHeaderReprintedOnThePagesTheGroupContinuesTo();
     void stretchingMemoDrawsTheRulesThrough();
     void memoIsSplitOrMovedWholeAtThePageEnd_data();
     void memoIsSplitOrMovedWholeAtThePageEnd();
+    void splitRowEndsAboveThePageFooter_data();
+    void splitRowEndsAboveThePageFooter();
     void totalsResetAtTheirGroupOrAtTheEnd();
     void summaryWithSubReportAndRegionMovingBelowIt_data();
     void summaryWithSubReportAndRegionMovingBelowIt();
@@ -166,6 +169,63 @@ void tst_ReportPagination::keepTogetherSplitsAGroupLongerThanAPage()
     QCOMPARE(pageOf(*doc, QStringLiteral("row80")), 1);
 }
 
+void tst_ReportPagination::groupHeaderReprintedOnThePagesTheGroupContinuesTo()
+{
+    // Group A (10 rows) ends on page 1; B (120 rows) starts there and goes on to pages 2 and 3;
+    // C (30 rows, kept together) does not fit under B's end and starts page 4 with its own header.
+    TableDataSource data({QStringLiteral("G"), QStringLiteral("NAME"), QStringLiteral("V")});
+    addRows(data, 10, QStringLiteral("A"));
+    addRows(data, 120, QStringLiteral("B"));
+    addRows(data, 30, QStringLiteral("C"));
+    const auto report = makeReport(data);
+    ReportGroup *group = report->addGroup(QStringLiteral("group"), QStringLiteral("G"));
+    group->setKeepTogether(true);
+    group->setReprintsHeader(true);
+    group->headerBand()->setHeight(5);
+    addField(group->headerBand(), QStringLiteral("groupValue"), QStringLiteral("G"), 0, 0);
+    ReportLabel *continued =
+        addLabel(group->headerBand(), QStringLiteral("continued"), QStringLiteral("(cont.)"), 40, 0);
+    group->footerBand()->setHeight(5);
+    addCalc(group->footerBand(), QStringLiteral("groupCount"), ReportCalc::Type::Count, QString(), group, 0);
+    QVector<bool> reprints;
+    QObject::connect(group->headerBand(), &ReportBand::beforePrint, group, [&] {
+        reprints.append(group->isHeaderReprinted());
+        continued->setVisible(group->isHeaderReprinted());
+    });
+
+    const auto doc = report->produce();
+    QCOMPARE(doc->pageCount(), 4);
+    // Three headers of their own and two printed again.
+    QCOMPARE(reprints, QVector<bool>({false, false, true, true, false}));
+    QVERIFY(!doc->pageTexts(0).contains(QStringLiteral("(cont.)")));
+    for (int page : {1, 2}) {
+        const QVector<PagePrimitive> texts = doc->page(page);
+        QVERIFY_NEAR(findText(texts, QStringLiteral("B"))->y, BodyTop);
+        QVERIFY_NEAR(findText(texts, QStringLiteral("(cont.)"))->y, BodyTop);
+    }
+    // The rows go on below the header printed again; none is lost or doubled.
+    QCOMPARE(pageOf(*doc, QStringLiteral("row50")), 0);
+    QVERIFY_NEAR(findText(doc->page(1), QStringLiteral("row51"))->y, BodyTop + 5);
+    QCOMPARE(pageOf(*doc, QStringLiteral("row102")), 1);
+    QVERIFY_NEAR(findText(doc->page(2), QStringLiteral("row103"))->y, BodyTop + 5);
+    // The totals count the group's rows once, whatever was printed again.
+    QVERIFY(doc->pageTexts(2).contains(QStringLiteral("120")));
+    // C's header moved whole to the next page prints once, as its own.
+    const QStringList last = doc->pageTexts(3);
+    QCOMPARE(last.count(QStringLiteral("C")), 1);
+    QVERIFY(!last.contains(QStringLiteral("B")) && !last.contains(QStringLiteral("(cont.)")));
+    QVERIFY_NEAR(findText(doc->page(3), QStringLiteral("C"))->y, BodyTop);
+    QVERIFY(last.contains(QStringLiteral("30")));
+
+    // Without the reprint, the continued pages start with rows.
+    group->setReprintsHeader(false);
+    reprints.clear();
+    const auto plain = report->produce();
+    QCOMPARE(reprints, QVector<bool>({false, false, false}));
+    QVERIFY(!plain->pageTexts(1).contains(QStringLiteral("B")));
+    QVERIFY_NEAR(findText(plain->page(1), QStringLiteral("row51"))->y, BodyTop);
+}
+
 void tst_ReportPagination::stretchingMemoDrawsTheRulesThrough()
 {
     TableDataSource data({QStringLiteral("NAME"), QStringLiteral("STATUS")});
@@ -265,6 +325,79 @@ void tst_ReportPagination::memoIsSplitOrMovedWholeAtThePageEnd()
             continued = continued || (p.kind == PagePrimitive::Kind::Line && qAbs(p.y - BodyTop) < 0.001);
         QVERIFY(continued);
     }
+}
+
+void tst_ReportPagination::splitRowEndsAboveThePageFooter_data()
+{
+    // The room left under the filler rows when the row with the three-line memo comes. Its
+    // texts are 3.386 mm high (a line of 8 points), the band is drawn 3.17 mm high and the
+    // memo's further lines are 3.152 mm apart.
+    QTest::addColumn<double>("room");
+    QTest::newRow("less than the band: the row moves on") << 3.0;
+    QTest::newRow("the band fits, its texts do not") << 3.25;
+    QTest::newRow("the texts fit, the second line does not") << 5.0;
+    QTest::newRow("two lines fit") << 6.6;
+}
+
+void tst_ReportPagination::splitRowEndsAboveThePageFooter()
+{
+    QFETCH(double, room);
+    constexpr double TextHeight = 8 * 0.4233;
+    constexpr int Fillers = 70;
+    TableDataSource data({QStringLiteral("NAME"), QStringLiteral("STATUS")});
+    for (int i = 1; i <= Fillers; ++i)
+        data.addRow({QStringLiteral("row%1").arg(i), QString()});
+    data.addRow({QStringLiteral("tall"), QStringLiteral("line1\nline2\nline3")});
+    data.addRow({QStringLiteral("after"), QString()});
+    const auto report = makeReport(data, 3.17);
+    // The page header leaves `room` under the filler rows.
+    const double header = 284.3 - 5 - Fillers * TextHeight - room;
+    report->pageHeaderBand()->setHeight(header);
+    report->detailBand()->setHeightMode(ReportBand::HeightMode::FollowContent);
+    auto *name = report->detailBand()->findChild<ReportDataText *>(QStringLiteral("name"));
+    name->setHeight(TextHeight);
+    name->setFontSize(8);
+    auto *memo = new ReportMemo(QStringLiteral("status"), report->detailBand());
+    memo->setGeometry(100, 0, 60, TextHeight);
+    memo->setFontSize(8);
+    memo->setFieldName(QStringLiteral("STATUS"));
+    auto *rule = new ReportLine(QStringLiteral("rule"), report->detailBand());
+    rule->setGeometry(99, 0, 0, 3.17);
+    rule->setPosition(ReportLine::Position::Left);
+    rule->setStretchWithParent(true);
+
+    const auto doc = report->produce();
+    const double footerTop = 284.3 + 6.35 - 5;
+    int lines = 0;
+    for (int i = 0; i < doc->pageCount(); ++i) {
+        const QVector<PagePrimitive> page = doc->page(i);
+        QVector<const PagePrimitive *> texts;
+        for (const PagePrimitive &p : page) {
+            if (p.kind == PagePrimitive::Kind::Text || p.kind == PagePrimitive::Kind::PageNumber)
+                texts.append(&p);
+            if (p.kind == PagePrimitive::Kind::Text && p.text.startsWith(QStringLiteral("line")))
+                ++lines;
+            // Nothing above the footer reaches into it.
+            if (p.y < footerTop - 0.001)
+                QVERIFY2(p.y + p.h <= footerTop + 0.001, qPrintable(QStringLiteral("page %1: %2 at %3 + %4")
+                                                                        .arg(i + 1)
+                                                                        .arg(doc->printedText(p, i))
+                                                                        .arg(p.y)
+                                                                        .arg(p.h)));
+        }
+        // And no two texts share any of their boxes.
+        for (qsizetype a = 0; a < texts.size(); ++a) {
+            for (qsizetype b = a + 1; b < texts.size(); ++b) {
+                const QRectF ra(texts[a]->x, texts[a]->y, texts[a]->w, texts[a]->h);
+                const QRectF rb(texts[b]->x, texts[b]->y, texts[b]->w, texts[b]->h);
+                QVERIFY2(!ra.adjusted(0.001, 0.001, -0.001, -0.001).intersects(rb),
+                         qPrintable(doc->printedText(*texts[a], i) + " / " + doc->printedText(*texts[b], i)));
+            }
+        }
+    }
+    QCOMPARE(lines, 3);
+    QCOMPARE(pageOf(*doc, QStringLiteral("row%1").arg(Fillers)), 0);
+    QCOMPARE(pageOf(*doc, QStringLiteral("after")), 1);
 }
 
 void tst_ReportPagination::totalsResetAtTheirGroupOrAtTheEnd()

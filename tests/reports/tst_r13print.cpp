@@ -9,6 +9,9 @@
 #include "reports/U_RMapeamentoDesossaV7.h"
 
 #include <QDateEdit>
+#include <QPrintDialog>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -48,6 +51,8 @@ private slots:
     void printFromTheFilterWindow();
     void printFromThePreview_data();
     void printFromThePreview();
+    void everyPrintDialogStartsFromAllPages_data();
+    void everyPrintDialogStartsFromAllPages();
 
 private:
     // A filter window of the variant on both days of the plant, printing to m_pdf without a dialog.
@@ -179,6 +184,56 @@ void tst_R13Print::printFromThePreview()
     QVERIFY2(onScreen.size() > shownPage, "the plant's two days fill several pages");
     QCOMPARE(statusAfterPrinting, QStringLiteral("Página %1 de %2").arg(shownPage).arg(onScreen.size()));
     comparePages(onlyThePageShown ? PageTexts{onScreen.at(shownPage - 1)} : onScreen);
+}
+
+void tst_R13Print::everyPrintDialogStartsFromAllPages_data()
+{
+    QTest::addColumn<bool>("firstFromThePreview");
+    QTest::newRow("the preview, then the filter window") << true;
+    QTest::newRow("the filter window, then the preview") << false;
+}
+
+// Two prints from one filter window through the print dialog: the first prints page 2 alone; the
+// second dialog starts again from every page, and every page is printed.
+void tst_R13Print::everyPrintDialogStartsFromAllPages()
+{
+    QFETCH(bool, firstFromThePreview);
+    const std::unique_ptr<R13FilterForm> window = openWindow(R13Variant::V7, QPrinter::AllPages);
+    Report &report = window->relatorio().ppRelatorio();
+    report.setShowPrintDialog(true);
+    // In the dialog: whether it offered every page, then the range to print (0: every page).
+    QVector<bool> offeredAllPages;
+    const auto print = [&](bool fromThePreview, int onlyPage) {
+        ModalDriver::whenModalActive<QPrintDialog>([&, onlyPage](QPrintDialog *dialog) {
+            offeredAllPages << dialog->findChild<QRadioButton *>(QStringLiteral("printAll"))->isChecked();
+            if (onlyPage > 0) {
+                dialog->findChild<QRadioButton *>(QStringLiteral("printRange"))->setChecked(true);
+                dialog->findChild<QSpinBox *>(QStringLiteral("from"))->setValue(onlyPage);
+                dialog->findChild<QSpinBox *>(QStringLiteral("to"))->setValue(onlyPage);
+            }
+            dialog->accept();
+        });
+        if (fromThePreview) {
+            PreviewWatch previews([](TCF_Preview7 *preview, ReportViewer *) {
+                preview->findChild<QToolButton *>(QStringLiteral("B_Imprime"))->click();
+            });
+            window->B_Visualiza()->click();
+            QCOMPARE(previews.count, 1);
+        } else {
+            window->B_Imprime()->click();
+        }
+    };
+    MessageBoxWatch messages;
+    print(firstFromThePreview, 2);
+    const std::unique_ptr<ReportDocument> document = report.produce();
+    QVERIFY2(document->pageCount() > 2, "the plant's two days fill several pages");
+    comparePages({document->pageTexts(1)});
+
+    QFile::remove(m_pdf);
+    print(!firstFromThePreview, 0);
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(offeredAllPages, QVector<bool>({true, true}));
+    comparePages(textsOf(*document));
 }
 
 QTEST_MAIN(tst_R13Print)

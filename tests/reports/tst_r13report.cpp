@@ -55,6 +55,8 @@ private slots:
     void legendDatabaseErrorStopsTheProduction();
     void renderedPdfText();
     void generalTotalStaysWithTheLastRows();
+    void continuedOrderReprintsItsTitles_data();
+    void continuedOrderReprintsItsTitles();
     void figuresOfALargePeriodStayInTheirCells();
     void orderListStaysInTheHeader_data();
     void orderListStaysInTheHeader();
@@ -500,6 +502,55 @@ void tst_R13Report::generalTotalStaysWithTheLastRows()
     }
     // Some of these lists leave room for "Total Geral" but not for the legend box.
     QVERIFY(legendWentOn > 0);
+}
+
+void tst_R13Report::continuedOrderReprintsItsTitles_data()
+{
+    QTest::addColumn<bool>("variant6");
+    QTest::newRow("variant 7") << false;
+    QTest::newRow("variant 6") << true;
+}
+
+// Order 500 of 11/03 with 200 more weighings goes on over several pages: each of them starts, below
+// the page header, with the order's bar marked "(continuação)" and the column titles; the pages'
+// rows and totals are those of the order, counted once.
+void tst_R13Report::continuedOrderReprintsItsTitles()
+{
+    QFETCH(bool, variant6);
+    addWeighings(200, 10);
+    m_filter.variant = variant6 ? R13Variant::V6 : R13Variant::V7;
+    R13Report report(m_filter.variant, [this] { return m_filter; });
+    report.prepare(m_filter, 1);
+    const std::unique_ptr<ReportDocument> document = report.ppRelatorio().produce();
+    QVERIFY2(document->pageCount() >= 3, qPrintable(QString::number(document->pageCount())));
+    const QString continued = QStringLiteral("(continuação)");
+    const QStringList titles = {
+        QStringLiteral("Câmara"),      QStringLiteral("Lote"),         QStringLiteral("Seq."),
+        QStringLiteral("Banda"),       QStringLiteral("SISBOV"),       QStringLiteral("Peso (kg)"),
+        QStringLiteral("SIF"),         QStringLiteral("Horário da"),   QStringLiteral("Desossa"),
+        QStringLiteral("Habilitação"), QStringLiteral("Conforme Para")};
+    const auto orderBarTop = [&](int page) {
+        for (const PagePrimitive &p : document->page(page)) {
+            if (p.kind == PagePrimitive::Kind::Text && p.text == QStringLiteral("OP:"))
+                return p.y;
+        }
+        return -1.0;
+    };
+    // The first page holds the orders' own headers, none marked.
+    QVERIFY(!document->pageTexts(0).contains(continued));
+    const double top = orderBarTop(0);
+    for (int page = 1; page < document->pageCount(); ++page) {
+        const QStringList texts = document->pageTexts(page);
+        const QString at = QStringLiteral("page %1: %2").arg(page + 1).arg(texts.join(u' '));
+        QVERIFY2(texts.count(continued) == 1, qPrintable(at));
+        QVERIFY2(texts.contains(QStringLiteral("500 OP TRASEIRO - Abate: 10/03/2026")), qPrintable(at));
+        for (const QString &title : titles)
+            QVERIFY2(texts.contains(title), qPrintable(title + u' ' + at));
+        QVERIFY2(qAbs(orderBarTop(page) - top) < 0.001, qPrintable(at));
+    }
+    const QString last = document->pageTexts(document->pageCount() - 1).join(u' ');
+    QVERIFY2(last.contains(QStringLiteral("Total OP 201 Peças 2.045,000 kg")), qPrintable(last));
+    QVERIFY2(last.contains(QStringLiteral("Total Geral 206 Peças 2.256,250 kg")), qPrintable(last));
 }
 
 namespace {
