@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/DriverMessages.h"
+
 #include <QElapsedTimer>
 #include <QMap>
 #include <QObject>
@@ -105,6 +107,7 @@ private:
     void installProgressHandler();
     static int progressCallback(void *connection);
 
+    DriverMessages::Holder m_driverMessages; // the driver's English stays out of the user's sight
     QString m_connectionName;
     QMap<QString, QPair<QString, QString>> m_params; // upper-cased name -> (name, value)
     const DatabaseBackend *m_backend = nullptr; // the database of the open session
