@@ -191,7 +191,11 @@ void SqlStatement::fail(const QSqlError &error) const
 {
     if (m_connection.takeInterruption())
         throw StatementInterrupted();
-    throw DatabaseError(m_connection.dialect().errorMessage(error));
+    const QString message = m_connection.dialect().errorMessage(error);
+    if (message.trimmed().isEmpty()) // never an empty message box
+        throw DatabaseError(QStringLiteral("O banco de dados recusou a consulta sem informar o motivo. Tente de novo; "
+                                           "se o erro continuar, chame o suporte."));
+    throw DatabaseError(message);
 }
 
 int SqlStatement::exec()
