@@ -51,11 +51,13 @@ QString serverConnectionMessage(const QString &driverText, const ServerAddress &
         return QStringLiteral("O banco de dados %1 não existe no servidor %2:%3.")
             .arg(address.database, address.host)
             .arg(address.port);
-    if (says("not currently accepting connections") || says("too many clients") || says("too many connections"))
+    if (says("not currently accepting connections") || says("too many clients") || says("too many connections") ||
+        says("remaining connection slots are reserved"))
         return QStringLiteral("O servidor de banco de dados %1 não está aceitando novas conexões no momento; tente "
                               "de novo em instantes.")
             .arg(server);
-    if (says("starting up") || says("shutting down") || says("recovery mode"))
+    if (says("starting up") || says("shutting down") || says("recovery mode") ||
+        says("server closed the connection unexpectedly"))
         return QStringLiteral("O servidor de banco de dados %1 está sendo iniciado ou desligado; tente de novo "
                               "em instantes.")
             .arg(server);
