@@ -3,10 +3,18 @@
 // The databases the data layer reaches; used by DatabaseConnection, implemented in each database's
 // folder (sqlite/, postgres/, oracle/).
 
-#include <QString>
+#include "data/ServerQuery_p.h"
 
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+
+class DatabaseConnection;
 class QSqlDatabase;
 class RowReader;
+
 class SqlDialect;
 
 // One database: its SQL dialect, how a session is opened on it (and the Portuguese texts of its
@@ -44,4 +52,17 @@ public:
     // non-zero answer interrupts the statement); a null callback removes it. Nothing by default:
     // a server's statements call no handler.
     virtual void setProgressHandler(QSqlDatabase &db, int (*callback)(void *), void *context) const;
+
+    // The mark of parameter `index` (from 0) in a statement that startQuery() sends; empty when the
+    // backend sends none itself and every statement goes through Qt's driver.
+    virtual QString queryPlaceholder(int) const { return QString(); }
+    // Sends a statement with its parameters' values (in the order of their marks' numbers) through
+    // the database's own client, on the connection's session; null when the session cannot take it
+    // now (Qt's driver is still reading a result of its own), and the statement then goes through
+    // the driver. Throws DatabaseError when the server refuses it.
+    virtual std::unique_ptr<ServerQuery> startQuery(DatabaseConnection &, const QString &,
+                                                    const QVector<QVariant> &) const
+    {
+        return nullptr;
+    }
 };

@@ -4,7 +4,12 @@
 #include "data/R13Error.h"
 #include "data/SqlDialect.h"
 
+#include "data/ServerQuery_p.h"
+
+#include <QEventLoop>
+#include <QSocketNotifier>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <atomic>
 #include <utility>
@@ -178,6 +183,35 @@ int DatabaseConnection::progressCallback(void *context)
         return 0;
     connection->m_interrupted = true;
     return 1;
+}
+
+QString DatabaseConnection::serverQueryPlaceholder(int index) const
+{
+    return backend().queryPlaceholder(index);
+}
+
+std::unique_ptr<ServerQuery> DatabaseConnection::startServerQuery(const QString &text, const QVector<QVariant> &values)
+{
+    return backend().startQuery(*this, text, values);
+}
+
+bool DatabaseConnection::waitForServer(qintptr socket)
+{
+    if (!m_progress)
+        return true;
+    {
+        QEventLoop loop;
+        QSocketNotifier notifier(socket, QSocketNotifier::Read);
+        QObject::connect(&notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
+        tick.start(progressIntervalMs);
+        // The statement is paused as on the embedded database: what runs now must not use it.
+        ++progressHandlerDepth;
+        loop.exec();
+        --progressHandlerDepth;
+    }
+    return progressCallback(this) == 0;
 }
 
 bool DatabaseConnection::insideProgressHandler()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/DriverMessages.h"
+
 #include <QElapsedTimer>
 #include <QMap>
 #include <QObject>
@@ -7,9 +9,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class DatabaseBackend;
 class RowReader;
+class ServerQuery;
 class SqlDialect;
 
 // A database connection with the parameters of the original data layer: Database, User_Name,
@@ -75,6 +79,20 @@ public:
     const RowReader &rowReader() const;
     // The Qt connection; throws DatabaseError when the connection is closed.
     QSqlDatabase sqlDatabase() const;
+    // The mark of parameter `index` in a statement for startServerQuery(); empty when the database's
+    // statements all go through Qt's driver. Throws DatabaseError when the connection is closed.
+    QString serverQueryPlaceholder(int index) const;
+    // Sends a statement through the server's own client (DatabaseBackend::startQuery); null when it
+    // must go through Qt's driver.
+    std::unique_ptr<ServerQuery> startServerQuery(const QString &text, const QVector<QVariant> &values);
+    // For a server's statement running on the user's thread: waits until the socket has data to
+    // read. With a progress handler set, the windows answer meanwhile (events run on a nested loop
+    // that a socket notifier ends) and the handler is called about every progressIntervalMs; false
+    // when it asked to stop the statement (takeInterruption() then answers true once). Without a
+    // handler it returns at once, true: the client's own reading then waits.
+    bool waitForServer(qintptr socket);
+    bool hasProgressHandler() const { return bool(m_progress); }
+
     // The unique Qt connection name of this object.
     QString connectionName() const { return m_connectionName; }
 
@@ -105,6 +123,7 @@ private:
     void installProgressHandler();
     static int progressCallback(void *connection);
 
+    DriverMessages::Holder m_driverMessages; // the driver's English stays out of the user's sight
     QString m_connectionName;
     QMap<QString, QPair<QString, QString>> m_params; // upper-cased name -> (name, value)
     const DatabaseBackend *m_backend = nullptr; // the database of the open session

@@ -62,6 +62,16 @@ void MemoryTableAppender::store(ColumnData &column, FieldType type, size_t row, 
 
 void MemoryTableAppender::addRow(const QSqlQuery &query)
 {
+    addRowOf([&query](int column) { return query.value(column); });
+}
+
+void MemoryTableAppender::addRow(const std::function<QVariant(int column)> &valueOf)
+{
+    addRowOf(valueOf);
+}
+
+template<typename ValueOf> void MemoryTableAppender::addRowOf(const ValueOf &valueOf)
+{
     const size_t row = size_t(m_table.m_rowCount);
     for (size_t i = 0; i < m_table.m_fields.size(); ++i) {
         MemoryField &field = *m_table.m_fields[i];
@@ -75,7 +85,7 @@ void MemoryTableAppender::addRow(const QSqlQuery &query)
             column.blobs.emplace_back();
         else
             column.cells.push_back(0);
-        const QVariant raw = query.value(int(i));
+        const QVariant raw = valueOf(int(i));
         if (raw.isNull()) {
             column.nulls[row] = true;
             continue;

@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <bit>
+#include <functional>
 #include <vector>
 
 class QSqlQuery;
@@ -146,8 +147,11 @@ struct MemoryTableAppender
     // column without a set type.
     MemoryTableAppender(MemoryTable &table, const QSqlRecord &record, const SqlDialect &dialect);
     void addRow(const QSqlQuery &query);
+    // A row whose values a database's own client gives, column by column (from 0).
+    void addRow(const std::function<QVariant(int column)> &valueOf);
 
 private:
+    template<typename ValueOf> void addRowOf(const ValueOf &valueOf);
     void store(ColumnData &column, FieldType type, size_t row, TextDictionary &texts, const QVariant &value);
 
     MemoryTable &m_table;

@@ -5,6 +5,7 @@
 #include "data/MemoryTable_p.h"
 #include "data/R13Error.h"
 #include "data/RowReader_p.h"
+#include "data/ServerQuery_p.h"
 #include "data/SqlDialect.h"
 
 #include <QSqlError>
@@ -138,7 +139,7 @@ bool SqlStatement::isBound(const QString &name) const
     return index >= 0 && m_params.at(index).assigned;
 }
 
-void SqlStatement::execute(QSqlQuery &query) const
+QString SqlStatement::preparedText(const std::function<QString(int index)> &placeholderOf) const
 {
     const SqlDialect &dialect = m_connection.dialect();
     const QString original = text();
@@ -146,29 +147,55 @@ void SqlStatement::execute(QSqlQuery &query) const
     const QVector<Mark> marks = findMarks(original);
     for (int i = int(marks.size()) - 1; i >= 0; --i) {
         const int index = m_occurrences.at(i);
-        const Param &param = m_params.at(index);
         prepared.replace(marks.at(i).position, marks.at(i).length,
-                         dialect.typedPlaceholder(dialect.placeholder(param.name, index), param.value));
+                         dialect.typedPlaceholder(placeholderOf(index), m_params.at(index).value));
     }
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!query.prepare(prepared))
-        fail(query.lastError());
-    for (int i = 0; i < m_params.size(); ++i) {
-        const Param &param = m_params.at(i);
+    return prepared;
+}
+
+void SqlStatement::requireValues() const
+{
+    for (const Param &param : m_params) {
         if (!param.assigned)
             throw R13Error(QStringLiteral("Parâmetro '%1' sem valor.").arg(param.name));
-        query.bindValue(dialect.placeholder(param.name, i), dialect.bindValue(param.value));
     }
+}
+
+void SqlStatement::execute(QSqlQuery &query) const
+{
+    const SqlDialect &dialect = m_connection.dialect();
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!query.prepare(preparedText([&](int index) { return dialect.placeholder(m_params.at(index).name, index); })))
+        fail(query.lastError());
+    requireValues();
+    for (int i = 0; i < m_params.size(); ++i)
+        query.bindValue(dialect.placeholder(m_params.at(i).name, i), dialect.bindValue(m_params.at(i).value));
     if (!query.exec())
         fail(query.lastError());
+}
+
+std::unique_ptr<ServerQuery> SqlStatement::startOnServer() const
+{
+    if (m_connection.serverQueryPlaceholder(0).isEmpty())
+        return nullptr;
+    requireValues();
+    QVector<QVariant> values;
+    for (const Param &param : m_params)
+        values << m_connection.dialect().bindValue(param.value);
+    return m_connection.startServerQuery(
+        preparedText([this](int index) { return m_connection.serverQueryPlaceholder(index); }), values);
 }
 
 void SqlStatement::fail(const QSqlError &error) const
 {
     if (m_connection.takeInterruption())
         throw StatementInterrupted();
-    throw DatabaseError(m_connection.dialect().errorMessage(error));
+    const QString message = m_connection.dialect().errorMessage(error);
+    if (message.trimmed().isEmpty()) // never an empty message box
+        throw DatabaseError(QStringLiteral("O banco de dados recusou a consulta sem informar o motivo. Tente de novo; "
+                                           "se o erro continuar, chame o suporte."));
+    throw DatabaseError(message);
 }
 
 int SqlStatement::exec()
@@ -181,6 +208,13 @@ int SqlStatement::exec()
 void SqlStatement::open(MemoryTable &table)
 {
     table.close();
+    if (const std::unique_ptr<ServerQuery> server = startOnServer()) {
+        MemoryTableLoader loader(table, server->record(), m_connection.dialect());
+        while (server->next())
+            server->addRow(loader);
+        loader.finish();
+        return;
+    }
     QSqlQuery query(m_connection.sqlDatabase());
     execute(query);
     const QSqlRecord record = query.record();
@@ -205,8 +239,28 @@ void RowFetch::startNextPart()
             m_statement.setParam(value.first, value.second);
     }
     ++m_nextPart;
+    m_server = m_statement.startOnServer();
+    if (m_server)
+        return;
     m_query = std::make_unique<QSqlQuery>(m_statement.m_connection.sqlDatabase());
     m_statement.execute(*m_query);
+}
+
+void RowFetch::endPart()
+{
+    m_query.reset();
+    m_server.reset();
+}
+
+bool RowFetch::nextRow()
+{
+    if (m_server)
+        return m_server->next();
+    if (m_query->next())
+        return true;
+    if (m_query->lastError().isValid())
+        m_statement.fail(m_query->lastError());
+    return false;
 }
 
 bool RowFetch::fetchMore(int rows)
@@ -214,31 +268,32 @@ bool RowFetch::fetchMore(int rows)
     if (m_atEnd)
         return false;
     try {
-        if (!m_query) {
+        if (!m_query && !m_server) {
             startNextPart();
-            m_appender =
-                std::make_unique<MemoryTableAppender>(m_table, m_query->record(), m_statement.m_connection.dialect());
+            m_appender = std::make_unique<MemoryTableAppender>(
+                m_table, m_server ? m_server->record() : m_query->record(), m_statement.m_connection.dialect());
         }
         for (int i = 0; i < rows; ++i) {
-            while (!m_query->next()) {
-                if (m_query->lastError().isValid())
-                    m_statement.fail(m_query->lastError());
+            while (!nextRow()) {
                 if (m_nextPart < m_parts.size()) {
-                    m_query.reset();
+                    endPart();
                     startNextPart();
                     continue;
                 }
                 m_atEnd = true;
                 m_complete = true;
-                m_query.reset();
+                endPart();
                 m_appender.reset();
                 return false;
             }
-            m_appender->addRow(*m_query);
+            if (m_server)
+                m_server->addRow(*m_appender);
+            else
+                m_appender->addRow(*m_query);
         }
     } catch (...) {
         m_atEnd = true;
-        m_query.reset();
+        endPart();
         m_appender.reset();
         throw;
     }

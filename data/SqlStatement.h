@@ -6,12 +6,14 @@
 #include <QVector>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class DatabaseConnection;
 class MemoryTable;
 class QSqlError;
 class QSqlQuery;
+class ServerQuery;
 struct MemoryTableAppender;
 
 // A statement on a connection with named parameters: the query and provider of the original data
@@ -65,8 +67,14 @@ private:
         bool assigned = false;
     };
     int indexOf(const QString &name) const;
+    // The text with each parameter's mark replaced by placeholderOf(its index), typed by the dialect.
+    QString preparedText(const std::function<QString(int index)> &placeholderOf) const;
+    // Throws R13Error for a parameter without value.
+    void requireValues() const;
     // Prepares the text on the connection, binds every parameter and runs it.
     void execute(QSqlQuery &query) const;
+    // Sends the statement through the server's own client; null where it goes through Qt's driver.
+    std::unique_ptr<ServerQuery> startOnServer() const;
 
     DatabaseConnection &m_connection;
     QStringList m_lines;
@@ -104,12 +112,16 @@ public:
 private:
     // Runs the statement with the next part's values.
     void startNextPart();
+    void endPart();
+    // Moves to the part's next row; false after its last.
+    bool nextRow();
 
     SqlStatement &m_statement;
     MemoryTable &m_table;
     QVector<StatementPart> m_parts;
     int m_nextPart = 0;
-    std::unique_ptr<QSqlQuery> m_query;
+    std::unique_ptr<QSqlQuery> m_query; // the part's rows through Qt's driver, or
+    std::unique_ptr<ServerQuery> m_server; // through the server's own client
     std::unique_ptr<MemoryTableAppender> m_appender;
     bool m_atEnd = false;
     bool m_complete = false;

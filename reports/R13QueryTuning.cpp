@@ -42,8 +42,8 @@ QString R13QueryTuning::reachedRows(const QString &alias, const QString &table, 
            QLatin1Char(')');
 }
 
-QString R13QueryTuning::orderedRows(const QString &rows, const QStringList &, const QStringList &keys) const
+QString R13QueryTuning::orderedRows(const QString &rows, const QStringList &columns, const QStringList &keys) const
 {
-    return QStringLiteral("SELECT * FROM (\n%1\n) RELATORIO\nORDER BY %2 ASC NULLS LAST")
-        .arg(rows, keys.join(QStringLiteral(" ASC NULLS LAST, ")));
+    return QStringLiteral("SELECT %1 FROM (\n%2\n) RELATORIO\nORDER BY %3 ASC NULLS LAST")
+        .arg(columns.join(QStringLiteral(", ")), rows, keys.join(QStringLiteral(" ASC NULLS LAST, ")));
 }

@@ -43,8 +43,9 @@ public:
     // out, to be tested as that table is read. The condition itself by default.
     virtual QString rowFilter(const QString &condition) const { return condition; }
     // The rows of a statement (a UNION of branches giving the columns) in the order of the keys, each
-    // ascending with nulls last; a key is a column or an expression over the columns. By default
-    // "SELECT * FROM (rows) RELATORIO ORDER BY keys".
+    // ascending with nulls last; a key is a column or an expression over the branches' columns, which
+    // may hold more than the statement gives. By default "SELECT columns FROM (rows) RELATORIO ORDER
+    // BY keys".
     virtual QString orderedRows(const QString &rows, const QStringList &columns, const QStringList &keys) const;
     // The conditions of a join that the join's first key already decides (a quartering row's entry
     // lot and side, once its slaughter record matches the weighing's). The conditions themselves by

@@ -13,6 +13,9 @@ QString lines(const QStringList &parts)
     return parts.join(QLatin1Char('\n'));
 }
 
+// The name of the weighing's identity among the branches' columns (Fragments::addWeighingIdentity).
+constexpr const char *weighingIdentity = "ID_PESAGEM";
+
 // Whose slaughter date a branch filters on: the carcass's (slaughter record) or the entry lot's.
 enum class SlaughterDateOf { Carcass, EntryLot };
 
@@ -152,6 +155,15 @@ public:
                       d.dateTimeNumber("PD.DATA_MOVIMENTO") + " END" + columnName;
     }
 
+    // The last column of every branch: the weighing's own identity, the list's last sort key, so that
+    // rows alike in every other key come in one order on every database (on the embedded file, the
+    // order they were read in). It is a sort key only: the list does not show it.
+    static void addWeighingIdentity(QStringList &select)
+    {
+        select.last() += QLatin1Char(',');
+        select << "       PD.ID_PESAGEM_DESOSSA " + QString(weighingIdentity);
+    }
+
     // The storage address of a carcass piece: per side where the plant keeps sides apart, else the
     // carcass's; when empty, the carcass's or else the piece's own (quartering or weighing).
     static QString storageAddress(const QString &side, const QString &fallback)
@@ -257,27 +269,27 @@ public:
         R13QueryTuning::ReachPath bySlaughter{
             ":FILTRAR_DATA_ABATE = 1", ofCarcass ? "ID_REGISTRO_ABATE" : "ID_LOTE_ENTRADA", slaughtered, {}};
         R13QueryTuning::ReachPath byDeboning{":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 1",
-                                         "DATA_MOVIMENTO",
-                                         {},
-                                         ":DATA_INICIAL AND :DATA_FINAL"};
+                                             "DATA_MOVIMENTO",
+                                             {},
+                                             ":DATA_INICIAL AND :DATA_FINAL"};
         R13QueryTuning::ReachPath byOrders{":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 1",
-                                       "ID_ORDEM_PRODUCAO",
-                                       orders + "WHERE OPX.ID_TABELA_PCP IN (SELECT NUMERO FROM " + d.keyListTable() +
-                                           " WHERE CHAVE = 1)" + partOf("OPX"),
-                                       {}};
+                                           "ID_ORDEM_PRODUCAO",
+                                           orders + "WHERE OPX.ID_TABELA_PCP IN (SELECT NUMERO FROM " +
+                                               d.keyListTable() + " WHERE CHAVE = 1)" + partOf("OPX"),
+                                           {}};
         // Every weighing of the line, which each branch's joins from the line down to the weighing
         // already require. In a read in parts, the chosen orders and the line's orders are those of
         // the part.
         const QString everyFilterOff = ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 0";
         R13QueryTuning::ReachPath byLine{m_inParts ? "((" + everyFilterOff + ") OR " + boundedPartOfRange + ")"
-                                               : everyFilterOff,
-                                     "ID_ORDEM_PRODUCAO",
-                                     orders +
-                                         "JOIN NORTA_PCP.TABELA_PCP PCPX ON PCPX.ID_TABELA_PCP = OPX.ID_TABELA_PCP"
-                                         " WHERE PCPX.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO" +
-                                         partOf("OPX"),
-                                     {},
-                                     true};
+                                                   : everyFilterOff,
+                                         "ID_ORDEM_PRODUCAO",
+                                         orders +
+                                             "JOIN NORTA_PCP.TABELA_PCP PCPX ON PCPX.ID_TABELA_PCP = OPX.ID_TABELA_PCP"
+                                             " WHERE PCPX.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO" +
+                                             partOf("OPX"),
+                                         {},
+                                         true};
         // In a read in parts with a date range on, a part between two dates reaches the weighings
         // of its own orders of the line (above), which are the rows it may take; a part open at one
         // end reaches the range's weighings through the range's index, and only those of the
@@ -390,6 +402,7 @@ QString carcassBranch(const Fragments &f, bool quartered, R13Variant variant)
         "       R.CLASSIFICACAO_CHILE_B CLASSIFICACAO_CHILE_B",
     };
     f.addOrderKey(select, variant, "R.SEQUENCIA_ABATE", " ORDEM");
+    Fragments::addWeighingIdentity(select);
     select << f.carcassSources(quartered, Fragments::storageAddress(side, fallback), Fragments::pieceHabilitation(side),
                                false)
            << f.commonConditions(SlaughterDateOf::Carcass, "LP", "PCP", f.quarterType("F.REFERENCIA_RASTREABILIDADE"));
@@ -433,6 +446,7 @@ QString pieceWeighedBranch(const Fragments &f, R13Variant variant)
         "       NULL",
     };
     f.addOrderKey(select, variant, "0");
+    Fragments::addWeighingIdentity(select);
     select
         << "  FROM NORTA_PCP.LINHA_PRODUCAO LP2"
         << "  JOIN NORTA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = LP2.CODIGO_EMPRESA"
@@ -491,6 +505,7 @@ QString receivedBranch(const Fragments &f, R13Variant variant)
         "       NULL",
     };
     f.addOrderKey(select, variant, "RIR.SEQUENCIA_ABATE");
+    Fragments::addWeighingIdentity(select);
     select << f.receivedSources(true)
            << f.commonConditions(SlaughterDateOf::EntryLot, "LP", "T",
                                  f.quarterType(f.d.nvl(Fragments::pieceType(), "1")));
@@ -553,7 +568,8 @@ QString listText(const SqlDialect &dialect, R13Variant variant, bool inParts)
     const Fragments f(dialect, inParts);
     // Rows follow the slaughter day (its date part), so that one production order's rows stay
     // together when slaughter records carry a time of day. Variant 7 then takes the order key;
-    // variant 6 the deboning date and time, then the slaughter sequence.
+    // variant 6 the deboning date and time, then the slaughter sequence. The weighing's identity
+    // comes last and tells every row apart.
     const QString slaughterDay = dialect.toChar("DATA_ABATE", "YYYY-MM-DD");
     const QStringList order = variant == R13Variant::V7 ? QStringList{"ORDEM", "BANDA"}
                                                         : QStringList{"DATA_MOVIMENTO", "SEQUENCIA_ABATE", "BANDA"};
@@ -561,16 +577,17 @@ QString listText(const SqlDialect &dialect, R13Variant variant, bool inParts)
     for (const R13Sql::RelatorioColumn &column : R13Sql::relatorioColumns(variant))
         columns << column.name;
     return f.t.orderedRows(lines({
-                                   carcassBranch(f, true, variant),
-                                   "UNION ALL",
-                                   carcassBranch(f, false, variant),
-                                   "UNION ALL",
-                                   pieceWeighedBranch(f, variant),
-                                   "UNION ALL",
-                                   receivedBranch(f, variant),
-                               }),
-                               columns,
-                               QStringList{"DATA_ENTRADA", slaughterDay, "DESCRICAO", "OP", "CODIGO_SIF"} + order);
+                               carcassBranch(f, true, variant),
+                               "UNION ALL",
+                               carcassBranch(f, false, variant),
+                               "UNION ALL",
+                               pieceWeighedBranch(f, variant),
+                               "UNION ALL",
+                               receivedBranch(f, variant),
+                           }),
+                           columns,
+                           QStringList{"DATA_ENTRADA", slaughterDay, "DESCRICAO", "OP", "CODIGO_SIF"} + order +
+                               QStringList{weighingIdentity});
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "reports/R13Report.h"
 #include "tools/CsvOutput.h"
 #include "tools/FilterOptions.h"
+#include "tools/OutputFiles.h"
 #include "tools/PasswordInput.h"
 #include "tools/ToolOutput.h"
 
@@ -102,24 +103,30 @@ int render(const QCommandLineParser &parser)
 
     R13Report report(variant, [&filter] { return filter; });
     report.prepare(filter, data.empresaDaLinha(filter.idLinhaProducao).value_or(0));
+    // Every output is written before any takes its name, and the lines saying so follow.
+    OutputFiles outputs;
+    QStringList written;
     if (!pdf.isEmpty()) {
-        const int pages = report.exportPdf(pdf);
-        printOut(QStringLiteral("PDF gravado em %1: %2 página(s), %3 linha(s).")
-                     .arg(pdf)
-                     .arg(pages)
-                     .arg(report.cds_Relatorio().recordCount()));
+        const int pages = report.exportPdf(outputs.pending(pdf));
+        written << QStringLiteral("PDF gravado em %1: %2 página(s), %3 linha(s).")
+                       .arg(pdf)
+                       .arg(pages)
+                       .arg(report.cds_Relatorio().recordCount());
     }
     if (!csv.isEmpty()) {
-        writeCsv(report.cds_Relatorio(), csv);
-        printOut(QStringLiteral("Linhas gravadas em %1: %2.").arg(csv).arg(report.cds_Relatorio().recordCount()));
+        writeCsv(report.cds_Relatorio(), outputs.pending(csv));
+        written << QStringLiteral("Linhas gravadas em %1: %2.").arg(csv).arg(report.cds_Relatorio().recordCount());
     }
     if (!legendCsv.isEmpty()) {
         report.openLegenda(filter);
-        writeCsv(report.cdsLegenda(), legendCsv);
-        printOut(QStringLiteral("Legenda gravada em %1: %2 linha(s).")
-                     .arg(legendCsv)
-                     .arg(report.cdsLegenda().recordCount()));
+        writeCsv(report.cdsLegenda(), outputs.pending(legendCsv));
+        written << QStringLiteral("Legenda gravada em %1: %2 linha(s).")
+                       .arg(legendCsv)
+                       .arg(report.cdsLegenda().recordCount());
     }
+    outputs.commit();
+    for (const QString &line : written)
+        printOut(line);
     return 0;
 }
 

@@ -3,11 +3,15 @@
 #include "data/DatabaseBackend_p.h"
 #include "data/DatabaseConnection.h"
 #include "data/R13Error.h"
+#include "data/DriverMessages.h"
+#include "data/postgres/LibPq_p.h"
 #include "data/postgres/PostgresDialect.h"
+#include "data/postgres/PostgresQuery_p.h"
 #include "data/postgres/PostgresRowReader_p.h"
 #include "data/postgres/ServerAddress.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -47,11 +51,13 @@ QString serverConnectionMessage(const QString &driverText, const ServerAddress &
         return QStringLiteral("O banco de dados %1 não existe no servidor %2:%3.")
             .arg(address.database, address.host)
             .arg(address.port);
-    if (says("not currently accepting connections") || says("too many clients") || says("too many connections"))
+    if (says("not currently accepting connections") || says("too many clients") || says("too many connections") ||
+        says("remaining connection slots are reserved"))
         return QStringLiteral("O servidor de banco de dados %1 não está aceitando novas conexões no momento; tente "
                               "de novo em instantes.")
             .arg(server);
-    if (says("starting up") || says("shutting down") || says("recovery mode"))
+    if (says("starting up") || says("shutting down") || says("recovery mode") ||
+        says("server closed the connection unexpectedly"))
         return QStringLiteral("O servidor de banco de dados %1 está sendo iniciado ou desligado; tente de novo "
                               "em instantes.")
             .arg(server);
@@ -59,13 +65,36 @@ QString serverConnectionMessage(const QString &driverText, const ServerAddress &
         .arg(server, driverText.trimmed());
 }
 
-// Through Qt's QPSQL driver; the session gets its own key-list table.
+// libpq's connection under Qt's driver; null where it cannot be reached.
+PGconn *sessionOf(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// The server's notices (libpq prints them on the terminal by default) go to the drivers' channel.
+void keepNotice(void *, const char *message)
+{
+    DriverMessages::keep(message);
+}
+
+// Through Qt's QPSQL driver; the session gets its own key-list table. The report's statements go
+// through libpq's asynchronous interface on the same connection (PostgresQuery).
 class PostgresBackend : public DatabaseBackend
 {
 public:
     bool selects(const QString &database) const override { return ServerAddress::isServerUrl(database); }
     const SqlDialect &dialect() const override { return PostgresDialect::instance(); }
     const RowReader &rowReader() const override { return PostgresRowReader::instance(); }
+    QString queryPlaceholder(int index) const override { return QLatin1Char('$') + QString::number(index + 1); }
+    std::unique_ptr<ServerQuery> startQuery(DatabaseConnection &connection, const QString &text,
+                                            const QVector<QVariant> &values) const override
+    {
+        return PostgresQuery::start(connection, sessionOf(connection.sqlDatabase()), text, values);
+    }
 
     void openSession(const Session &session) const override
     {
@@ -91,6 +120,8 @@ public:
         try {
             if (!opened)
                 throw R13Error(serverConnectionMessage(db.lastError().text(), address));
+            if (PGconn *connection = sessionOf(db); connection && LibPq::instance().complete())
+                LibPq::instance().setNoticeProcessor(connection, keepNotice, nullptr);
             for (const QString &statement : PostgresDialect::createKeyListStatements()) {
                 QSqlQuery query(db);
                 if (!query.exec(statement))

@@ -153,7 +153,10 @@ QString PostgresDialect::errorMessage(const QSqlError &error) const
         return QStringLiteral("A subconsulta de uma única linha retornou mais de uma linha.");
     if (code == QLatin1String("57014"))
         return QStringLiteral("O servidor de banco de dados cancelou a consulta por exceder o tempo limite.");
-    if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) ||
+    // Qt's driver gives no text at all when it finds the session already gone (a statement prepared
+    // after the server ended it).
+    if (error.text().trimmed().isEmpty() || code.startsWith(QLatin1String("08")) ||
+        code.startsWith(QLatin1String("57P")) ||
         error.text().contains(QLatin1String("server closed the connection"), Qt::CaseInsensitive) ||
         error.text().contains(QLatin1String("no connection to the server"), Qt::CaseInsensitive))
         return QStringLiteral("A conexão com o servidor de banco de dados foi perdida. Tente de novo quando o "

@@ -22,11 +22,13 @@ public:
     // reordered four tables at a time: the report's branches join some sixteen tables each, written
     // from the line down, and weighing every order of them cost more than the day's run itself; and
     // memory enough to sort a month's rows (some 110 MB) and hash its tables without writing them
-    // to disk; a day's statements take a few MB of it.
+    // to disk; a day's statements take a few MB of it. Backslashes in string literals are plain
+    // characters whatever the server or the login's role is set to: a search word enters a lookup
+    // statement as a literal with its quotes doubled, which only that reading keeps a literal.
     static QString sessionOptions()
     {
-        return QStringLiteral(
-                   "-c search_path=%1 -c jit=off -c random_page_cost=1.1 -c join_collapse_limit=4 -c work_mem=256MB")
+        return QStringLiteral("-c search_path=%1 -c jit=off -c random_page_cost=1.1 -c join_collapse_limit=4 "
+                              "-c work_mem=256MB -c standard_conforming_strings=on")
             .arg(searchPath().remove(QLatin1Char(' ')));
     }
     // The statements that make the session's key-list table; run once per session, as the login user.

@@ -1,53 +1,12 @@
 #include "data/postgres/PostgresResult_p.h"
 
-#include <QLibrary>
+#include "data/postgres/LibPq_p.h"
+
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QVariant>
 
 namespace {
-
-struct PGresult;
-
-// libpq's functions the reading needs, found in the libpq that Qt's driver loaded.
-struct LibPq
-{
-    int (*ntuples)(const PGresult *) = nullptr;
-    int (*nfields)(const PGresult *) = nullptr;
-    unsigned (*ftype)(const PGresult *, int) = nullptr;
-    int (*getisnull)(const PGresult *, int, int) = nullptr;
-    char *(*getvalue)(const PGresult *, int, int) = nullptr;
-    int (*getlength)(const PGresult *, int, int) = nullptr;
-
-    bool complete() const { return ntuples && nfields && ftype && getisnull && getvalue && getlength; }
-
-    static const LibPq &instance()
-    {
-        static const LibPq functions = load();
-        return functions;
-    }
-
-private:
-    static LibPq load()
-    {
-#ifdef Q_OS_WIN
-        QLibrary library(QStringLiteral("libpq"));
-#else
-        QLibrary library(QStringLiteral("pq"), 5);
-#endif
-        LibPq f;
-        if (!library.load())
-            return f;
-        // The library stays loaded: Qt's driver holds it as well, and the functions are kept.
-        f.ntuples = reinterpret_cast<decltype(f.ntuples)>(library.resolve("PQntuples"));
-        f.nfields = reinterpret_cast<decltype(f.nfields)>(library.resolve("PQnfields"));
-        f.ftype = reinterpret_cast<decltype(f.ftype)>(library.resolve("PQftype"));
-        f.getisnull = reinterpret_cast<decltype(f.getisnull)>(library.resolve("PQgetisnull"));
-        f.getvalue = reinterpret_cast<decltype(f.getvalue)>(library.resolve("PQgetvalue"));
-        f.getlength = reinterpret_cast<decltype(f.getlength)>(library.resolve("PQgetlength"));
-        return f.complete() ? f : LibPq();
-    }
-};
 
 const PGresult *result(const void *handle)
 {
@@ -102,4 +61,17 @@ const char *PostgresResult::value(int column) const
 int PostgresResult::length(int column) const
 {
     return LibPq::instance().getlength(result(m_result), m_row, column);
+}
+
+PostgresResult PostgresResult::ofRow(const void *pgResult, int row)
+{
+    PostgresResult current;
+    current.m_result = pgResult;
+    current.m_row = row;
+    return current;
+}
+
+const char *PostgresResult::columnName(int column) const
+{
+    return LibPq::instance().fname(result(m_result), column);
 }

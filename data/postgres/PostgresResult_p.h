@@ -29,9 +29,12 @@ public:
     // The result of the query's current row; not valid on another database, or where libpq's
     // functions cannot be found.
     static PostgresResult ofCurrentRow(const QSqlQuery &query);
+    // A row of a libpq result (PGresult) the module holds itself.
+    static PostgresResult ofRow(const void *pgResult, int row);
 
     bool isValid() const { return m_result != nullptr; }
     int columnCount() const;
+    const char *columnName(int column) const;
     unsigned type(int column) const;
     bool isNull(int column) const;
     const char *value(int column) const;

@@ -70,7 +70,7 @@ void tst_ServerRows::everyTypeReadAsTheDriverReadsIt()
         const PostgresResult result = PostgresResult::ofCurrentRow(query);
         QVERIFY2(result.isValid(), "libpq's result of the row not found");
         QCOMPARE(result.columnCount(), query.record().count());
-        PostgresRowReader::addRow(libpqLoader, query, result);
+        PostgresRowReader::addRow(libpqLoader, result, [&query](int column) { return query.value(column); });
         driverLoader.addRow(query);
     }
     libpqLoader.finish();

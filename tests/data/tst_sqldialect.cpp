@@ -5,12 +5,14 @@
 #include "data/DatabaseConnection.h"
 #include "data/MemoryTable.h"
 #include "data/oracle/OracleDialect.h"
+#include "data/postgres/PostgresDialect.h"
 #include "data/R13Error.h"
 #include "data/SqlStatement.h"
 #include "data/sqlite/SqliteDialect.h"
 #include "tests/fixtures/FakePlantObjects.h"
 #include "tests/fixtures/PlantFixture.h"
 
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +33,8 @@ private slots:
     void plantObjectsAreDelegated();
     void likeIsCaseSensitive();
     void unsupportedMaskIsRefused();
+    void serverFaultsSpeakPortuguese_data();
+    void serverFaultsSpeakPortuguese();
 
 private:
     QVariant scalar(const QString &expression);
@@ -212,6 +216,39 @@ void tst_SqlDialect::likeIsCaseSensitive()
 void tst_SqlDialect::unsupportedMaskIsRefused()
 {
     QVERIFY_THROWS_EXCEPTION(R13Error, SqliteDialect::instance().toChar(QStringLiteral("D"), QStringLiteral("MON-YY")));
+}
+
+// What the server or Qt's driver says of a failed statement becomes one Portuguese message; the
+// server's own words stay only as a detail, and no failure gives an empty message.
+void tst_SqlDialect::serverFaultsSpeakPortuguese_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+    const QString lost = QStringLiteral("A conexão com o servidor de banco de dados foi perdida.");
+    QTest::newRow("prepare after the session ended: no text at all") << QString() << QString() << lost;
+    QTest::newRow("administrator ended the session") << "FATAL:  terminating connection due to administrator command"
+                                                     << "57P01" << lost;
+    QTest::newRow("server shutting down")
+        << "server closed the connection unexpectedly\nThis probably means the server terminated abnormally"
+        << QString() << lost;
+    QTest::newRow("no connection") << "no connection to the server" << QString() << lost;
+    QTest::newRow("statement timeout") << "ERROR:  canceling statement due to statement timeout"
+                                       << "57014"
+                                       << "cancelou a consulta por exceder o tempo limite";
+    QTest::newRow("rights") << "ERROR:  permission denied for table pesagem_desossa"
+                            << "42501"
+                            << "não tem permissão para esta consulta: ERROR:  permission denied";
+}
+
+void tst_SqlDialect::serverFaultsSpeakPortuguese()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    const QSqlError error(QString(), text, QSqlError::StatementError, code);
+    const QString said = PostgresDialect::instance().errorMessage(error);
+    QVERIFY2(said.contains(message), qPrintable(said));
 }
 
 QTEST_GUILESS_MAIN(tst_SqlDialect)

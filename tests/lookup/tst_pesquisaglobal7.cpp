@@ -168,6 +168,10 @@ void tst_PesquisaGlobal7::moveWordsToServer()
         DatabaseConnection &connection = m_plant->connection();
         connection.setParam(DatabaseConnection::Database, m_server->url(QStringLiteral("words")));
         connection.setParam(DatabaseConnection::Password, QStringLiteral("segredo"));
+        // A server setting of the login's role that a session must not take over (see the test list).
+        const QString roleSetting = qEnvironmentVariable("R13_TEST_ROLE_SETTING");
+        if (!roleSetting.isEmpty())
+            m_server->adminExec(QStringLiteral("words"), QStringLiteral("ALTER ROLE supervisor SET ") + roleSetting);
         connection.open();
     } catch (const R13Error &error) {
         QFAIL(qPrintable(error.message()));

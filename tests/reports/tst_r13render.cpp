@@ -45,6 +45,7 @@ private slots:
     void rendersPdfAndCsv();
     void ordersRestrictTheRows();
     void passwordFromAFile();
+    void failedRunWritesNothing();
     void failures_data();
     void failures();
 
@@ -170,6 +171,38 @@ void tst_R13Render::passwordFromAFile()
     const QString rows = m_dir.filePath(QStringLiteral("file.csv"));
     const Result result = run(base() + QStringList{"--password-file", secret, "--csv", rows}, QString());
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+}
+
+// Every output waits for the whole run: the legend's file cannot be written (its folder is gone) after
+// the PDF and the rows were made, and neither takes its name, an older PDF of that name stays as it
+// was, and no temporary file is left behind.
+void tst_R13Render::failedRunWritesNothing()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("r13.pdf"));
+    const QString rows = dir.filePath(QStringLiteral("rows.csv"));
+    const QString legend = dir.filePath(QStringLiteral("gone/legend.csv"));
+    QFile old(pdf);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the PDF of yesterday");
+    old.close();
+    const Result result = run(base() + QStringList{"--pdf", pdf, "--csv", rows, "--legend-csv", legend});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(legend), qPrintable(result.err));
+    QVERIFY2(!result.out.contains(QStringLiteral("gravad")), qPrintable(result.out));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the PDF of yesterday"));
+    old.close();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("r13.pdf")});
+
+    // The same run with the folder there writes all three, the PDF in place of the old one.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("gone")));
+    QCOMPARE(run(base() + QStringList{"--pdf", pdf, "--csv", rows, "--legend-csv", legend}).exitCode, 0);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.read(5), QByteArray("%PDF-"));
+    QVERIFY(QFile::exists(rows));
+    QVERIFY(QFile::exists(legend));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 void tst_R13Render::failures_data()

@@ -12,7 +12,9 @@
 #include "lookup/LookupDialog.h"
 #include "tests/fixtures/ThrowawayServer.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QDateEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -45,9 +47,9 @@ enum class Fault {
     StatementTimeout, // the report's query cancelled by the server's statement_timeout
 };
 
-// The texts of a run's pages without the emission stamp, the one text the clock writes, in sorted
-// order: the report's order leaves ties (the two quarters of one side share order key and side),
-// whose order is each database's own.
+// The texts of a run's pages without the emission stamp, the one text the clock writes, in the
+// pages' order: the list's last key, the weighing's identity, leaves no ties, so the rows come in one
+// order on every database.
 QStringList withoutClock(const QStringList &texts)
 {
     QStringList kept;
@@ -55,7 +57,6 @@ QStringList withoutClock(const QStringList &texts)
         if (!writtenByTheClock(text))
             kept << text;
     }
-    kept.sort();
     return kept;
 }
 
@@ -78,6 +79,7 @@ private slots:
     void faultsAreSurvived();
     void lostSessionKeepsTheCompanyInForce();
     void loginWithoutTheRoleIsRefused();
+    void escStopsTheServer();
 
 private:
     // Opens the main connection on the server as DBSyncXE does, DEFAULT COMPANY 1.
@@ -373,6 +375,60 @@ void tst_R13Server::lostSessionKeepsTheCompanyInForce()
     // A new connection of the host's starts in the company of its connection text again.
     connectToServer();
     QCOMPARE(companyInForce(), QStringLiteral("1"));
+}
+
+// Esc on the preview while the list's statement waits on the server (for a lock the test holds)
+// cancels the statement there: the window is usable again at once, with no message, no statement of
+// the session runs on the server any more, and the same session runs the report again with its key
+// list and company.
+void tst_R13Server::escStopsTheServer()
+{
+    const std::unique_ptr<R13FilterForm> window = openWindow();
+    MessageBoxWatch messages;
+    lockWeighings();
+    // Without a cancel the statement would wait for the lock: it is released after a while, so that
+    // such a run fails this test instead of hanging it.
+    std::thread releaser([this] {
+        std::this_thread::sleep_for(std::chrono::seconds(8));
+        m_server->adminExec(QStringLiteral("postgres"),
+                            QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                           "WHERE usename = 'r13admin' AND query LIKE 'LOCK TABLE%'"));
+    });
+    QElapsedTimer sinceClick;
+    qint64 pressedAt = -1;
+    QTimer::singleShot(1000, window.get(), [&] {
+        if (QWidget *preview = QApplication::activeModalWidget()) {
+            pressedAt = sinceClick.elapsed();
+            QTest::keyClick(preview, Qt::Key_Escape);
+        }
+    });
+    sinceClick.start();
+    window->B_Visualiza()->click();
+    const qint64 usableAt = sinceClick.elapsed();
+    releaser.join();
+    releaseLock();
+    QVERIFY2(pressedAt >= 0, "no preview to press Esc on");
+    // The window took the key while the statement waited on the server, and was usable soon after.
+    QVERIFY2(pressedAt < 1500, qPrintable(QString::number(pressedAt)));
+    QVERIFY2(usableAt - pressedAt < 1000, qPrintable(QString::number(usableAt - pressedAt)));
+    qInfo("Esc to a usable window: %lld ms", usableAt - pressedAt);
+    QCOMPARE(messages.count(), 0);
+    QSqlDatabase admin = m_server->adminConnection(plantDatabase, QStringLiteral("activity"));
+    {
+        QSqlQuery running(admin);
+        QVERIFY(running.exec(
+            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = 'supervisor' AND state <> 'idle'")));
+        QVERIFY(running.next());
+        QCOMPARE(running.value(0).toInt(), 0);
+    }
+    admin.close();
+    admin = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("activity"));
+
+    QVERIFY(!m_plant->connection().reopenIfLost()); // the session itself was kept
+    QCOMPARE(preview(*window), m_fileTexts);
+    QCOMPARE(companyInForce(), QStringLiteral("1"));
+    QCOMPARE(messages.count(), 0);
 }
 
 QTEST_MAIN(tst_R13Server)
