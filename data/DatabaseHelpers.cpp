@@ -7,17 +7,6 @@
 #include "data/SqlStatement.h"
 #include "data/U_Global_Library.h"
 
-namespace {
-
-DatabaseConnection &mainConnection()
-{
-    if (!Global_Library)
-        throw R13Error(QStringLiteral("O módulo de dados da biblioteca não foi criado."));
-    return *Global_Library->DBXConnection;
-}
-
-} // namespace
-
 QImage GetLogotipo()
 {
     try {

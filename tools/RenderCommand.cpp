@@ -133,25 +133,21 @@ void applyFilterOptions(const QCommandLineParser &parser, R13FilterData &data, R
     }
     // A code option: 0 stands for every one ("<Todas>"); any other code must exist, and its
     // description becomes the caption.
-    const auto readCode = [&parser](const QString &option, std::optional<QString> (*descricao)(qint64),
+    const auto readCode = [&parser](const QString &option, std::optional<QString> (*legenda)(qint64),
                                     const QString &notFound, qint32 &code, QString &caption) {
         const qint64 value = readWhole(parser, option);
-        code = qint32(value);
-        caption = QStringLiteral("<Todas>");
-        if (value == 0)
-            return;
-        const std::optional<QString> found = descricao(value);
-        if (!found || value != code)
+        const std::optional<QString> found = legenda(value);
+        if (!found)
             throw R13Error(notFound);
+        code = qint32(value);
         caption = *found;
     };
     if (parser.isSet(QStringLiteral("family")))
-        readCode(QStringLiteral("family"), &R13FilterData::descricaoFamilia,
-                 QStringLiteral("Família de Rendimento não encontrada no Sistema!"), filter.familia,
-                 filter.familiaCaption);
+        readCode(QStringLiteral("family"), &R13FilterData::legendaFamilia, R13FilterData::familiaNaoEncontrada(),
+                 filter.familia, filter.familiaCaption);
     if (parser.isSet(QStringLiteral("habilitation")))
-        readCode(QStringLiteral("habilitation"), &R13FilterData::descricaoHabilitacao,
-                 QStringLiteral("Habilitação não encontrada!"), filter.habilitacao, filter.habilitacaoCaption);
+        readCode(QStringLiteral("habilitation"), &R13FilterData::legendaHabilitacao,
+                 R13FilterData::habilitacaoNaoEncontrada(), filter.habilitacao, filter.habilitacaoCaption);
     const bool slaughterRange = pairGiven(parser, QStringLiteral("slaughter-from"), QStringLiteral("slaughter-to"));
     if (slaughterRange && parser.isSet(QStringLiteral("no-slaughter-range")))
         throw UsageError(QStringLiteral("--no-slaughter-range não combina com --slaughter-from e --slaughter-to."));

@@ -165,8 +165,8 @@ void tst_R13ParamKinds::initTestCase()
         filter.filtrarDataDesossa = true;
         filter.dataDesossaInicial = QDateTime(QDate(2026, 3, 10), QTime(6, 0));
         filter.dataDesossaFinal = QDateTime(QDate(2026, 3, 11), QTime(18, 30));
-        QVERIFY(R13FilterData::descricaoFamilia(filter.familia));
-        R13FilterData::descricaoHabilitacao(filter.habilitacao);
+        QVERIFY(R13FilterData::legendaFamilia(filter.familia));
+        R13FilterData::legendaHabilitacao(filter.habilitacao);
         R13Report report(variant, [filter] { return filter; });
         report.prepare(filter, 1);
         report.openLegenda(filter);
