@@ -18,7 +18,8 @@
 #include <QTableView>
 #include <QToolButton>
 
-LookupDialog::LookupDialog(QWidget *parent) : QDialog(parent), query(mainConnection(QStringLiteral("a pesquisa não pode ser aberta")))
+LookupDialog::LookupDialog(QWidget *parent)
+    : QDialog(parent), query(mainConnection(QStringLiteral("a pesquisa não pode ser aberta")))
 {
     cdsMain.setProvider(&query);
 }

@@ -257,27 +257,27 @@ public:
         R13QueryTuning::ReachPath bySlaughter{
             ":FILTRAR_DATA_ABATE = 1", ofCarcass ? "ID_REGISTRO_ABATE" : "ID_LOTE_ENTRADA", slaughtered, {}};
         R13QueryTuning::ReachPath byDeboning{":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 1",
-                                         "DATA_MOVIMENTO",
-                                         {},
-                                         ":DATA_INICIAL AND :DATA_FINAL"};
+                                             "DATA_MOVIMENTO",
+                                             {},
+                                             ":DATA_INICIAL AND :DATA_FINAL"};
         R13QueryTuning::ReachPath byOrders{":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 1",
-                                       "ID_ORDEM_PRODUCAO",
-                                       orders + "WHERE OPX.ID_TABELA_PCP IN (SELECT NUMERO FROM " + d.keyListTable() +
-                                           " WHERE CHAVE = 1)" + partOf("OPX"),
-                                       {}};
+                                           "ID_ORDEM_PRODUCAO",
+                                           orders + "WHERE OPX.ID_TABELA_PCP IN (SELECT NUMERO FROM " +
+                                               d.keyListTable() + " WHERE CHAVE = 1)" + partOf("OPX"),
+                                           {}};
         // Every weighing of the line, which each branch's joins from the line down to the weighing
         // already require. In a read in parts, the chosen orders and the line's orders are those of
         // the part.
         const QString everyFilterOff = ":FILTRAR_DATA_ABATE = 0 AND :FILTRAR_DATA_DESOSSA = 0 AND :FILTRAROP = 0";
         R13QueryTuning::ReachPath byLine{m_inParts ? "((" + everyFilterOff + ") OR " + boundedPartOfRange + ")"
-                                               : everyFilterOff,
-                                     "ID_ORDEM_PRODUCAO",
-                                     orders +
-                                         "JOIN NORTA_PCP.TABELA_PCP PCPX ON PCPX.ID_TABELA_PCP = OPX.ID_TABELA_PCP"
-                                         " WHERE PCPX.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO" +
-                                         partOf("OPX"),
-                                     {},
-                                     true};
+                                                   : everyFilterOff,
+                                         "ID_ORDEM_PRODUCAO",
+                                         orders +
+                                             "JOIN NORTA_PCP.TABELA_PCP PCPX ON PCPX.ID_TABELA_PCP = OPX.ID_TABELA_PCP"
+                                             " WHERE PCPX.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO" +
+                                             partOf("OPX"),
+                                         {},
+                                         true};
         // In a read in parts with a date range on, a part between two dates reaches the weighings
         // of its own orders of the line (above), which are the rows it may take; a part open at one
         // end reaches the range's weighings through the range's index, and only those of the
@@ -561,16 +561,15 @@ QString listText(const SqlDialect &dialect, R13Variant variant, bool inParts)
     for (const R13Sql::RelatorioColumn &column : R13Sql::relatorioColumns(variant))
         columns << column.name;
     return f.t.orderedRows(lines({
-                                   carcassBranch(f, true, variant),
-                                   "UNION ALL",
-                                   carcassBranch(f, false, variant),
-                                   "UNION ALL",
-                                   pieceWeighedBranch(f, variant),
-                                   "UNION ALL",
-                                   receivedBranch(f, variant),
-                               }),
-                               columns,
-                               QStringList{"DATA_ENTRADA", slaughterDay, "DESCRICAO", "OP", "CODIGO_SIF"} + order);
+                               carcassBranch(f, true, variant),
+                               "UNION ALL",
+                               carcassBranch(f, false, variant),
+                               "UNION ALL",
+                               pieceWeighedBranch(f, variant),
+                               "UNION ALL",
+                               receivedBranch(f, variant),
+                           }),
+                           columns, QStringList{"DATA_ENTRADA", slaughterDay, "DESCRICAO", "OP", "CODIGO_SIF"} + order);
 }
 
 } // namespace

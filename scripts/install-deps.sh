@@ -12,6 +12,7 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 # the 32-bit Windows export layer, checked from its code
   libglib2.0-dev xdotool # a host that is not a Qt program: its GLib loop runs the library's windows, typed at under Xvfb
   python3 # the boundary checks
+  clang-format clang-tidy clazy # the style the test command checks, and the linters of scripts/lint.sh
   qtbase5-dev libqt5sql5-sqlite libqt5sql5-psql # the same tree on Qt 5.15, the last Qt for the 32-bit Windows host
   "$@"
 )

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# lint.sh [BUILD_DIR]: the checks the tree holds itself to, over the compile commands of a configured
+# build (build/ by default; every preset exports them): clang-tidy with .clang-tidy and clazy with
+# the checks of .clazy, on the sources of the modules. Fails on any finding.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${1:-build}
+scripts/install-deps.sh
+[ -f "$build/compile_commands.json" ] || cmake --preset dev >/dev/null
+
+modules='compat|traceability|format|data|plantdb|plantgen|reportengine|forms|lookup|reports|library|host|tools'
+mapfile -t sources < <(python3 - "$build/compile_commands.json" "$root" "$modules" <<'PY'
+import json, re, sys
+commands, root, modules = sys.argv[1:]
+pattern = re.compile(re.escape(root) + r'/(' + modules + r')/')
+print('\n'.join(sorted({entry['file'] for entry in json.load(open(commands)) if pattern.match(entry['file'])})))
+PY
+)
+
+run-clang-tidy -p "$build" -j "$(nproc)" -quiet "$root/($modules)/"
+# Two of the plant's index statements are written across two literals, on purpose.
+checks=$(grep -v '^#' .clazy | tr -d '[:space:]')
+printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -n 4 clazy-standalone -p "$build" -checks="$checks" \
+  -extra-arg=-Wno-string-concatenation --ignore-dirs="$root/$build|/usr" 2>&1 | tee /dev/stderr |
+  { ! grep -q 'warning:\|error:'; }
+echo "clang-tidy and clazy: no findings in ${#sources[@]} sources."
