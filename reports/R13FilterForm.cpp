@@ -403,7 +403,7 @@ public:
     PreviewRun(R13Report &report, DatabaseConnection &connection, TCF_Preview7 &preview)
         : m_report(report), m_connection(connection)
     {
-        QObject::connect(&preview, &QDialog::finished, [this] { m_closed = true; });
+        m_closing = QObject::connect(&preview, &QDialog::finished, &preview, [this] { m_closed = true; });
         m_connection.setProgressHandler([this] {
             QCoreApplication::processEvents();
             return !m_closed;
@@ -411,6 +411,7 @@ public:
     }
     ~PreviewRun()
     {
+        QObject::disconnect(m_closing); // the preview outlives the run
         m_connection.setProgressHandler({});
         m_report.finishRun();
     }
@@ -420,6 +421,7 @@ public:
 private:
     R13Report &m_report;
     DatabaseConnection &m_connection;
+    QMetaObject::Connection m_closing;
     bool m_closed = false;
 };
 
@@ -447,7 +449,7 @@ void R13FilterForm::B_VisualizaClick(QObject *Sender)
     if (Sender == B_Visualiza()) {
         report.setDevice(Report::Device::Screen);
         TCF_Preview7 preview(this);
-        PreviewRun run(*m_relatorio, *Global_Library->DBXConnection, preview);
+        PreviewRun run(*m_relatorio, mainConnection(), preview);
         preview.Execute(&report);
     } else {
         report.setDevice(Report::Device::Printer);

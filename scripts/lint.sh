@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${1:-build}
+jobs=${R13_LINT_JOBS:-$(nproc)}
 scripts/install-deps.sh
 [ -f "$build/compile_commands.json" ] || cmake --preset dev >/dev/null
 
@@ -18,10 +19,9 @@ print('\n'.join(sorted({entry['file'] for entry in json.load(open(commands)) if 
 PY
 )
 
-run-clang-tidy -p "$build" -j "$(nproc)" -quiet "$root/($modules)/"
-# Two of the plant's index statements are written across two literals, on purpose.
+run-clang-tidy -p "$build" -j "$jobs" -quiet "$root/($modules)/"
 checks=$(grep -v '^#' .clazy | tr -d '[:space:]')
-printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -n 4 clazy-standalone -p "$build" -checks="$checks" \
-  -extra-arg=-Wno-string-concatenation --ignore-dirs="$root/$build|/usr" 2>&1 | tee /dev/stderr |
+printf '%s\n' "${sources[@]}" | xargs -P "$jobs" -n 4 clazy-standalone -p "$build" -checks="$checks" \
+  --ignore-dirs="$root/$build|/usr" 2>&1 | tee /dev/stderr |
   { ! grep -q 'warning:\|error:'; }
 echo "clang-tidy and clazy: no findings in ${#sources[@]} sources."
