@@ -21,7 +21,10 @@ PY
 
 run-clang-tidy -p "$build" -j "$jobs" -quiet "$root/($modules)/"
 checks=$(grep -v '^#' .clazy | tr -d '[:space:]')
-printf '%s\n' "${sources[@]}" | xargs -P "$jobs" -n 4 clazy-standalone -p "$build" -checks="$checks" \
-  --ignore-dirs="$root/$build|/usr" 2>&1 | tee /dev/stderr |
-  { ! grep -q 'warning:\|error:'; }
+findings=$(printf '%s\n' "${sources[@]}" | xargs -P "$jobs" -n 4 clazy-standalone -p "$build" -checks="$checks" \
+  --ignore-dirs="$root/$build|/usr" 2>&1 | grep -A3 'warning:\|error:' || true)
+if [ -n "$findings" ]; then
+  printf '%s\n' "$findings" >&2
+  exit 1
+fi
 echo "clang-tidy and clazy: no findings in ${#sources[@]} sources."

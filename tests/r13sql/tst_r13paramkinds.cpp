@@ -7,13 +7,13 @@
 // the dialect's date-time form). The same tagged values bind on the Oracle server as qlonglong,
 // double and QDateTime (the dialects share that mapping; only dates differ).
 
-#include "data/DatabaseConnection.h"
 #include "compat/QtCompat.h"
+#include "data/DatabaseConnection.h"
 #include "data/SqlStatement.h"
-#include "tests/fixtures/PlantFixture.h"
 #include "reports/R13FilterData.h"
 #include "reports/R13Report.h"
 #include "reports/R13Sql.h"
+#include "tests/fixtures/PlantFixture.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
