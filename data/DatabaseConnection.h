@@ -24,7 +24,8 @@ class SqlDialect;
 // schema holding the key list and the session context, so two connections never share key lists
 // or company. Database "postgresql://host[:port]/database" opens a PostgreSQL server through Qt's
 // QPSQL driver, as User_Name with Password; the session gets its own key-list table. Any other
-// Database is an Oracle connect identifier, opened through Qt's OCI driver.
+// Database is an Oracle connect identifier, opened through Qt's OCI driver. Each database's opening
+// lives in its folder under data/ (DatabaseBackend_p.h), chosen by the scheme of Database.
 //
 // Changing a parameter of an open connection closes it first. The password is no parameter once the
 // connection has been opened with it; a server connection keeps it in memory alone, until it is

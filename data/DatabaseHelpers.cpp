@@ -9,13 +9,6 @@
 
 namespace {
 
-DatabaseConnection &mainConnection()
-{
-    if (!Global_Library)
-        throw R13Error(QStringLiteral("O módulo de dados da biblioteca não foi criado."));
-    return *Global_Library->DBXConnection;
-}
-
 // The second line of the key list's insert: the column the value's kind lands in.
 QString keyListColumn(const TaggedValue &valor)
 {

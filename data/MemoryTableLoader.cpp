@@ -1,8 +1,8 @@
 #include "data/MemoryTable_p.h"
 
+#include "compat/QtCompat.h"
 #include "data/R13Error.h"
 #include "data/SqlDialect.h"
-#include "compat/QtCompat.h"
 
 #include <QSqlField>
 #include <QSqlQuery>

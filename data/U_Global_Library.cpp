@@ -13,6 +13,15 @@
 
 TGlobal_Library *Global_Library = nullptr;
 
+DatabaseConnection &mainConnection(const QString &refused)
+{
+    if (!Global_Library || !Global_Library->DBXConnection)
+        throw R13Error(refused.isEmpty()
+                           ? QStringLiteral("O módulo de dados da biblioteca não foi criado.")
+                           : QStringLiteral("O módulo de dados da biblioteca não foi criado: %1.").arg(refused));
+    return *Global_Library->DBXConnection;
+}
+
 TGlobal_Library::TGlobal_Library(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("Global_Library"));

@@ -62,3 +62,8 @@ private:
 // The library-wide reference to the data module: set by library start, cleared by LibExit. Every
 // database helper routine runs on its DBXConnection.
 extern TGlobal_Library *Global_Library;
+
+// The main connection, Global_Library's DBXConnection. Throws R13Error "O módulo de dados da
+// biblioteca não foi criado." while there is no data module; a caller that names what cannot
+// happen without it gets ": " and that text before the full stop.
+DatabaseConnection &mainConnection(const QString &refused = QString());

@@ -24,19 +24,8 @@
 
 #include <algorithm>
 
-namespace {
-
-DatabaseConnection &mainConnection()
-{
-    if (!Global_Library || !Global_Library->DBXConnection)
-        throw R13Error(
-            QStringLiteral("O módulo de dados da biblioteca não foi criado: a pesquisa não pode ser aberta."));
-    return *Global_Library->DBXConnection;
-}
-
-} // namespace
-
-LookupDialog::LookupDialog(QWidget *parent) : QDialog(parent), query(mainConnection())
+LookupDialog::LookupDialog(QWidget *parent)
+    : QDialog(parent), query(mainConnection(QStringLiteral("a pesquisa não pode ser aberta")))
 {
     cdsMain.setProvider(&query);
 }

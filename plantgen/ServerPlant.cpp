@@ -210,8 +210,9 @@ void appendCopyValue(QByteArray &out, const QVariant &value)
     case QMetaType::QByteArray:
         out += "\\\\x" + value.toByteArray().toHex();
         return;
-    default:
-        for (const char c : value.toString().toUtf8()) {
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        for (const char c : text) {
             switch (c) {
             case '\\':
                 out += "\\\\";
@@ -229,6 +230,7 @@ void appendCopyValue(QByteArray &out, const QVariant &value)
                 out += c;
             }
         }
+    }
     }
 }
 

@@ -8,17 +8,14 @@
 
 namespace {
 
-DatabaseConnection &mainConnection()
+// "<Todas>" for code 0; else the DESCRICAO of the row whose key is the code, when there is one and
+// the code fits 32 bits.
+std::optional<QString> caption(qint64 code, const R13ValueLookup &lookup)
 {
-    if (!Global_Library)
-        throw R13Error(QStringLiteral("O módulo de dados da biblioteca não foi criado."));
-    return *Global_Library->DBXConnection;
-}
-
-std::optional<QString> descricao(const R13ValueLookup &lookup, qint64 valor)
-{
-    const TaggedValue found = GetValorCampo(lookup.tabela, lookup.campo, lookup.campoChave, QString(), valor);
-    if (found.isNull())
+    if (code == 0)
+        return QStringLiteral("<Todas>");
+    const TaggedValue found = GetValorCampo(lookup.tabela, lookup.campo, lookup.campoChave, QString(), code);
+    if (found.isNull() || code != qint32(code))
         return std::nullopt;
     return found.toString();
 }
@@ -90,14 +87,14 @@ R13Filter R13FilterData::defaults(R13Variant variant)
     return filter;
 }
 
-std::optional<QString> R13FilterData::descricaoFamilia(qint64 codigo)
+std::optional<QString> R13FilterData::legendaFamilia(qint64 codigo)
 {
-    return descricao(descricaoFamiliaLookup(), codigo);
+    return caption(codigo, descricaoFamiliaLookup());
 }
 
-std::optional<QString> R13FilterData::descricaoHabilitacao(qint64 id)
+std::optional<QString> R13FilterData::legendaHabilitacao(qint64 id)
 {
-    return descricao(descricaoHabilitacaoLookup(), id);
+    return caption(id, descricaoHabilitacaoLookup());
 }
 
 const R13ValueLookup &R13FilterData::descricaoFamiliaLookup()

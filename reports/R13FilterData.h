@@ -43,11 +43,15 @@ public:
     // deboning range off, every print option on, ordered by slaughter sequence. Opens both lists.
     R13Filter defaults(R13Variant variant);
 
-    // DESCRICAO of a yield family by its code, or of a habilitation by its id; none when no row
-    // matches.
-    static std::optional<QString> descricaoFamilia(qint64 codigo);
-    static std::optional<QString> descricaoHabilitacao(qint64 id);
-    // What those two look up, and the quarter type (REFERENCIA_RASTREABILIDADE) of a family by its
+    // The caption the filter takes for a family code or a habilitation id, as the window's exit
+    // checks and the command line check them: "<Todas>" for 0 (every one), else the row's
+    // DESCRICAO; none when no row matches or the code does not fit the filter's 32 bits, and the
+    // filter refuses the code with familiaNaoEncontrada() or habilitacaoNaoEncontrada().
+    static std::optional<QString> legendaFamilia(qint64 codigo);
+    static std::optional<QString> legendaHabilitacao(qint64 id);
+    static QString familiaNaoEncontrada() { return QStringLiteral("Família de Rendimento não encontrada no Sistema!"); }
+    static QString habilitacaoNaoEncontrada() { return QStringLiteral("Habilitação não encontrada!"); }
+    // What the captions look up, and the quarter type (REFERENCIA_RASTREABILIDADE) of a family by its
     // code, which each run looks up.
     static const R13ValueLookup &descricaoFamiliaLookup();
     static const R13ValueLookup &descricaoHabilitacaoLookup();

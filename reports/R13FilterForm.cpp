@@ -104,7 +104,10 @@ R13FilterForm::~R13FilterForm() = default;
 
 template<class T> T *R13FilterForm::control(const char *name) const
 {
-    return findChild<T *>(QString::fromUtf8(name));
+    T *found = findChild<T *>(QString::fromUtf8(name));
+    if (!found)
+        throw R13Error(QStringLiteral("Componente %1 ausente da janela do relatório.").arg(QString::fromUtf8(name)));
+    return found;
 }
 
 void R13FilterForm::bindControls()
@@ -122,14 +125,16 @@ void R13FilterForm::bindControls()
     lblHabilitacao = control<QLabel>("lblHabilitacao");
     edtOrdemProducao = control<QPlainTextEdit>("edtOrdemProducao");
     txtOrdemProducao = control<QLabel>("txtOrdemProducao");
-    edtObservacao = control<QPlainTextEdit>("edtObservacao");
+    // Variant 6 has neither the observation box nor the ordering choice.
+    const bool variant7 = m_variant == R13Variant::V7;
+    edtObservacao = variant7 ? control<QPlainTextEdit>("edtObservacao") : nullptr;
     cbCamarasSequestro = control<QCheckBox>("cbCamarasSequestro");
     ckbExibePeso = control<QCheckBox>("ckbExibePeso");
     ckbExibeHorario = control<QCheckBox>("ckbExibeHorario");
     CkB_ExibirLegenda = control<QCheckBox>("CkB_ExibirLegenda");
     chkExebirCamara = control<QCheckBox>("chkExebirCamara");
     CkbExibirSisBov = control<QCheckBox>("CkbExibirSisBov");
-    rgOrdenacaoHorarioDesossa = control<QRadioButton>("rgOrdenacaoHorarioDesossa");
+    rgOrdenacaoHorarioDesossa = variant7 ? control<QRadioButton>("rgOrdenacaoHorarioDesossa") : nullptr;
     btnFamilia = control<QToolButton>("btnFamília");
     btnHabiitacao = control<QToolButton>("btnHabiitacao");
     btnOrdemProducao = control<QToolButton>("btnOrdemProducao");
@@ -237,17 +242,11 @@ void R13FilterForm::HabilitarDataDesossa(bool enabled)
 void R13FilterForm::edtFamiliaExit()
 {
     runReportingErrors(this, [this] {
-        const qint64 codigo = codeOf(edtFamilia);
-        if (codigo == 0) {
-            lblFamilia->setText(Todas);
+        if (const std::optional<QString> legenda = R13FilterData::legendaFamilia(codeOf(edtFamilia))) {
+            lblFamilia->setText(*legenda);
             return;
         }
-        if (const std::optional<QString> descricao = R13FilterData::descricaoFamilia(codigo)) {
-            lblFamilia->setText(*descricao);
-            return;
-        }
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Família de Rendimento não encontrada no Sistema!"),
-                             QMessageBox::Ok);
+        QMessageBox::warning(this, windowTitle(), R13FilterData::familiaNaoEncontrada(), QMessageBox::Ok);
         edtFamilia->setText(QStringLiteral("0"));
         lblFamilia->setText(Todas);
         // The exit is refused: the focus comes back at once, so that what was moving it (a run, a
@@ -259,16 +258,11 @@ void R13FilterForm::edtFamiliaExit()
 void R13FilterForm::edtHabilitacaoExit()
 {
     runReportingErrors(this, [this] {
-        const qint64 id = codeOf(edtHabilitacao);
-        if (id == 0) {
-            lblHabilitacao->setText(Todas);
+        if (const std::optional<QString> legenda = R13FilterData::legendaHabilitacao(codeOf(edtHabilitacao))) {
+            lblHabilitacao->setText(*legenda);
             return;
         }
-        if (const std::optional<QString> descricao = R13FilterData::descricaoHabilitacao(id)) {
-            lblHabilitacao->setText(*descricao);
-            return;
-        }
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("Habilitação não encontrada!"), QMessageBox::Ok);
+        QMessageBox::critical(this, windowTitle(), R13FilterData::habilitacaoNaoEncontrada(), QMessageBox::Ok);
         lblHabilitacao->setText(Todas);
         edtHabilitacao->setValue(0);
     });
@@ -409,7 +403,7 @@ public:
     PreviewRun(R13Report &report, DatabaseConnection &connection, TCF_Preview7 &preview)
         : m_report(report), m_connection(connection)
     {
-        QObject::connect(&preview, &QDialog::finished, [this] { m_closed = true; });
+        m_closing = QObject::connect(&preview, &QDialog::finished, &preview, [this] { m_closed = true; });
         m_connection.setProgressHandler([this] {
             QCoreApplication::processEvents();
             return !m_closed;
@@ -417,6 +411,7 @@ public:
     }
     ~PreviewRun()
     {
+        QObject::disconnect(m_closing); // the preview outlives the run
         m_connection.setProgressHandler({});
         m_report.finishRun();
     }
@@ -426,6 +421,7 @@ public:
 private:
     R13Report &m_report;
     DatabaseConnection &m_connection;
+    QMetaObject::Connection m_closing;
     bool m_closed = false;
 };
 
@@ -453,7 +449,7 @@ void R13FilterForm::B_VisualizaClick(QObject *Sender)
     if (Sender == B_Visualiza()) {
         report.setDevice(Report::Device::Screen);
         TCF_Preview7 preview(this);
-        PreviewRun run(*m_relatorio, *Global_Library->DBXConnection, preview);
+        PreviewRun run(*m_relatorio, mainConnection(), preview);
         preview.Execute(&report);
     } else {
         report.setDevice(Report::Device::Printer);

@@ -18,8 +18,8 @@ class TNumEdit;
 // The filter window of report R13, whatever its variant: the controls found by their component
 // names in the window's resource, the window start, the date switches, the exit checks of the
 // family, habilitation and order edits, and the run that previews or prints the report. A variant
-// builds its resource (its own controls and positions) and calls bindControls(); a variant without
-// observation box or ordering choice simply has none of those controls.
+// builds its resource (its own controls and positions) and calls bindControls(); variant 6 has no
+// observation box and no ordering choice.
 class R13FilterForm : public TCF_Print_Form7
 {
     Q_OBJECT
@@ -37,6 +37,7 @@ protected:
     explicit R13FilterForm(R13Variant variant, QWidget *parent = nullptr);
 
     // Finds the controls by name and connects their handlers; call after the resource is set up.
+    // Throws R13Error naming a control the resource lacks.
     void bindControls();
 
     // Where the font in use draws a control's caption, or the value of an edit whose values all
@@ -95,6 +96,8 @@ protected:
     QToolButton *btnOrdemProducao = nullptr;
 
 private:
+    // A control of the window's resource by its component name; throws R13Error naming it when the
+    // resource lacks it.
     template<class T> T *control(const char *name) const;
     double linhaEscolhida() const;
     QToolButton *lookupButtonOf(const QObject *edit) const;

@@ -27,17 +27,6 @@ using ReportEngine::ReportLabel;
 using ReportEngine::ReportMemo;
 namespace ReportOutput = ReportEngine::ReportOutput;
 
-namespace {
-
-DatabaseConnection &mainConnection()
-{
-    if (!Global_Library)
-        throw R13Error(QStringLiteral("O módulo de dados da biblioteca não foi criado."));
-    return *Global_Library->DBXConnection;
-}
-
-} // namespace
-
 R13DeboningRangeError::R13DeboningRangeError() : R13Error(QStringLiteral("Data Final maior do que a data Inicial !"))
 {}
 

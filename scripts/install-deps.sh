@@ -21,6 +21,7 @@ packages=(
   libglib2.0-dev xdotool # a host that is not a Qt program: its GLib loop runs the library's windows, typed at under Xvfb
   python3 # the boundary checks
   clang-14 libclang-rt-14-dev # the fuzz harnesses (scripts/fuzz.sh): clang with libFuzzer and the sanitizers
+  clang-format clang-tidy clazy # the style the test command checks, and the linters of scripts/lint.sh
   qtbase5-dev libqt5sql5-sqlite libqt5sql5-psql # the same tree on Qt 5.15, the last Qt for the 32-bit Windows host
   qt6-translations-l10n qttranslations5-l10n # Qt's own dialogs in the process's language
   "$@"

@@ -1,8 +1,8 @@
 #include "tools/CsvOutput.h"
 
+#include "compat/QtCompat.h"
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"
-#include "compat/QtCompat.h"
 
 #include <QSaveFile>
 #include <QTextStream>

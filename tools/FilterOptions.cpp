@@ -6,9 +6,6 @@
 
 namespace {
 
-const QString familyNotFound = QStringLiteral("Família de Rendimento não encontrada no Sistema!");
-const QString habilitationNotFound = QStringLiteral("Habilitação não encontrada!");
-
 QDate readDate(const QCommandLineParser &parser, const QString &name)
 {
     const QDate date = QDate::fromString(parser.value(name), QStringLiteral("dd/MM/yyyy"));
@@ -65,11 +62,11 @@ void readCode(const QCommandLineParser &parser, const QString &option, const QSt
 
 // A code given other than 0 must exist; its description becomes the caption.
 void checkCode(const QCommandLineParser &parser, const QString &option, qint32 code,
-               std::optional<QString> (*descricao)(qint64), const QString &notFound, QString &caption)
+               std::optional<QString> (*legenda)(qint64), const QString &notFound, QString &caption)
 {
     if (!parser.isSet(option) || code == 0)
         return;
-    const std::optional<QString> found = descricao(code);
+    const std::optional<QString> found = legenda(code);
     if (!found)
         throw R13Error(notFound);
     caption = *found;
@@ -131,8 +128,8 @@ void readFilterOptions(const QCommandLineParser &parser, R13Filter &filter)
 {
     if (parser.isSet(QStringLiteral("line")))
         filter.idLinhaProducao = double(readWhole(parser, QStringLiteral("line")));
-    readCode(parser, QStringLiteral("family"), familyNotFound, filter.familia, filter.familiaCaption);
-    readCode(parser, QStringLiteral("habilitation"), habilitationNotFound, filter.habilitacao,
+    readCode(parser, QStringLiteral("family"), R13FilterData::familiaNaoEncontrada(), filter.familia, filter.familiaCaption);
+    readCode(parser, QStringLiteral("habilitation"), R13FilterData::habilitacaoNaoEncontrada(), filter.habilitacao,
              filter.habilitacaoCaption);
     const bool slaughterRange = pairGiven(parser, QStringLiteral("slaughter-from"), QStringLiteral("slaughter-to"));
     if (slaughterRange && parser.isSet(QStringLiteral("no-slaughter-range")))
@@ -178,8 +175,8 @@ void checkCodes(const QCommandLineParser &parser, const R13FilterData &data, R13
         throw R13Error(QStringLiteral("Linha de produção %1 não encontrada entre as linhas ativas que o usuário "
                                       "pode ver.")
                            .arg(parser.value(QStringLiteral("line"))));
-    checkCode(parser, QStringLiteral("family"), filter.familia, &R13FilterData::descricaoFamilia, familyNotFound,
+    checkCode(parser, QStringLiteral("family"), filter.familia, &R13FilterData::legendaFamilia, R13FilterData::familiaNaoEncontrada(),
               filter.familiaCaption);
-    checkCode(parser, QStringLiteral("habilitation"), filter.habilitacao, &R13FilterData::descricaoHabilitacao,
-              habilitationNotFound, filter.habilitacaoCaption);
+    checkCode(parser, QStringLiteral("habilitation"), filter.habilitacao, &R13FilterData::legendaHabilitacao,
+              R13FilterData::habilitacaoNaoEncontrada(), filter.habilitacaoCaption);
 }

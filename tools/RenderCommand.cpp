@@ -2,8 +2,8 @@
 
 #include "data/DatabaseConnection.h"
 #include "data/R13Error.h"
-#include "data/postgres/ServerAddress.h"
 #include "data/U_Global_Library.h"
+#include "data/postgres/ServerAddress.h"
 #include "plantdb/EmbeddedPlant.h"
 #include "reports/R13FilterData.h"
 #include "reports/R13Report.h"

@@ -15,9 +15,9 @@
 // The plant is a one-day demo plant made in a temporary folder. Exits 1 when the bound is broken.
 
 #include "data/DatabaseConnection.h"
-#include "format/FormatSettings.h"
 #include "data/R13Error.h"
 #include "data/U_Global_Library.h"
+#include "format/FormatSettings.h"
 #include "forms/U_Preview7.h"
 #include "plantdb/EmbeddedPlant.h"
 #include "plantgen/PlantDb.h"

@@ -1,7 +1,7 @@
 #include "data/sqlite/EmbeddedDatabase_p.h"
 
-#include "data/sqlite/EmbeddedPlantObjects.h"
 #include "data/R13Error.h"
+#include "data/sqlite/EmbeddedPlantObjects.h"
 #include "data/sqlite/SqliteDialect.h"
 
 #include <QFileInfo>

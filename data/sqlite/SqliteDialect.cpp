@@ -1,9 +1,9 @@
 #include "data/sqlite/SqliteDialect.h"
 
 #include "data/DialectSupport_p.h"
-#include "data/sqlite/EmbeddedPlantObjects.h"
 #include "data/R13Error.h"
 #include "data/TaggedValue.h"
+#include "data/sqlite/EmbeddedPlantObjects.h"
 
 namespace {
 

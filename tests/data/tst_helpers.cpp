@@ -6,8 +6,8 @@
 #include "data/MemoryTable.h"
 #include "data/R13Error.h"
 #include "data/SqlStatement.h"
-#include "data/sqlite/SqliteDialect.h"
 #include "data/U_Global_Library.h"
+#include "data/sqlite/SqliteDialect.h"
 #include "tests/fixtures/FakePlantObjects.h"
 #include "tests/fixtures/PlantFixture.h"
 

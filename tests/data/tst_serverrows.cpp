@@ -1,10 +1,10 @@
 // Rows of a PostgreSQL server read from libpq's result give the table Qt's driver would give.
 #include "data/MemoryTable.h"
 #include "data/MemoryTable_p.h"
+#include "data/R13Error.h"
 #include "data/postgres/PostgresDialect.h"
 #include "data/postgres/PostgresResult_p.h"
 #include "data/postgres/PostgresRowReader_p.h"
-#include "data/R13Error.h"
 #include "tests/fixtures/ThrowawayServer.h"
 
 #include <QSqlQuery>

@@ -8,6 +8,7 @@
 #include "data/postgres/PostgresDialect.h"
 #include "data/R13Error.h"
 #include "data/SqlStatement.h"
+#include "data/oracle/OracleDialect.h"
 #include "data/sqlite/SqliteDialect.h"
 #include "tests/fixtures/FakePlantObjects.h"
 #include "tests/fixtures/PlantFixture.h"

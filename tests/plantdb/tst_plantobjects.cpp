@@ -7,11 +7,11 @@
 #include "data/R13Error.h"
 #include "data/sqlite/SqliteDialect.h"
 #include "plantdb/DatabaseUsers.h"
-#include "plantgen/DatabaseUserWriter.h"
-#include "plantdb/PasswordHash.h"
 #include "plantdb/EmbeddedPlant.h"
-#include "plantgen/PlantSchema.h"
+#include "plantdb/PasswordHash.h"
 #include "plantdb/SqlitePlantObjects.h"
+#include "plantgen/DatabaseUserWriter.h"
+#include "plantgen/PlantSchema.h"
 
 #include <QFile>
 #include <QSqlDriver>

@@ -2,8 +2,8 @@
 // covering every path the report's four branches, rules and legend can take.
 #include "tests/fixtures/PlantFixture.h"
 
-#include "plantgen/PlantDb.h"
 #include "plantdb/SqlitePlantObjects.h"
+#include "plantgen/PlantDb.h"
 
 #include <QCryptographicHash>
 #include <QImage>

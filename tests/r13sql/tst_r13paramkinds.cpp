@@ -7,13 +7,13 @@
 // the dialect's date-time form). The same tagged values bind on the Oracle server as qlonglong,
 // double and QDateTime (the dialects share that mapping; only dates differ).
 
-#include "data/DatabaseConnection.h"
 #include "compat/QtCompat.h"
+#include "data/DatabaseConnection.h"
 #include "data/SqlStatement.h"
-#include "tests/fixtures/PlantFixture.h"
 #include "reports/R13FilterData.h"
 #include "reports/R13Report.h"
 #include "reports/R13Sql.h"
+#include "tests/fixtures/PlantFixture.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -165,8 +165,8 @@ void tst_R13ParamKinds::initTestCase()
         filter.filtrarDataDesossa = true;
         filter.dataDesossaInicial = QDateTime(QDate(2026, 3, 10), QTime(6, 0));
         filter.dataDesossaFinal = QDateTime(QDate(2026, 3, 11), QTime(18, 30));
-        QVERIFY(R13FilterData::descricaoFamilia(filter.familia));
-        R13FilterData::descricaoHabilitacao(filter.habilitacao);
+        QVERIFY(R13FilterData::legendaFamilia(filter.familia));
+        R13FilterData::legendaHabilitacao(filter.habilitacao);
         R13Report report(variant, [filter] { return filter; });
         report.prepare(filter, 1);
         report.openLegenda(filter);
