@@ -128,7 +128,8 @@ void readFilterOptions(const QCommandLineParser &parser, R13Filter &filter)
 {
     if (parser.isSet(QStringLiteral("line")))
         filter.idLinhaProducao = double(readWhole(parser, QStringLiteral("line")));
-    readCode(parser, QStringLiteral("family"), R13FilterData::familiaNaoEncontrada(), filter.familia, filter.familiaCaption);
+    readCode(parser, QStringLiteral("family"), R13FilterData::familiaNaoEncontrada(), filter.familia,
+             filter.familiaCaption);
     readCode(parser, QStringLiteral("habilitation"), R13FilterData::habilitacaoNaoEncontrada(), filter.habilitacao,
              filter.habilitacaoCaption);
     const bool slaughterRange = pairGiven(parser, QStringLiteral("slaughter-from"), QStringLiteral("slaughter-to"));
@@ -175,8 +176,8 @@ void checkCodes(const QCommandLineParser &parser, const R13FilterData &data, R13
         throw R13Error(QStringLiteral("Linha de produção %1 não encontrada entre as linhas ativas que o usuário "
                                       "pode ver.")
                            .arg(parser.value(QStringLiteral("line"))));
-    checkCode(parser, QStringLiteral("family"), filter.familia, &R13FilterData::legendaFamilia, R13FilterData::familiaNaoEncontrada(),
-              filter.familiaCaption);
+    checkCode(parser, QStringLiteral("family"), filter.familia, &R13FilterData::legendaFamilia,
+              R13FilterData::familiaNaoEncontrada(), filter.familiaCaption);
     checkCode(parser, QStringLiteral("habilitation"), filter.habilitacao, &R13FilterData::legendaHabilitacao,
               R13FilterData::habilitacaoNaoEncontrada(), filter.habilitacaoCaption);
 }
