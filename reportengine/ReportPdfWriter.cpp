@@ -388,6 +388,12 @@ std::tuple<double, double, double> ReportPdfWriter::addFallbackText(QByteArray &
     double width = 0, ascent = m_shaper.ascent(p.style);
     for (const QGlyphRun &run : std::as_const(runs)) {
         Piece piece{run.rawFont(), run.glyphIndexes(), {}};
+        if (!piece.raw.isValid()) { // no face has these characters: each shows as a replacement
+            const Replacement replacement = replacementGlyph(p.style);
+            piece.raw = replacement.face;
+            piece.glyphs.fill(replacement.glyph);
+            m_fonts.at(fontOf(piece.raw))->use(replacement.glyph, replacement.character);
+        }
         piece.raw.setPixelSize(styleFont.pointSizeF() * UnitsPerPoint);
         for (const QPointF &a : piece.raw.advancesForGlyphIndexes(piece.glyphs, QRawFont::UseDesignMetrics)) {
             piece.advances.append(a.x());
@@ -531,6 +537,18 @@ int ReportPdfWriter::writeImage(const QImage &image)
     const int object = m_objects->reserve();
     m_objects->writeStream(object, "/Type /XObject /Subtype /Image /ColorSpace /DeviceRGB " + size + mask, pixels);
     return object;
+}
+
+ReportPdfWriter::Replacement ReportPdfWriter::replacementGlyph(int style)
+{
+    // The face's replacement character, else its question mark, else its missing-glyph box.
+    const QRawFont &face = m_shaper.font(style);
+    for (const QString &character : {QStringLiteral("\uFFFD"), QStringLiteral("?")}) {
+        const QVector<quint32> glyph = face.glyphIndexesForString(character);
+        if (glyph.size() == 1 && glyph.first() != 0)
+            return {face, glyph.first(), character};
+    }
+    return {face, 0, QStringLiteral("\uFFFD")};
 }
 
 int ReportPdfWriter::fontOf(const QRawFont &raw)

@@ -79,6 +79,14 @@ private:
     void addShapes(QByteArray &content, qsizetype from, qsizetype to);
     void addImages(QByteArray &content, qsizetype from, qsizetype to);
     int writeImage(const QImage &image);
+    // What shows a character no face has: a glyph of the style's face, and the text it stands for.
+    struct Replacement
+    {
+        QRawFont face;
+        quint32 glyph;
+        QString character;
+    };
+    Replacement replacementGlyph(int style);
     int fontOf(const QRawFont &raw);
     // The font of a text shaped in `style`'s font (`raw`): the face is looked up once per style.
     int fontOfStyle(int style, const QRawFont &raw);

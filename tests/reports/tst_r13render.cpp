@@ -43,6 +43,8 @@ private slots:
     void initTestCase();
     void rendersPdfAndCsv_data();
     void rendersPdfAndCsv();
+    void observationInAnyScript_data();
+    void observationInAnyScript();
     void ordersRestrictTheRows();
     void passwordFromAFile();
     void failures_data();
@@ -140,6 +142,35 @@ void tst_R13Render::rendersPdfAndCsv()
     QVERIFY2(text.contains(total), qPrintable(total));
     QCOMPARE(text.contains(QStringLiteral("Turno da manhã")), observation);
     QCOMPARE(text.contains(QStringLiteral("Observação")), observation);
+}
+
+void tst_R13Render::observationInAnyScript_data()
+{
+    QTest::addColumn<QString>("observation");
+    QTest::addColumn<QString>("readBack"); // what pdftotext finds of it where a face has it
+    QTest::newRow("Telugu") << QStringLiteral("Obs: \u0C0A") << QStringLiteral("Obs:");
+    QTest::newRow("Khmer") << QStringLiteral("Obs: \u1780") << QStringLiteral("Obs:");
+    QTest::newRow("CJK") << QStringLiteral("Obs: \u4E2D\u6587") << QStringLiteral("Obs:");
+    QTest::newRow("Arabic") << QStringLiteral("Obs: \u0627\u0644\u0639") << QStringLiteral("Obs:");
+    QTest::newRow("emoji") << QStringLiteral("Obs: \U0001F600 fim") << QStringLiteral("Obs: \U0001F600 fim");
+    QTest::newRow("control characters") << QStringLiteral("Obs:\u0007fim\u001B") << QStringLiteral("Obs:");
+}
+
+// The PDF is written whatever the observation's script, the rest of the report with it.
+void tst_R13Render::observationInAnyScript()
+{
+    QFETCH(QString, observation);
+    QFETCH(QString, readBack);
+    const QString pdf = m_dir.filePath(QStringLiteral("scripts.pdf"));
+    QFile::remove(pdf);
+    const Result result = run(base() + QStringList{"--pdf", pdf, "--observation", observation});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(text.contains(readBack), qPrintable(text.right(400)));
+    QVERIFY(text.contains(QStringLiteral("Total Geral")));
 }
 
 // The orders go through the same filter as the window's order box: only their rows are listed.
