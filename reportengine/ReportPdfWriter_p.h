@@ -67,6 +67,9 @@ private:
     // The page count printed: the document's once it is complete, the pages written at close().
     int printedPageCount() const;
     void writeDeferredRuns();
+    // The document's bookmarks, each pointing at its page; the reference of their root, or nothing
+    // when the document has none.
+    QByteArray writeOutline();
     void addTexts(QByteArray &content, qsizetype from, qsizetype to, int pageIndex);
     // A text with characters its style's font lacks; its left end, baseline and width in the
     // shaper's units.
@@ -100,6 +103,7 @@ private:
     int m_catalog = 0, m_pages = 0, m_info = 0;
     QByteArray m_mediaBox;
     QByteArray m_kids;
+    QVector<int> m_pageObjects; // per page written, its object
     int m_pagesWritten = 0;
     bool m_closing = false;
     QVector<DeferredRun> m_deferred;

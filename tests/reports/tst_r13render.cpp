@@ -5,7 +5,11 @@
 #include "plantgen/PlantDb.h"
 #include "reports/R13ReportLayout.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -45,6 +49,8 @@ private slots:
     void rendersPdfAndCsv();
     void observationInAnyScript_data();
     void observationInAnyScript();
+    void bookmarksOfDatesAndOrders_data();
+    void bookmarksOfDatesAndOrders();
     void ordersRestrictTheRows();
     void passwordFromAFile();
     void failures_data();
@@ -171,6 +177,74 @@ void tst_R13Render::observationInAnyScript()
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     QVERIFY2(text.contains(readBack), qPrintable(text.right(400)));
     QVERIFY(text.contains(QStringLiteral("Total Geral")));
+}
+
+void tst_R13Render::bookmarksOfDatesAndOrders_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("variant 7") << QStringList();
+    QTest::newRow("variant 6") << QStringList{"--variant", "6"};
+}
+
+// The PDF's outline, read back with qpdf: each deboning date, under it its production orders, each
+// pointing at the page where the order's bar first prints (pdftotext finds "OP: <description>"
+// there and not on an earlier page; its reprints on later pages do not count).
+void tst_R13Render::bookmarksOfDatesAndOrders()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
+        QSKIP("qpdf is not installed");
+    QFETCH(QStringList, options);
+    const QString pdf = m_dir.filePath(QStringLiteral("outline.pdf"));
+    const Result result = run(base() + QStringList{"--pdf", pdf} + options);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"),
+                                        QStringLiteral("--json-key=pages"), pdf});
+    QVERIFY(qpdf.waitForFinished(30000));
+    const QJsonObject json = QJsonDocument::fromJson(qpdf.readAllStandardOutput()).object();
+    QHash<QString, int> pageOfObject;
+    const QJsonArray pages = json.value(QStringLiteral("pages")).toArray();
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        pageOfObject.insert(pages.at(i).toObject().value(QStringLiteral("object")).toString(), int(i));
+    const QJsonArray dates = json.value(QStringLiteral("outlines")).toArray();
+    QCOMPARE(dates.size(), 2); // the plant's two days
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QStringList pageTexts = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\f');
+    const auto firstPageWith = [&](const QString &text) {
+        for (qsizetype i = 0; i < pageTexts.size(); ++i) {
+            if (pageTexts.at(i).simplified().contains(text))
+                return int(i);
+        }
+        return -1;
+    };
+    const QStringList expectedDates{"10/03/2026", "11/03/2026"};
+    int orders = 0, lastPage = 0;
+    for (qsizetype d = 0; d < dates.size(); ++d) {
+        const QJsonObject date = dates.at(d).toObject();
+        QCOMPARE(date.value(QStringLiteral("title")).toString(), expectedDates.at(d));
+        const QJsonArray kids = date.value(QStringLiteral("kids")).toArray();
+        QVERIFY(!kids.isEmpty());
+        const int datePage = pageOfObject.value(date.value(QStringLiteral("dest")).toArray().at(0).toString(), -1);
+        for (const QJsonValue &kid : kids) {
+            const QJsonObject order = kid.toObject();
+            const QString title = order.value(QStringLiteral("title")).toString();
+            QVERIFY2(title.startsWith(QStringLiteral("OP ")), qPrintable(title));
+            QVERIFY2(order.value(QStringLiteral("kids")).toArray().isEmpty(), qPrintable(title));
+            const int page = pageOfObject.value(order.value(QStringLiteral("dest")).toArray().at(0).toString(), -1);
+            const QString description = title.section(QStringLiteral(" - "), 1);
+            QCOMPARE(page, firstPageWith(QStringLiteral("OP: ") + description.simplified()));
+            QVERIFY(page >= lastPage); // in the order the pages print
+            lastPage = page;
+            if (&kid == &kids.first())
+                QCOMPARE(datePage, page); // a date starts with its first order
+            ++orders;
+        }
+    }
+    QVERIFY(orders >= 2);
 }
 
 // The orders go through the same filter as the window's order box: only their rows are listed.
