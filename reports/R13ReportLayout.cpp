@@ -3,6 +3,7 @@
 #include "data/LibraryConfig.h"
 #include "reportengine/Report.h"
 #include "reportengine/ReportBand.h"
+#include "reportengine/ReportDataSource.h"
 #include "reportengine/ReportGraphicElements.h"
 #include "reportengine/ReportGroup.h"
 #include "reportengine/ReportRegion.h"

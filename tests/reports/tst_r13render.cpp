@@ -229,8 +229,8 @@ void tst_R13Render::bookmarksOfDatesAndOrders()
         const QJsonArray kids = date.value(QStringLiteral("kids")).toArray();
         QVERIFY(!kids.isEmpty());
         const int datePage = pageOfObject.value(date.value(QStringLiteral("dest")).toArray().at(0).toString(), -1);
-        for (const QJsonValue &kid : kids) {
-            const QJsonObject order = kid.toObject();
+        for (qsizetype k = 0; k < kids.size(); ++k) {
+            const QJsonObject order = kids.at(k).toObject();
             const QString title = order.value(QStringLiteral("title")).toString();
             QVERIFY2(title.startsWith(QStringLiteral("OP ")), qPrintable(title));
             QVERIFY2(order.value(QStringLiteral("kids")).toArray().isEmpty(), qPrintable(title));
@@ -239,7 +239,7 @@ void tst_R13Render::bookmarksOfDatesAndOrders()
             QCOMPARE(page, firstPageWith(QStringLiteral("OP: ") + description.simplified()));
             QVERIFY(page >= lastPage); // in the order the pages print
             lastPage = page;
-            if (&kid == &kids.first())
+            if (k == 0)
                 QCOMPARE(datePage, page); // a date starts with its first order
             ++orders;
         }
