@@ -444,7 +444,9 @@ std::tuple<double, double, double> ReportPdfWriter::addFallbackText(QByteArray &
     double width = 0, ascent = m_shaper.ascent(p.style);
     for (const QGlyphRun &run : std::as_const(runs)) {
         Piece piece{run.rawFont(), run.glyphIndexes(), {}};
-        if (!piece.raw.isValid()) { // no face has these characters: each shows as a replacement
+        // No face has these characters (Qt then gives a face of boxes, without font tables): each
+        // shows as a replacement.
+        if (!piece.raw.isValid() || piece.raw.fontTable("head").isEmpty()) {
             const Replacement replacement = replacementGlyph(p.style);
             piece.raw = replacement.face;
             piece.glyphs.fill(replacement.glyph);

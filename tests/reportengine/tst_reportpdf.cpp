@@ -352,7 +352,7 @@ void tst_ReportPdf::textsInAnyScriptAreWritten_data()
     QTest::newRow("Arabic") << QStringLiteral("Obs: \u0627\u0644\u0639\u0631\u0628\u064A\u0629 fim")
                             << QStringLiteral("Obs:");
     QTest::newRow("Hebrew") << QStringLiteral("Obs: \u05D0\u05D1 fim") << QStringLiteral("Obs:");
-    QTest::newRow("emoji") << QStringLiteral("Obs: \U0001F600 fim") << QStringLiteral("Obs: \U0001F600 fim");
+    QTest::newRow("emoji") << QStringLiteral("Obs: \U0001F600 fim") << QStringLiteral("Obs:");
     QTest::newRow("lone surrogate") << QStringLiteral("Obs: ") + QChar(0xD800) + QStringLiteral(" fim")
                                     << QStringLiteral("Obs:");
     QTest::newRow("control characters") << QStringLiteral("Obs:\u0001\u001F\u007F\u0085fim") << QStringLiteral("Obs:");

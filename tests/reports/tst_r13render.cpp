@@ -158,7 +158,7 @@ void tst_R13Render::observationInAnyScript_data()
     QTest::newRow("Khmer") << QStringLiteral("Obs: \u1780") << QStringLiteral("Obs:");
     QTest::newRow("CJK") << QStringLiteral("Obs: \u4E2D\u6587") << QStringLiteral("Obs:");
     QTest::newRow("Arabic") << QStringLiteral("Obs: \u0627\u0644\u0639") << QStringLiteral("Obs:");
-    QTest::newRow("emoji") << QStringLiteral("Obs: \U0001F600 fim") << QStringLiteral("Obs: \U0001F600 fim");
+    QTest::newRow("emoji") << QStringLiteral("Obs: \U0001F600 fim") << QStringLiteral("Obs:");
     QTest::newRow("control characters") << QStringLiteral("Obs:\u0007fim\u001B") << QStringLiteral("Obs:");
 }
 
