@@ -66,6 +66,17 @@ public:
     virtual QString concatenaDestino(const QString &recordIdExpr, const QString &sideExpr,
                                      const QString &entryLotExpr) const = 0;
 
+    // The text in upper (or lower) case as the lookups' case options compare: the letters a to z
+    // and the accented letters of Portuguese change, every other character stays as it is, whatever
+    // the database's own rules (its locale, its character set) would do.
+    virtual QString portugueseCase(const QString &textExpr, bool upper) const = 0;
+    // Those letters in lower case and, at the same positions, in upper case.
+    static QString caseLetters(bool upper)
+    {
+        return upper ? QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZÁÀÂÃÉÊÍÓÔÕÚÜÇ")
+                     : QStringLiteral("abcdefghijklmnopqrstuvwxyzáàâãéêíóôõúüç");
+    }
+
     // Shorthands over toChar / toNumber.
     QString dateText(const QString &dateExpr) const { return toChar(dateExpr, QStringLiteral("DD/MM/YYYY")); }
     QString timeText(const QString &dateExpr) const { return toChar(dateExpr, QStringLiteral("HH24:MI:SS")); }

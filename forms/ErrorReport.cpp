@@ -4,10 +4,13 @@
 
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QWidget>
 
 void showErrorMessage(QWidget *window, const QString &message)
 {
-    QMessageBox::critical(window, QGuiApplication::applicationDisplayName(), message);
+    // A box carries the title of the window it stands over, as the windows' own boxes do.
+    const QString title = window ? window->window()->windowTitle() : QString();
+    QMessageBox::critical(window, title.isEmpty() ? QGuiApplication::applicationDisplayName() : title, message);
 }
 
 void reportException(QWidget *window, std::exception_ptr error)

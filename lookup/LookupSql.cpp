@@ -104,28 +104,15 @@ QString statusCondition(const QString &statusField, bool ativos, bool inativos)
     return QStringLiteral(" AND ") + statusField + (ativos ? QStringLiteral(" = 1 ") : QStringLiteral(" = 0 "));
 }
 
-namespace {
-
-QString shiftAscii(const QString &text, char16_t from, char16_t to)
+QString portugueseCase(const QString &text, bool upper)
 {
+    const QString from = SqlDialect::caseLetters(!upper), to = SqlDialect::caseLetters(upper);
     QString result = text;
     for (QChar &c : result) {
-        if (c.unicode() >= from && c.unicode() <= from + 25)
-            c = QChar(char16_t(c.unicode() - from + to));
+        if (const qsizetype at = from.indexOf(c); at >= 0)
+            c = to.at(at);
     }
     return result;
-}
-
-} // namespace
-
-QString upperAscii(const QString &text)
-{
-    return shiftAscii(text, u'a', u'A');
-}
-
-QString lowerAscii(const QString &text)
-{
-    return shiftAscii(text, u'A', u'a');
 }
 
 QString whereLine(CaseOption option, const QString &fieldName, const QString &operador, const QString &word,
@@ -136,12 +123,12 @@ QString whereLine(CaseOption option, const QString &fieldName, const QString &op
     QString value;
     switch (option) {
     case CaseOption::Maiusculas:
-        expression = QStringLiteral("Upper(") + name + QLatin1Char(')');
-        value = upperAscii(word);
+        expression = dialect.portugueseCase(name, true);
+        value = portugueseCase(word, true);
         break;
     case CaseOption::Minusculas:
-        expression = QStringLiteral("Lower(") + name + QLatin1Char(')');
-        value = lowerAscii(word);
+        expression = dialect.portugueseCase(name, false);
+        value = portugueseCase(word, false);
         break;
     case CaseOption::Identico:
         expression = name;

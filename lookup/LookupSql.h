@@ -10,8 +10,8 @@ enum pgStyle { pgSingle, pgWordSearch };
 
 // How a search compares the word with the column.
 enum class CaseOption {
-    Maiusculas, // both upper-cased (only a to z change)
-    Minusculas, // both lower-cased (only A to Z change)
+    Maiusculas, // both upper-cased (a to z and the accented letters of Portuguese change)
+    Minusculas, // both lower-cased (the same letters)
     Identico // as typed, against the column as stored
 };
 
@@ -100,9 +100,9 @@ QString Predicado(const QString &operador, const QString &valor, const SqlDialec
 // or (both or neither chosen) an empty line.
 QString statusCondition(const QString &statusField, bool ativos, bool inativos);
 
-// Case changes that touch only the letters a to z (accented letters keep their case).
-QString upperAscii(const QString &text);
-QString lowerAscii(const QString &text);
+// The case change of the case options, the same the database makes of the column: the letters
+// a to z and the accented letters of Portuguese; every other character keeps its case.
+QString portugueseCase(const QString &text, bool upper);
 
 // The WHERE line of a search on the field's column: "WHERE", the column expression of the case
 // option, and the predicate built from the operator and the word converted by that option.

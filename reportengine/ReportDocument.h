@@ -110,6 +110,17 @@ public:
     // Throws ReportError when the page cannot be kept (a temporary folder full or not writable).
     void appendPage(const QByteArray &encoded);
     void setComplete() { m_complete = true; }
+    // The bookmarks of the document, in the order their pages were produced: a title, its depth
+    // (0 at the top; an entry goes under the last entry one level up) and the page (from 0) it
+    // points at.
+    struct OutlineEntry
+    {
+        QString title;
+        int level = 0;
+        int page = 0;
+    };
+    void addOutlineEntry(const OutlineEntry &entry) { m_outline.append(entry); }
+    const QVector<OutlineEntry> &outline() const { return m_outline; }
     // Forgets what the pages before `index` hold, once another device has them (a PDF written as
     // the pages come): the page count stays, those pages read empty. The pages lock themselves:
     // the PDF device's thread calls storedPage() and this while the production appends pages.
@@ -126,6 +137,7 @@ private:
     QHash<PageStyle, int> m_styleIndex;
     QVector<QImage> m_images;
     bool m_complete = false;
+    QVector<OutlineEntry> m_outline;
 };
 
 } // namespace ReportEngine

@@ -2,9 +2,12 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace ReportEngine {
 
 class ReportBand;
+class ReportDataSource;
 
 // A group of consecutive rows with the same value in the break field. A break of an outer group
 // breaks every inner one. Kept together, a group that does not fit in the rest of a page starts on
@@ -28,6 +31,17 @@ public:
     // beforePrint() event, the owner may mark it as continued.
     bool isHeaderReprinted() const { return m_headerReprinted; }
 
+    // Each printing of the group (not its reprints) is a bookmark of the PDF at `level`, titled from
+    // the group's first row, pointing at the page where the group's first content prints.
+    using OutlineTitle = std::function<QString(const ReportDataSource &data, int row)>;
+    void setOutline(int level, OutlineTitle title)
+    {
+        m_outlineLevel = level;
+        m_outlineTitle = std::move(title);
+    }
+    int outlineLevel() const { return m_outlineLevel; }
+    const OutlineTitle &outlineTitle() const { return m_outlineTitle; }
+
     ReportBand *headerBand() const { return m_header; }
     ReportBand *footerBand() const { return m_footer; }
 
@@ -38,6 +52,8 @@ private:
     bool m_keepTogether = false;
     bool m_reprintsHeader = false;
     bool m_headerReprinted = false;
+    int m_outlineLevel = 0;
+    OutlineTitle m_outlineTitle;
     ReportBand *m_header;
     ReportBand *m_footer;
 };

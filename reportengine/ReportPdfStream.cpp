@@ -12,6 +12,7 @@ struct ReportPdfStream::Gain
     QVector<QImage> images;
     int pageCount = 0; // the pages the source has
     bool complete = false;
+    QVector<ReportDocument::OutlineEntry> outline; // the bookmarks, with the last pages
 };
 
 ReportPdfStream::ReportPdfStream(ReportDocument &source, const QString &fileName, const QString &title)
@@ -39,6 +40,8 @@ void ReportPdfStream::publish()
         gain->images.append(m_source.image(m_imagesSent));
     gain->pageCount = m_source.pageCount();
     gain->complete = m_source.isComplete();
+    if (gain->complete)
+        gain->outline = m_source.outline();
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (m_failure)
@@ -85,6 +88,8 @@ void ReportPdfStream::writeFile(const QSizeF &pageSize, const QString &fileName,
                 m_source.forgetPagesBefore(pagesWritten + 1);
             }
             if (gain->complete) {
+                for (const ReportDocument::OutlineEntry &entry : std::as_const(gain->outline))
+                    copy.addOutlineEntry(entry);
                 writer.close(title);
                 return;
             }

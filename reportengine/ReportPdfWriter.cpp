@@ -241,6 +241,7 @@ void ReportPdfWriter::addPage(const QByteArray &storedPage)
     m_objects->write(object, "<< /Type /Page /Parent " + ref(m_pages) + " /MediaBox " + m_mediaBox + " /Resources " +
                                  ref(resources) + " /Contents " + ref(content) + " >>");
     m_kids += ref(object) + ' ';
+    m_pageObjects.append(object);
     ++m_pagesWritten;
 }
 
@@ -253,7 +254,9 @@ void ReportPdfWriter::close(const QString &title)
     writeResources();
     m_objects->write(m_pages,
                      "<< /Type /Pages /Count " + QByteArray::number(m_pagesWritten) + " /Kids [" + m_kids + "] >>");
-    m_objects->write(m_catalog, "<< /Type /Catalog /Pages " + ref(m_pages) + " >>");
+    const QByteArray outlines = writeOutline();
+    m_objects->write(m_catalog, "<< /Type /Catalog /Pages " + ref(m_pages) +
+                                    (outlines.isEmpty() ? QByteArray() : " /Outlines " + outlines) + " >>");
     m_objects->write(m_info, "<< /Title " + textString(title) + " /Creator (R13) /CreationDate (D:" +
                                  QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
                                  "Z) >>");
@@ -262,6 +265,59 @@ void ReportPdfWriter::close(const QString &title)
     if (!m_file->commit())
         throw ReportError(m_failure);
     m_file.reset();
+}
+
+QByteArray ReportPdfWriter::writeOutline()
+{
+    const QVector<ReportDocument::OutlineEntry> &entries = m_document.outline();
+    if (entries.isEmpty())
+        return QByteArray();
+    // The tree: each entry under the last entry one level up (index -1: the outline's root).
+    struct Node
+    {
+        int object;
+        int parent;
+        QVector<int> children;
+    };
+    QVector<Node> nodes;
+    nodes.reserve(entries.size());
+    const int root = m_objects->reserve();
+    QVector<int> topLevel;
+    QVector<int> lastAtLevel; // per depth, the last node there
+    for (const ReportDocument::OutlineEntry &entry : entries) {
+        const int level = std::clamp(entry.level, 0, int(lastAtLevel.size()));
+        lastAtLevel.resize(level + 1);
+        const int index = int(nodes.size());
+        const int parent = level == 0 ? -1 : lastAtLevel.at(level - 1);
+        nodes.append(Node{m_objects->reserve(), parent, {}});
+        (parent < 0 ? topLevel : nodes[parent].children).append(index);
+        lastAtLevel[level] = index;
+    }
+    const auto writeSiblings = [&](const QVector<int> &siblings, int parentObject) {
+        for (qsizetype i = 0; i < siblings.size(); ++i) {
+            const Node &node = nodes.at(siblings.at(i));
+            const ReportDocument::OutlineEntry &entry = entries.at(siblings.at(i));
+            const int page = std::clamp(entry.page, 0, int(m_pageObjects.size()) - 1);
+            QByteArray item = "<< /Title " + textString(entry.title) + " /Parent " + ref(parentObject) + " /Dest [" +
+                              ref(m_pageObjects.at(page)) + " /XYZ null null null]";
+            if (i > 0)
+                item += " /Prev " + ref(nodes.at(siblings.at(i - 1)).object);
+            if (i + 1 < siblings.size())
+                item += " /Next " + ref(nodes.at(siblings.at(i + 1)).object);
+            if (!node.children.isEmpty()) // closed: a month's orders stay folded under their dates
+                item += " /First " + ref(nodes.at(node.children.first()).object) + " /Last " +
+                        ref(nodes.at(node.children.last()).object) + " /Count -" +
+                        QByteArray::number(node.children.size());
+            m_objects->write(node.object, item + " >>");
+        }
+    };
+    writeSiblings(topLevel, root);
+    for (const Node &node : std::as_const(nodes))
+        writeSiblings(node.children, node.object);
+    m_objects->write(root, "<< /Type /Outlines /First " + ref(nodes.at(topLevel.first()).object) + " /Last " +
+                               ref(nodes.at(topLevel.last()).object) + " /Count " +
+                               QByteArray::number(topLevel.size()) + " >>");
+    return ref(root);
 }
 
 void ReportPdfWriter::writeDeferredRuns()
@@ -388,6 +444,14 @@ std::tuple<double, double, double> ReportPdfWriter::addFallbackText(QByteArray &
     double width = 0, ascent = m_shaper.ascent(p.style);
     for (const QGlyphRun &run : std::as_const(runs)) {
         Piece piece{run.rawFont(), run.glyphIndexes(), {}};
+        // No face has these characters (Qt then gives a face of boxes, without font tables): each
+        // shows as a replacement.
+        if (!piece.raw.isValid() || piece.raw.fontTable("head").isEmpty()) {
+            const Replacement replacement = replacementGlyph(p.style);
+            piece.raw = replacement.face;
+            piece.glyphs.fill(replacement.glyph);
+            m_fonts.at(fontOf(piece.raw))->use(replacement.glyph, replacement.character);
+        }
         piece.raw.setPixelSize(styleFont.pointSizeF() * UnitsPerPoint);
         for (const QPointF &a : piece.raw.advancesForGlyphIndexes(piece.glyphs, QRawFont::UseDesignMetrics)) {
             piece.advances.append(a.x());
@@ -531,6 +595,18 @@ int ReportPdfWriter::writeImage(const QImage &image)
     const int object = m_objects->reserve();
     m_objects->writeStream(object, "/Type /XObject /Subtype /Image /ColorSpace /DeviceRGB " + size + mask, pixels);
     return object;
+}
+
+ReportPdfWriter::Replacement ReportPdfWriter::replacementGlyph(int style)
+{
+    // The face's replacement character, else its question mark, else its missing-glyph box.
+    const QRawFont &face = m_shaper.font(style);
+    for (const QString &character : {QStringLiteral("\uFFFD"), QStringLiteral("?")}) {
+        const QVector<quint32> glyph = face.glyphIndexesForString(character);
+        if (glyph.size() == 1 && glyph.first() != 0)
+            return {face, glyph.first(), character};
+    }
+    return {face, 0, QStringLiteral("\uFFFD")};
 }
 
 int ReportPdfWriter::fontOf(const QRawFont &raw)

@@ -67,6 +67,9 @@ private:
     // The page count printed: the document's once it is complete, the pages written at close().
     int printedPageCount() const;
     void writeDeferredRuns();
+    // The document's bookmarks, each pointing at its page; the reference of their root, or nothing
+    // when the document has none.
+    QByteArray writeOutline();
     void addTexts(QByteArray &content, qsizetype from, qsizetype to, int pageIndex);
     // A text with characters its style's font lacks; its left end, baseline and width in the
     // shaper's units.
@@ -79,6 +82,14 @@ private:
     void addShapes(QByteArray &content, qsizetype from, qsizetype to);
     void addImages(QByteArray &content, qsizetype from, qsizetype to);
     int writeImage(const QImage &image);
+    // What shows a character no face has: a glyph of the style's face, and the text it stands for.
+    struct Replacement
+    {
+        QRawFont face;
+        quint32 glyph;
+        QString character;
+    };
+    Replacement replacementGlyph(int style);
     int fontOf(const QRawFont &raw);
     // The font of a text shaped in `style`'s font (`raw`): the face is looked up once per style.
     int fontOfStyle(int style, const QRawFont &raw);
@@ -92,6 +103,7 @@ private:
     int m_catalog = 0, m_pages = 0, m_info = 0;
     QByteArray m_mediaBox;
     QByteArray m_kids;
+    QVector<int> m_pageObjects; // per page written, its object
     int m_pagesWritten = 0;
     bool m_closing = false;
     QVector<DeferredRun> m_deferred;

@@ -134,6 +134,8 @@ BandContent ReportProducer::process(const Job &job, bool &newPageFirst)
             if (c.resetGroup == group.source)
                 c.value = 0;
         }
+        if (const ReportGroup::OutlineTitle &title = group.source->outlineTitle())
+            m_pendingOutline.append({title(*m_data, job.row), group.source->outlineLevel(), 0});
         runEvent(group.source->headerBand());
         const GroupSnapshot &current = m_snapshot.groups.at(job.group);
         if (current.keepTogether && m_cursor > m_bodyTop + Epsilon) {
@@ -240,6 +242,13 @@ void ReportProducer::finishPage()
 
 void ReportProducer::addToPage(const BandContent &content)
 {
+    if (!content.primitives.isEmpty()) { // the groups begun start where their first content prints
+        for (ReportDocument::OutlineEntry &entry : m_pendingOutline) {
+            entry.page = m_document->pageCount();
+            m_document->addOutlineEntry(entry);
+        }
+        m_pendingOutline.clear();
+    }
     for (const PagePrimitive &p : content.primitives)
         ReportDocument::encode(m_page, p, m_left, m_cursor);
     m_cursor += content.height;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportengine/ReportBandLayout_p.h"
+#include "reportengine/ReportDocument.h"
 #include "reportengine/ReportSnapshot_p.h"
 #include "reportengine/ReportTextMetrics_p.h"
 
@@ -86,6 +87,8 @@ private:
     bool m_jobsDone = false;
     std::optional<BandContent> m_carry;
     Job m_carryJob{};
+    // Bookmarks of groups begun whose first content is not placed yet.
+    QVector<ReportDocument::OutlineEntry> m_pendingOutline;
     // Per group: its header is placed and its footer not yet, so a new page continues it.
     QVector<bool> m_groupOpen;
     int m_lastRow = -1;

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QtMath>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <exception>
@@ -112,6 +113,7 @@ ReportViewer::ReportViewer(QWidget *parent)
     m_scrollArea->setWidget(m_pageWidget);
     m_scrollArea->setWidgetResizable(false);
     m_scrollArea->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scrollArea->viewport()->installEventFilter(this);
     m_sliceTimer->setSingleShot(true);
     m_sliceTimer->setInterval(0);
     connect(m_sliceTimer, &QTimer::timeout, this, [this] { generateSlice(SliceMilliseconds); });
@@ -311,6 +313,32 @@ void ReportViewer::showPage(int pageNo)
     if (!isGenerating() && count > 0)
         setStatusText(tr("Página %1 de %2").arg(pageNo).arg(count));
     emit pageChanged();
+}
+
+bool ReportViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scrollArea->viewport() && event->type() == QEvent::Wheel &&
+        turnPageByWheel(*static_cast<QWheelEvent *>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ReportViewer::turnPageByWheel(const QWheelEvent &event)
+{
+    if (event.modifiers() != Qt::NoModifier)
+        return false;
+    const int delta = event.angleDelta().y() != 0 ? event.angleDelta().y() : event.pixelDelta().y();
+    QScrollBar *bar = m_scrollArea->verticalScrollBar();
+    if (delta < 0 && bar->value() >= bar->maximum() && m_pageNo < pageCount()) {
+        nextPage();
+        return true;
+    }
+    if (delta > 0 && bar->value() <= bar->minimum() && m_pageNo > 1) {
+        priorPage();
+        bar->setValue(bar->maximum());
+        return true;
+    }
+    return false;
 }
 
 void ReportViewer::setHighlights(int pageNo, const QVector<QRectF> &boxes, int current)

@@ -12,6 +12,7 @@
 
 class QScrollArea;
 class QTimer;
+class QWheelEvent;
 
 namespace ReportEngine {
 
@@ -132,6 +133,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class Report;
@@ -143,6 +145,9 @@ private:
     QSizeF paperSize() const;
     double pixelsPerMm() const;
     void showPage(int pageNo);
+    // The wheel turned past the end of the page shown goes on to the next page (from its top), and
+    // past its top back to the previous one (at its bottom). False when the view scrolls instead.
+    bool turnPageByWheel(const QWheelEvent &event);
     void setStatusText(const QString &text);
     void updatePageGeometry();
 

@@ -435,6 +435,15 @@ void R13FilterForm::B_ImprimeClick(QObject *Sender)
 void R13FilterForm::B_VisualizaClick(QObject *Sender)
 {
     const R13Filter filter = currentFilter();
+    // A line of the order box that is not an order is the order box's to mend: it gets the focus.
+    try {
+        R13RunValues orders;
+        R13FilterParams::parseOrders(filter.ordensProducao, orders);
+    } catch (const R13Error &error) {
+        showErrorMessage(this, error.message());
+        edtOrdemProducao->setFocus();
+        throw AbortError();
+    }
     try {
         m_relatorio->prepare(filter, m_dados.empresaDaLinha(filter.idLinhaProducao).value_or(0),
                              Sender == B_Visualiza() ? R13Report::Rows::AsPagesNeedThem : R13Report::Rows::AllAtOnce);

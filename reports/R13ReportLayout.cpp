@@ -3,11 +3,14 @@
 #include "data/LibraryConfig.h"
 #include "reportengine/Report.h"
 #include "reportengine/ReportBand.h"
+#include "reportengine/ReportDataSource.h"
 #include "reportengine/ReportGraphicElements.h"
 #include "reportengine/ReportGroup.h"
 #include "reportengine/ReportRegion.h"
 #include "reportengine/ReportSubReport.h"
 #include "reportengine/ReportTextElements.h"
+
+#include <QDateTime>
 
 using ReportEngine::Report;
 using ReportEngine::ReportBand;
@@ -465,6 +468,21 @@ void buildPageFooter(Report &report)
     page->setDisplayFormat(QStringLiteral("%1/%2"));
 }
 
+// The PDF's bookmarks: the deboning dates and, under each, its production orders.
+void addOutline(ReportGroup *date, ReportGroup *order)
+{
+    date->setOutline(0, [](const ReportDataSource &data, int row) {
+        const QVariant value = data.value(row, data.fieldIndex(QStringLiteral("DATA_ENTRADA")));
+        const QDate day = value.toDateTime().date();
+        return day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : value.toString();
+    });
+    order->setOutline(1, [](const ReportDataSource &data, int row) {
+        return QStringLiteral("OP %1 - %2")
+            .arg(data.value(row, data.fieldIndex(QStringLiteral("OP"))).toString(),
+                 data.value(row, data.fieldIndex(QStringLiteral("OP_DESCRICAO"))).toString());
+    });
+}
+
 } // namespace
 
 namespace R13ReportLayout {
@@ -530,6 +548,7 @@ void build(Report &report, R13Variant variant, ReportDataSource *lista, ReportDa
     ReportGroup *inspection = report.addGroup(QStringLiteral("ppGroup5"), QStringLiteral("CODIGO_SIF"));
     date->setKeepTogether(true);
     inspection->setKeepTogether(true);
+    addOutline(date, order);
     named(date->headerBand(), QStringLiteral("ppGroupHeaderBand2"), 0);
     named(orderText->headerBand(), QStringLiteral("ppGroupHeaderBand1"), 0)->setVisible(false);
     named(orderText->footerBand(), QStringLiteral("ppGroupFooterBand1"), 0);

@@ -13,7 +13,7 @@ fi
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libgl-dev
-  fonts-liberation2 poppler-utils xvfb xauth
+  fonts-liberation2 poppler-utils qpdf xvfb xauth
   fonts-dejavu-extra # DejaVu Sans ExtraLight, a face with short glyph offsets, which the PDF tests need
   fonts-freefont-otf # a face with CFF outlines, which the PDF tests need
   postgresql postgresql-15-orafce libqt6sql6-psql libpq-dev # the plant's server, which the tests start in a temporary folder

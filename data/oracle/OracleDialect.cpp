@@ -100,3 +100,9 @@ QVariant OracleDialect::bindValue(const TaggedValue &value) const
 {
     return commonBindValue(value);
 }
+
+QString OracleDialect::portugueseCase(const QString &textExpr, bool upper) const
+{
+    // UPPER and LOWER would change every letter of the character set, not just these.
+    return QStringLiteral("TRANSLATE(%1, '%2', '%3')").arg(textExpr, caseLetters(!upper), caseLetters(upper));
+}

@@ -166,3 +166,11 @@ QString PostgresDialect::errorMessage(const QSqlError &error) const
             .arg(error.databaseText());
     return error.text();
 }
+
+QString PostgresDialect::portugueseCase(const QString &textExpr, bool upper) const
+{
+    // upper() and lower() follow the database's character type (a server made with the C locale
+    // changes a to z only): the letters are translated one by one instead.
+    return QStringLiteral("translate(CAST(%1 AS text), '%2', '%3')")
+        .arg(textExpr, caseLetters(!upper), caseLetters(upper));
+}

@@ -62,6 +62,7 @@ public:
     QString permissaoEmpresa(const QString &companyExpr) const override;
     QString concatenaDestino(const QString &recordIdExpr, const QString &sideExpr,
                              const QString &entryLotExpr) const override;
+    QString portugueseCase(const QString &textExpr, bool upper) const override;
     QString placeholder(const QString &name, int index) const override;
     QString typedPlaceholder(const QString &placeholder, const TaggedValue &value) const override;
     QVariant bindValue(const TaggedValue &value) const override;

@@ -153,3 +153,13 @@ QVariant SqliteDialect::bindValue(const TaggedValue &value) const
 {
     return textDateBindValue(value);
 }
+
+QString SqliteDialect::portugueseCase(const QString &textExpr, bool upper) const
+{
+    // upper() and lower() change a to z only; each accented letter is replaced on its own.
+    QString expression = (upper ? QStringLiteral("upper(%1)") : QStringLiteral("lower(%1)")).arg(textExpr);
+    const QString from = caseLetters(!upper), to = caseLetters(upper);
+    for (qsizetype i = 26; i < from.size(); ++i)
+        expression = QStringLiteral("replace(%1, '%2', '%3')").arg(expression, from.at(i), to.at(i));
+    return expression;
+}

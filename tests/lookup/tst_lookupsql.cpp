@@ -1,6 +1,7 @@
 // The lookup statement without widgets: wrapping, markers, the WHERE and ORDER BY splices, the
 // predicate with its literal, and the case options; the names and patterns each database reads.
 
+#include "data/oracle/OracleDialect.h"
 #include "data/postgres/PostgresDialect.h"
 #include "data/sqlite/SqliteDialect.h"
 #include "lookup/LookupSql.h"
@@ -210,12 +211,15 @@ void tst_LookupSql::caseConversion_data()
     QTest::newRow("ascii") << "Alcatra 10-b"
                            << "ALCATRA 10-B"
                            << "alcatra 10-b";
-    QTest::newRow("accented keep their case") << "coração AÇÃO"
-                                              << "CORAçãO AÇÃO"
-                                              << "coração aÇÃo";
-    QTest::newRow("other scripts untouched") << "ñandú Ωmega ß"
-                                             << "ñANDú ΩMEGA ß"
-                                             << "ñandú Ωmega ß";
+    QTest::newRow("Portuguese accents change too") << "coração AÇÃO união"
+                                                   << "CORAÇÃO AÇÃO UNIÃO"
+                                                   << "coração ação união";
+    QTest::newRow("every Portuguese accent") << "áàâãéêíóôõúüç ÁÀÂÃÉÊÍÓÔÕÚÜÇ"
+                                             << "ÁÀÂÃÉÊÍÓÔÕÚÜÇ ÁÀÂÃÉÊÍÓÔÕÚÜÇ"
+                                             << "áàâãéêíóôõúüç áàâãéêíóôõúüç";
+    QTest::newRow("other letters untouched") << "ñandú Ωmega ß Ñ ö Ö"
+                                             << "ñANDÚ ΩMEGA ß Ñ ö Ö"
+                                             << "ñandú Ωmega ß Ñ ö Ö";
     QTest::newRow("empty") << ""
                            << ""
                            << "";
@@ -225,39 +229,69 @@ void tst_LookupSql::caseConversion()
 {
     QFETCH(QString, text);
     QFETCH(QString, upper);
-    QCOMPARE(LookupSql::upperAscii(text), upper);
+    QCOMPARE(LookupSql::portugueseCase(text, true), upper);
     QFETCH(QString, lower);
-    QCOMPARE(LookupSql::lowerAscii(text), lower);
+    QCOMPARE(LookupSql::portugueseCase(text, false), lower);
 }
 
 void tst_LookupSql::whereLine_data()
 {
+    QTest::addColumn<QString>("database");
     QTest::addColumn<CaseOption>("option");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("upper") << CaseOption::Maiusculas << "Descrição"
-                           << "coração"
-                           << "WHERE Upper(\"Descrição\") LIKE '%CORAçãO%' ";
-    QTest::newRow("lower") << CaseOption::Minusculas << "Descrição"
-                           << "CORAÇÃO"
-                           << "WHERE Lower(\"Descrição\") LIKE '%coraÇÃo%' ";
-    QTest::newRow("identical") << CaseOption::Identico << "Descrição"
-                               << "Coração"
-                               << "WHERE \"Descrição\" LIKE '%Coração%' ";
-    QTest::newRow("quoted name") << CaseOption::Identico << "A\"B"
-                                 << "x"
-                                 << "WHERE \"A\"\"B\" LIKE '%x%' ";
+    // The embedded file's upper() and lower() change a to z only: each accented letter is replaced.
+    const auto replaced = [](const QString &column, const char *function, const QString &from, const QString &to) {
+        QString expression = QStringLiteral("%1(%2)").arg(QLatin1String(function), column);
+        for (qsizetype i = 0; i < from.size(); ++i)
+            expression = QStringLiteral("replace(%1, '%2', '%3')").arg(expression, from.at(i), to.at(i));
+        return expression;
+    };
+    const QString lowerAccents = QStringLiteral("áàâãéêíóôõúüç"), upperAccents = QStringLiteral("ÁÀÂÃÉÊÍÓÔÕÚÜÇ");
+    const QString lowerLetters = QStringLiteral("abcdefghijklmnopqrstuvwxyz") + lowerAccents;
+    const QString upperLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ") + upperAccents;
+    QTest::newRow("embedded, upper") << "embedded" << CaseOption::Maiusculas << "Descrição"
+                                     << "coração"
+                                     << "WHERE " + replaced("\"Descrição\"", "upper", lowerAccents, upperAccents) +
+                                            " LIKE '%CORAÇÃO%' ";
+    QTest::newRow("embedded, lower") << "embedded" << CaseOption::Minusculas << "Descrição"
+                                     << "CORAÇÃO"
+                                     << "WHERE " + replaced("\"Descrição\"", "lower", upperAccents, lowerAccents) +
+                                            " LIKE '%coração%' ";
+    QTest::newRow("embedded, identical") << "embedded" << CaseOption::Identico << "Descrição"
+                                         << "Coração"
+                                         << "WHERE \"Descrição\" LIKE '%Coração%' ";
+    QTest::newRow("embedded, quoted name") << "embedded" << CaseOption::Identico << "A\"B"
+                                           << "x"
+                                           << "WHERE \"A\"\"B\" LIKE '%x%' ";
+    // The server's upper() follows its locale, Oracle's UPPER its character set: both translate.
+    QTest::newRow("server, upper") << "server" << CaseOption::Maiusculas << "Descrição"
+                                   << "união"
+                                   << "WHERE translate(CAST(\"Descrição\" AS text), '" + lowerLetters + "', '" +
+                                          upperLetters + "') LIKE '%UNIÃO%' ESCAPE '' ";
+    QTest::newRow("Oracle, upper") << "Oracle" << CaseOption::Maiusculas << "Descrição"
+                                   << "união"
+                                   << "WHERE TRANSLATE(\"Descrição\", '" + lowerLetters + "', '" + upperLetters +
+                                          "') LIKE '%UNIÃO%' ";
+    QTest::newRow("Oracle, lower, quote doubled")
+        << "Oracle" << CaseOption::Minusculas << "Descrição"
+        << "D'ÁGUA"
+        << "WHERE TRANSLATE(\"Descrição\", '" + upperLetters + "', '" + lowerLetters + "') LIKE '%d''água%' ";
 }
 
 void tst_LookupSql::whereLine()
 {
+    QFETCH(QString, database);
     QFETCH(CaseOption, option);
     QFETCH(QString, column);
     QFETCH(QString, word);
     QFETCH(QString, expected);
-    QCOMPARE(LookupSql::whereLine(option, column, QStringLiteral("Contendo"), word, embedded), expected);
+    const SqlDialect &dialect = database == u"server"   ? static_cast<const SqlDialect &>(PostgresDialect::instance())
+                                : database == u"Oracle" ? static_cast<const SqlDialect &>(OracleDialect::instance())
+                                                        : embedded;
+    QCOMPARE(LookupSql::whereLine(option, column, QStringLiteral("Contendo"), word, dialect), expected);
 }
 
 void tst_LookupSql::namesAndPatternsAsEachDatabaseReadsThem_data()

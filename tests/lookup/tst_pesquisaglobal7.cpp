@@ -299,17 +299,22 @@ void tst_PesquisaGlobal7::caseOptions_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<QStringList>("found");
 
-    // Only a to z change case, in the word and in the column: accented letters must match as typed.
+    // a to z and the accented letters of Portuguese change case, in the word and in the column, on
+    // every database alike.
     QTest::newRow("upper, typed lower") << "RadioMaiuscula"
-                                        << "coração" << QStringList{"2", "3"};
+                                        << "coração" << QStringList{"1", "2", "3"};
     QTest::newRow("upper, typed upper") << "RadioMaiuscula"
-                                        << "CORAÇÃO" << QStringList{"1"};
+                                        << "CORAÇÃO" << QStringList{"1", "2", "3"};
     QTest::newRow("upper, mixed") << "RadioMaiuscula"
-                                  << "acém" << QStringList{"5"};
+                                  << "aCém" << QStringList{"4", "5"};
+    QTest::newRow("upper, accent in the word only") << "RadioMaiuscula"
+                                                    << "moÍdo" << QStringList{"5"};
     QTest::newRow("lower, typed upper") << "RadioMinuscula"
-                                        << "CORAÇÃO" << QStringList{"1"};
+                                        << "CORAÇÃO" << QStringList{"1", "2", "3"};
     QTest::newRow("lower, typed lower") << "RadioMinuscula"
-                                        << "coração" << QStringList{"2", "3"};
+                                        << "coração" << QStringList{"1", "2", "3"};
+    QTest::newRow("lower, accent in the column only") << "RadioMinuscula"
+                                                      << "ACÉM MOÍDO" << QStringList{"5"};
     QTest::newRow("identical, capital") << "RadioIdentico"
                                         << "Coração" << QStringList{"2"};
     QTest::newRow("identical, lower") << "RadioIdentico"

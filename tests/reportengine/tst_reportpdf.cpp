@@ -32,6 +32,8 @@ private slots:
     void textsSitInTheirBoxes();
     void textReadsBackFromEmbeddedSubsets();
     void emptyDocumentIsOneBlankPage();
+    void textsInAnyScriptAreWritten_data();
+    void textsInAnyScriptAreWritten();
 
 private:
     static QByteArray run(const QString &program, const QStringList &arguments);
@@ -338,6 +340,52 @@ void tst_ReportPdf::emptyDocumentIsOneBlankPage()
     const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf}));
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
     QVERIFY2(info.contains(QStringLiteral("841.89 x 595.276 pts")), qPrintable(info));
+}
+
+void tst_ReportPdf::textsInAnyScriptAreWritten_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("readBack"); // what pdftotext finds; every other character may be a replacement
+    QTest::newRow("Telugu") << QStringLiteral("Obs: \u0C0A fim") << QStringLiteral("Obs:");
+    QTest::newRow("Khmer") << QStringLiteral("Obs: \u1780\u1781 fim") << QStringLiteral("Obs:");
+    QTest::newRow("CJK") << QStringLiteral("Obs: \u4E2D\u6587 fim") << QStringLiteral("Obs:");
+    QTest::newRow("Arabic") << QStringLiteral("Obs: \u0627\u0644\u0639\u0631\u0628\u064A\u0629 fim")
+                            << QStringLiteral("Obs:");
+    QTest::newRow("Hebrew") << QStringLiteral("Obs: \u05D0\u05D1 fim") << QStringLiteral("Obs:");
+    QTest::newRow("emoji") << QStringLiteral("Obs: \U0001F600 fim") << QStringLiteral("Obs:");
+    QTest::newRow("lone surrogate") << QStringLiteral("Obs: ") + QChar(0xD800) + QStringLiteral(" fim")
+                                    << QStringLiteral("Obs:");
+    QTest::newRow("control characters") << QStringLiteral("Obs:\u0001\u001F\u007F\u0085fim") << QStringLiteral("Obs:");
+    QTest::newRow("Telugu among accents") << QStringLiteral("Peça \u0C0A ção") << QStringLiteral("Peça");
+}
+
+// A text holding characters the report's face lacks is written in the faces that have them, or
+// with a visible replacement where no face has them; the text around them reads back, and the
+// page ends with what follows.
+void tst_ReportPdf::textsInAnyScriptAreWritten()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, readBack);
+    ReportDocument doc(QSizeF(210, 297));
+    QFont face(QStringLiteral("Liberation Sans"));
+    face.setPointSizeF(8);
+    const int style = doc.addStyle({face, Qt::black, 0, QColor()});
+    QByteArray encoded;
+    ReportDocument::encode(encoded, this->text(style, text, 20, 20, 150));
+    ReportDocument::encode(encoded, this->text(style, text, 20, 30, 150, Qt::AlignRight));
+    ReportDocument::encode(encoded, this->text(style, QStringLiteral("Última linha"), 20, 40, 150));
+    doc.appendPage(encoded);
+    doc.setComplete();
+    const QString file = m_dir.filePath(QStringLiteral("scripts.pdf"));
+    ReportOutput::writePdf(doc, file);
+
+    const QString written = QString::fromUtf8(run(QStringLiteral("pdftotext"), {"-layout", file, "-"}));
+    const QStringList lines = written.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 3, qPrintable(written));
+    QVERIFY2(lines.at(0).trimmed().startsWith(readBack), qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).trimmed().startsWith(readBack), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(0).trimmed().size() > readBack.size(), qPrintable(lines.at(0))); // nothing dropped silently
+    QVERIFY2(written.contains(QStringLiteral("Última linha")), qPrintable(written));
 }
 
 QTEST_MAIN(tst_ReportPdf)

@@ -5,6 +5,8 @@
 #include "reportengine/ReportViewer.h"
 
 #include <QPrinter>
+#include <QScrollArea>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,6 +30,7 @@ private slots:
     void zoomPercentageIsKeptWithinLimits_data();
     void zoomPercentageIsKeptWithinLimits();
     void zoomSettingsAndScrolling();
+    void wheelGoesOnToTheNextPageAtTheEnds();
     void failureStopsGenerationWithItsMessage_data();
     void failureStopsGenerationWithItsMessage();
     void printingGoesToThePrinterAndBackToTheScreen();
@@ -249,6 +252,59 @@ void tst_ReportViewer::zoomSettingsAndScrolling()
     const QImage shot = viewer.grab().toImage();
     QCOMPARE(shot.pixelColor(5, 5), QColor(Qt::darkGray));
     QCOMPARE(viewer.deadSpace(), 30);
+}
+
+// The wheel scrolls within a page; turned on at the page's bottom it shows the next page from its
+// top, at its top the previous page at its bottom; the first and last pages stay where they end.
+void tst_ReportViewer::wheelGoesOnToTheNextPageAtTheEnds()
+{
+    TableDataSource data({QStringLiteral("NAME")});
+    const auto report = makeReport(data, 200); // 4 pages
+    ReportViewer viewer;
+    viewer.resize(800, 600);
+    viewer.setReport(report.get());
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    generate(viewer);
+    viewer.setZoomSetting(ReportViewer::ZoomSetting::PageWidth);
+    const int bottom = viewer.verticalRange() - viewer.visibleHeight();
+    QVERIFY(bottom > 0);
+    QWidget *view = viewer.findChild<QScrollArea *>()->viewport();
+    const auto wheel = [view](int steps, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const QPointF at(view->width() / 2.0, view->height() / 2.0);
+        QWheelEvent event(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &event);
+    };
+
+    wheel(1); // up at the top of the first page
+    QCOMPARE(viewer.absolutePageNo(), 1);
+    QCOMPARE(viewer.verticalPosition(), 0);
+    wheel(-1); // down within the page
+    QCOMPARE(viewer.absolutePageNo(), 1);
+    QVERIFY(viewer.verticalPosition() > 0);
+    viewer.setVerticalPosition(bottom);
+    wheel(-1, Qt::ControlModifier); // not a page turn
+    QCOMPARE(viewer.absolutePageNo(), 1);
+    wheel(-1);
+    QCOMPARE(viewer.absolutePageNo(), 2);
+    QCOMPARE(viewer.verticalPosition(), 0);
+    wheel(1);
+    QCOMPARE(viewer.absolutePageNo(), 1);
+    QCOMPARE(viewer.verticalPosition(), bottom);
+
+    viewer.lastPage();
+    viewer.setVerticalPosition(bottom);
+    wheel(-1);
+    QCOMPARE(viewer.absolutePageNo(), 4);
+    QCOMPARE(viewer.verticalPosition(), bottom);
+
+    // A whole page in view: each turn is a page.
+    viewer.setZoomSetting(ReportViewer::ZoomSetting::WholePage);
+    wheel(1);
+    QCOMPARE(viewer.absolutePageNo(), 3);
+    wheel(-1);
+    QCOMPARE(viewer.absolutePageNo(), 4);
 }
 
 void tst_ReportViewer::failureStopsGenerationWithItsMessage_data()

@@ -233,6 +233,7 @@ void tst_R13FilterWindow::familyExitCheck()
         QTRY_COMPARE(watch.count(), 1);
         QCOMPARE(watch.text(), QStringLiteral("Família de Rendimento não encontrada no Sistema!"));
         QCOMPARE(watch.icon(), QMessageBox::Warning);
+        QCOMPARE(watch.title(), m_window->windowTitle());
     }
     QCOMPARE(familia->text(), QStringLiteral("0"));
     QCOMPARE(caption->text(), QStringLiteral("<Todas>"));
@@ -256,6 +257,7 @@ void tst_R13FilterWindow::habilitationExitCheck()
         QTRY_COMPARE(watch.count(), 1);
         QCOMPARE(watch.text(), QStringLiteral("Habilitação não encontrada!"));
         QCOMPARE(watch.icon(), QMessageBox::Critical);
+        QCOMPARE(watch.title(), m_window->windowTitle());
     }
     QCOMPARE(habilitacao->Value(), 0.0);
     QCOMPARE(caption->text(), QStringLiteral("<Todas>"));
@@ -296,6 +298,7 @@ void tst_R13FilterWindow::runStopsOnDeboningRange()
     QTRY_COMPARE(messages.count(), 1);
     QCOMPARE(messages.text(), QStringLiteral("Data Final maior do que a data Inicial !"));
     QCOMPARE(messages.icon(), QMessageBox::NoIcon);
+    QCOMPARE(messages.title(), m_window->windowTitle());
     QCOMPARE(previews.count, 0);
     QVERIFY(!m_window->relatorio().cds_Relatorio().isActive());
     QTRY_COMPARE(m_window->focusWidget(), control<QDateTimeEdit>("cxDateEditDataDesossaInicial"));
@@ -315,6 +318,7 @@ void tst_R13FilterWindow::runStopsOnRefusedFamily()
     m_window->B_Visualiza()->click();
     QTRY_COMPARE(messages.count(), 1);
     QCOMPARE(messages.text(), QStringLiteral("Família de Rendimento não encontrada no Sistema!"));
+    QCOMPARE(messages.title(), m_window->windowTitle());
     QCOMPARE(previews.count, 0);
     // The next run goes on with the family reset to all.
     m_window->B_Visualiza()->click();
@@ -332,8 +336,10 @@ void tst_R13FilterWindow::runStopsOnBadOrder()
     QTRY_COMPARE(messages.count(), 1);
     QVERIFY2(messages.text().contains(QLatin1String("'quinhentos'")), qPrintable(messages.text()));
     QCOMPARE(messages.icon(), QMessageBox::Critical);
+    QCOMPARE(messages.title(), m_window->windowTitle());
     QCOMPARE(previews.count, 0);
     QVERIFY(!m_window->relatorio().cds_Relatorio().isActive());
+    QTRY_COMPARE(m_window->focusWidget(), control<QPlainTextEdit>("edtOrdemProducao")); // the line to mend
 }
 
 void tst_R13FilterWindow::runStopsOnDatabaseError()
@@ -345,6 +351,7 @@ void tst_R13FilterWindow::runStopsOnDatabaseError()
     m_window->B_Visualiza()->click();
     QTRY_COMPARE(messages.count(), 1);
     QCOMPARE(messages.icon(), QMessageBox::Critical);
+    QCOMPARE(messages.title(), m_window->windowTitle());
     QVERIFY(!messages.text().isEmpty());
     QCOMPARE(previews.count, 0);
 }

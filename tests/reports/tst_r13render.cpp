@@ -5,7 +5,11 @@
 #include "plantgen/PlantDb.h"
 #include "reports/R13ReportLayout.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,6 +47,10 @@ private slots:
     void initTestCase();
     void rendersPdfAndCsv_data();
     void rendersPdfAndCsv();
+    void observationInAnyScript_data();
+    void observationInAnyScript();
+    void bookmarksOfDatesAndOrders_data();
+    void bookmarksOfDatesAndOrders();
     void ordersRestrictTheRows();
     void passwordFromAFile();
     void failedRunWritesNothing();
@@ -141,6 +149,103 @@ void tst_R13Render::rendersPdfAndCsv()
     QVERIFY2(text.contains(total), qPrintable(total));
     QCOMPARE(text.contains(QStringLiteral("Turno da manhã")), observation);
     QCOMPARE(text.contains(QStringLiteral("Observação")), observation);
+}
+
+void tst_R13Render::observationInAnyScript_data()
+{
+    QTest::addColumn<QString>("observation");
+    QTest::addColumn<QString>("readBack"); // what pdftotext finds of it where a face has it
+    QTest::newRow("Telugu") << QStringLiteral("Obs: \u0C0A") << QStringLiteral("Obs:");
+    QTest::newRow("Khmer") << QStringLiteral("Obs: \u1780") << QStringLiteral("Obs:");
+    QTest::newRow("CJK") << QStringLiteral("Obs: \u4E2D\u6587") << QStringLiteral("Obs:");
+    QTest::newRow("Arabic") << QStringLiteral("Obs: \u0627\u0644\u0639") << QStringLiteral("Obs:");
+    QTest::newRow("emoji") << QStringLiteral("Obs: \U0001F600 fim") << QStringLiteral("Obs:");
+    QTest::newRow("control characters") << QStringLiteral("Obs:\u0007fim\u001B") << QStringLiteral("Obs:");
+}
+
+// The PDF is written whatever the observation's script, the rest of the report with it.
+void tst_R13Render::observationInAnyScript()
+{
+    QFETCH(QString, observation);
+    QFETCH(QString, readBack);
+    const QString pdf = m_dir.filePath(QStringLiteral("scripts.pdf"));
+    QFile::remove(pdf);
+    const Result result = run(base() + QStringList{"--pdf", pdf, "--observation", observation});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(text.contains(readBack), qPrintable(text.right(400)));
+    QVERIFY(text.contains(QStringLiteral("Total Geral")));
+}
+
+void tst_R13Render::bookmarksOfDatesAndOrders_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("variant 7") << QStringList();
+    QTest::newRow("variant 6") << QStringList{"--variant", "6"};
+}
+
+// The PDF's outline, read back with qpdf: each deboning date, under it its production orders, each
+// pointing at the page where the order's bar first prints (pdftotext finds "OP: <description>"
+// there and not on an earlier page; its reprints on later pages do not count).
+void tst_R13Render::bookmarksOfDatesAndOrders()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
+        QSKIP("qpdf is not installed");
+    QFETCH(QStringList, options);
+    const QString pdf = m_dir.filePath(QStringLiteral("outline.pdf"));
+    const Result result = run(base() + QStringList{"--pdf", pdf} + options);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"),
+                                        QStringLiteral("--json-key=pages"), pdf});
+    QVERIFY(qpdf.waitForFinished(30000));
+    const QJsonObject json = QJsonDocument::fromJson(qpdf.readAllStandardOutput()).object();
+    QHash<QString, int> pageOfObject;
+    const QJsonArray pages = json.value(QStringLiteral("pages")).toArray();
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        pageOfObject.insert(pages.at(i).toObject().value(QStringLiteral("object")).toString(), int(i));
+    const QJsonArray dates = json.value(QStringLiteral("outlines")).toArray();
+    QCOMPARE(dates.size(), 2); // the plant's two days
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QStringList pageTexts = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\f');
+    const auto firstPageWith = [&](const QString &text) {
+        for (qsizetype i = 0; i < pageTexts.size(); ++i) {
+            if (pageTexts.at(i).simplified().contains(text))
+                return int(i);
+        }
+        return -1;
+    };
+    const QStringList expectedDates{"10/03/2026", "11/03/2026"};
+    int orders = 0, lastPage = 0;
+    for (qsizetype d = 0; d < dates.size(); ++d) {
+        const QJsonObject date = dates.at(d).toObject();
+        QCOMPARE(date.value(QStringLiteral("title")).toString(), expectedDates.at(d));
+        const QJsonArray kids = date.value(QStringLiteral("kids")).toArray();
+        QVERIFY(!kids.isEmpty());
+        const int datePage = pageOfObject.value(date.value(QStringLiteral("dest")).toArray().at(0).toString(), -1);
+        for (qsizetype k = 0; k < kids.size(); ++k) {
+            const QJsonObject order = kids.at(k).toObject();
+            const QString title = order.value(QStringLiteral("title")).toString();
+            QVERIFY2(title.startsWith(QStringLiteral("OP ")), qPrintable(title));
+            QVERIFY2(order.value(QStringLiteral("kids")).toArray().isEmpty(), qPrintable(title));
+            const int page = pageOfObject.value(order.value(QStringLiteral("dest")).toArray().at(0).toString(), -1);
+            const QString description = title.section(QStringLiteral(" - "), 1);
+            QCOMPARE(page, firstPageWith(QStringLiteral("OP: ") + description.simplified()));
+            QVERIFY(page >= lastPage); // in the order the pages print
+            lastPage = page;
+            if (k == 0)
+                QCOMPARE(datePage, page); // a date starts with its first order
+            ++orders;
+        }
+    }
+    QVERIFY(orders >= 2);
 }
 
 // The orders go through the same filter as the window's order box: only their rows are listed.
