@@ -5,7 +5,8 @@
 # are also called with the host's conventions and the Windows DLL's boundary runs under 32-bit Wine),
 # and on Qt 6 under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (dev-asan, in
 # build-asan/). Between them, the demo report rendered by the Qt 6 and the i386 Qt 5.15 builds must
-# give the same text on every page. Each stage prints what it cost.
+# give the same text on every page. After the dev stage the fuzz harnesses of tests/fuzz run a few
+# seconds each (scripts/fuzz.sh, in build-fuzz/). Each stage prints what it cost.
 # The builds' options are the presets of CMakePresets.json, which set every option again, since build/
 # may have been configured before by scripts/run.sh with the tests off. The test presets make ctest
 # fail when it finds no test (--no-tests=error) instead of passing on nothing.
@@ -23,6 +24,9 @@ build_and_test() {
 }
 
 build_and_test dev
+fuzz_started=$SECONDS
+scripts/fuzz.sh 5 # each harness 5 s on its corpus and what it finds
+echo "fuzz: harnesses em $((SECONDS - fuzz_started)) s"
 scripts/test-i386.sh
 R13_COMPARE_RUN_B="scripts/i386-root.sh run" scripts/compare-qt-builds.sh build build-i386
 build_and_test dev-asan
