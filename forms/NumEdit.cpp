@@ -9,6 +9,9 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 constexpr QChar kNone;
@@ -126,7 +129,20 @@ double TNumEdit::Value() const
     if (working.endsWith(separator))
         working.chop(1);
     double number = 0;
-    FormatSettings::instance().strToFloat(working, &number);
+    // The working text is a well-formed number: it fails to convert only when it is too large for a
+    // double (some 310 digits before the separator), read as infinite then, never as 0, which a code
+    // box takes for "all"; or too small (hundreds of zeros behind the separator), which is 0.
+    if (!FormatSettings::instance().strToFloat(working, &number)) {
+        qsizetype wholeDigits = 0; // before the separator, from the first that is not 0
+        for (const QChar c : working) {
+            if (c == separator)
+                break;
+            if (wholeDigits > 0 || c != QLatin1Char('0'))
+                ++wholeDigits;
+        }
+        number =
+            wholeDigits > std::numeric_limits<double>::max_exponent10 ? std::numeric_limits<double>::infinity() : 0;
+    }
     if (working != QLatin1String("0") && current.startsWith(QLatin1Char('-')))
         return -number;
     return number;
@@ -314,10 +330,9 @@ void TNumEdit::focusOutEvent(QFocusEvent *event)
 
 bool TNumEdit::checkRange()
 {
-    if (FMaxValue == 0 && FMinValue == 0)
-        return true;
+    // A number too large to be read is outside every range, also where no range is set.
     const double value = Value();
-    if (FMinValue <= value && value <= FMaxValue)
+    if (std::isfinite(value) && ((FMaxValue == 0 && FMinValue == 0) || (FMinValue <= value && value <= FMaxValue)))
         return true;
     if (isSignalConnected(QMetaMethod::fromSignal(&TNumEdit::OnOutOfRange)))
         emit OnOutOfRange(this);

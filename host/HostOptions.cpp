@@ -2,6 +2,9 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
 
 QString hostUsage()
 {
@@ -21,12 +24,32 @@ bool isSingleLine(const QString &value)
     return !value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n'));
 }
 
-QString readStandardInput()
+// A connection text is a few lines; more than this is no connection text (/dev/zero would fill the memory).
+constexpr qint64 maxConnectionBytes = 64 * 1024;
+
+// At most maxConnectionBytes of the device; nothing when it holds more.
+std::optional<QByteArray> readBounded(QIODevice &device)
+{
+    QByteArray bytes = device.read(maxConnectionBytes + 1);
+    if (bytes.size() > maxConnectionBytes)
+        return std::nullopt;
+    return bytes;
+}
+
+QString tooLarge(const QString &what)
+{
+    return QStringLiteral("%1 tem mais de %2 KB: não é um texto de conexão.").arg(what).arg(maxConnectionBytes / 1024);
+}
+
+std::optional<QString> readStandardInput()
 {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
-        return {};
-    return QString::fromLocal8Bit(in.readAll());
+        return QString();
+    const std::optional<QByteArray> bytes = readBounded(in);
+    if (!bytes)
+        return std::nullopt;
+    return QString::fromLocal8Bit(*bytes);
 }
 
 // The options of the command line; hostUsage() explains them. Those with a value name take a value.
@@ -85,7 +108,8 @@ std::optional<HostOptions> parseHostOptions(const QStringList &arguments, const 
         const QString value = parser.value(QStringLiteral("set-company"));
         bool ok = false;
         options.setCompany = value.toDouble(&ok);
-        if (!ok)
+        // "nan", "inf" and "-inf" read as numbers; no company has such a code.
+        if (!ok || !std::isfinite(*options.setCompany))
             return fail(QStringLiteral("Empresa inválida: %1").arg(value));
     }
     if (parser.isSet(QStringLiteral("variant"))) {
@@ -103,13 +127,26 @@ std::optional<HostOptions> parseHostOptions(const QStringList &arguments, const 
 
     if (!connectionFile.isEmpty()) {
         if (connectionFile == QLatin1String("-")) {
-            options.connectionText = readStandardInput();
+            const std::optional<QString> text = readStandardInput();
+            if (!text)
+                return fail(tooLarge(QStringLiteral("A entrada padrão")));
+            options.connectionText = *text;
         } else {
+            // A fifo without a writer would block the open for ever, a device never ends.
+            const QFileInfo info(connectionFile);
+            if (info.exists() && !info.isFile())
+                return fail(QStringLiteral("O arquivo de conexão %1 não é um arquivo comum (é uma pasta, um "
+                                           "dispositivo ou um fifo). Informe um arquivo de texto com as linhas "
+                                           "CHAVE=valor.")
+                                .arg(connectionFile));
             QFile file(connectionFile);
             if (!file.open(QIODevice::ReadOnly))
                 return fail(QStringLiteral("Não foi possível ler o arquivo de conexão %1: %2")
                                 .arg(connectionFile, file.errorString()));
-            options.connectionText = QString::fromLocal8Bit(file.readAll());
+            const std::optional<QByteArray> bytes = readBounded(file);
+            if (!bytes)
+                return fail(tooLarge(QStringLiteral("O arquivo de conexão %1").arg(connectionFile)));
+            options.connectionText = QString::fromLocal8Bit(*bytes);
         }
         return options;
     }
@@ -118,8 +155,12 @@ std::optional<HostOptions> parseHostOptions(const QStringList &arguments, const 
     const QString user = parser.value(QStringLiteral("user"));
     const QString company = parser.value(QStringLiteral("company"));
     QString password = parser.value(QStringLiteral("password"));
-    if (password == QLatin1String("-"))
-        password = readStandardInput().trimmed();
+    if (password == QLatin1String("-")) {
+        const std::optional<QString> text = readStandardInput();
+        if (!text)
+            return fail(tooLarge(QStringLiteral("A entrada padrão")));
+        password = text->trimmed();
+    }
     for (const QString &value : {server, user, password, company}) {
         if (!isSingleLine(value))
             return fail(QStringLiteral("Os valores de conexão não podem conter quebras de linha."));

@@ -13,11 +13,16 @@
 #include "reports/U_RMapeamentoDesossaV7.h"
 #include "traceability/UMapeamentoDadosParaJSON.h"
 
+#include "platform/ModuleFile.h"
+
 #include <QApplication>
+#include <QSqlDatabase>
 #include <QLocale>
 #include <QPointer>
 #include <QTranslator>
 #include <QWidget>
+
+#include <cmath>
 
 namespace {
 
@@ -63,6 +68,16 @@ bool canDestroyWidgets()
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
+// Qt's SQL library registers a clean-up of its driver list with the application the first time the
+// list is read (QSqlDatabase::drivers(), addDatabase), to run when the application is destroyed.
+// The host's application outlives this module: were Qt's SQL library unloaded with the module, the
+// host would call into unmapped code at its exit. So it stays loaded until the process ends.
+void keepQtSqlUntilExit()
+{
+    QStringList (*const drivers)() = &QSqlDatabase::drivers;
+    keepModuleUntilExit(reinterpret_cast<const void *>(drivers));
+}
+
 } // namespace
 
 LibraryRuntime &LibraryRuntime::instance()
@@ -97,6 +112,8 @@ void LibraryRuntime::start()
                                       "(QApplication): as janelas da biblioteca não podem ser abertas.");
     }
 
+    if (!m_ownApplication)
+        keepQtSqlUntilExit();
     installQtTranslation();
     m_dataModule = new TGlobal_Library(QCoreApplication::instance());
     Global_Library = m_dataModule;
@@ -179,6 +196,9 @@ void LibraryRuntime::DBSyncXE(const char *connectionText)
 void LibraryRuntime::SetEmpresa(double codigoEmpresa)
 {
     requireConnected();
+    if (!std::isfinite(codigoEmpresa))
+        throw R13Error(QStringLiteral("Código de empresa inválido: %1. Informe o código da empresa, um número.")
+                           .arg(codigoEmpresa));
     m_dataModule->SetEmpresa(codigoEmpresa);
 }
 

@@ -1,6 +1,7 @@
 #include "plantdb/SqlitePlantObjects.h"
 
 #include "data/R13Error.h"
+#include "data/sqlite/SqliteDialect.h"
 #include "plantdb/DatabaseUsers.h"
 #include "plantdb/PasswordHash.h"
 #include "plantdb/PlantTables.h"
@@ -352,7 +353,7 @@ void SqlitePlantObjects::checkLogin(QSqlDatabase &db, const QString &user, const
                                  " WHERE NOME_USUARIO = ?"));
     query.addBindValue(DatabaseUsers::normalizedName(user));
     if (!query.exec())
-        throw DatabaseError(query.lastError().text());
+        throw DatabaseError(SqliteDialect::instance().errorMessage(query.lastError()));
 
     const bool known = query.next();
     // An unknown user costs the same derivation as a known one, so the time taken does not tell

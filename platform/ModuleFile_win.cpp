@@ -29,3 +29,10 @@ std::string moduleFilePath()
     WideCharToMultiByte(CP_UTF8, 0, name.data(), int(length), utf8.data(), bytes, nullptr, nullptr);
     return utf8;
 }
+
+bool keepModuleUntilExit(const void *address)
+{
+    HMODULE module = nullptr;
+    return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                              static_cast<LPCWSTR>(address), &module) != 0;
+}

@@ -24,9 +24,11 @@ void parseOrders(const QStringList &lines, R13RunValues &values)
         if (text.isEmpty())
             continue;
         bool ok = false;
-        const qint32 order = text.toInt(&ok);
+        // The number is read only up to a NUL: "12<NUL> OR 1" would order 12.
+        const qint32 order = text.contains(QChar(0)) ? 0 : text.toInt(&ok);
         if (!ok)
-            throw R13Error(QStringLiteral("'%1' não é um número inteiro válido de ordem de produção.").arg(text));
+            throw R13Error(QStringLiteral("'%1' não é um número inteiro válido de ordem de produção.")
+                               .arg(QString(text).replace(QChar(0), QChar(0x2400))));
         orders.append(order);
         texts.append(text);
     }

@@ -115,7 +115,7 @@ int create(const QStringList &arguments)
     if (refusesPasswordArgument(arguments))
         return usageError;
     if (!parser.parse(QStringList{QStringLiteral("r13 plantdb create")} + arguments)) {
-        printError(parser.errorText());
+        printError(commandLineError(parser));
         return usageError;
     }
     if (parser.isSet(QStringLiteral("help"))) {
@@ -171,6 +171,13 @@ int check(const QStringList &arguments)
     if (arguments.size() != 1) {
         printError(QStringLiteral("Uso: r13 plantdb check ARQUIVO"));
         return usageError;
+    }
+    const QFileInfo file(arguments.first());
+    if (file.exists() && !file.isFile()) {
+        printError(QStringLiteral("%1 não é um arquivo comum (é uma pasta, um dispositivo ou um fifo). Informe o "
+                                  "arquivo do banco da planta.")
+                       .arg(arguments.first()));
+        return failure;
     }
     try {
         const int version = PlantDb::fileVersion(arguments.first());

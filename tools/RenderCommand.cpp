@@ -142,7 +142,7 @@ int runRenderCommand(const QStringList &arguments)
     if (refusesPasswordArgument(arguments))
         return usageError;
     if (!parser.parse(QStringList{QStringLiteral("r13 render")} + arguments)) {
-        printError(parser.errorText());
+        printError(commandLineError(parser));
         return usageError;
     }
     if (parser.isSet(QStringLiteral("help"))) {

@@ -120,7 +120,7 @@ int runSqlCommand(const QStringList &arguments)
                       QStringLiteral("DIALETO")});
     parser.addOptions(filterOptions());
     if (!parser.parse(QStringList{QStringLiteral("r13 sql")} + arguments)) {
-        printError(parser.errorText());
+        printError(commandLineError(parser));
         return usageError;
     }
     if (parser.isSet(QStringLiteral("help"))) {

@@ -36,6 +36,9 @@ ServerAddress ServerAddress::parse(const QString &text, bool allowUser)
     if (!url.password().isEmpty())
         refuse(QStringLiteral("a senha não pode fazer parte do endereço (informe-a em PASSWORD, num arquivo ou "
                               "no ambiente)."));
+    // A NUL ends the name for the server: "ad%00min" would log in as "ad".
+    if (url.userName().contains(QChar(0)) || url.host().contains(QChar(0)))
+        refuse(QStringLiteral("o usuário ou o servidor contém um caractere nulo (%00)."));
     if (!url.userName().isEmpty() && !allowUser)
         refuse(QStringLiteral("o usuário não faz parte do endereço (informe-o em USER NAME)."));
     if (url.host().isEmpty())

@@ -19,15 +19,20 @@ const char *const plantSchemas[5] = {"NORTA_FIS", "NORTA_PCP", "NORTA_PEC", "NOR
 
 namespace {
 
+[[noreturn]] void throwSqliteError(const QSqlError &error)
+{
+    throw DatabaseError(SqliteDialect::instance().errorMessage(error));
+}
+
 void run(QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery query(db);
     if (!query.prepare(sql))
-        throw DatabaseError(query.lastError().text());
+        throwSqliteError(query.lastError());
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw DatabaseError(query.lastError().text());
+        throwSqliteError(query.lastError());
 }
 
 bool isNumeric(sqlite3_value *value)
@@ -110,7 +115,7 @@ sqlite3 *handleOf(QSqlDatabase &db)
 {
     if (query.lastError().nativeErrorCode() == QString::number(SQLITE_NOTADB))
         throw R13Error(QStringLiteral("O arquivo %1 não é um banco de dados SQLite.").arg(plantPath));
-    throw DatabaseError(query.lastError().text());
+    throwSqliteError(query.lastError());
 }
 
 void attachPlant(QSqlDatabase &db, const QString &plantPath)
@@ -148,7 +153,7 @@ void checkRequiredTables(QSqlDatabase &db, const QString &plantPath, const QStri
                           .arg(schema));
         query.addBindValue(table);
         if (!query.exec())
-            throw DatabaseError(query.lastError().text());
+            throwSqliteError(query.lastError());
         if (!query.next())
             throw R13Error(QStringLiteral("O banco de dados da planta %1 não contém a tabela %2.")
                                .arg(plantPath, qualified.toUpper()));
@@ -157,6 +162,9 @@ void checkRequiredTables(QSqlDatabase &db, const QString &plantPath, const QStri
 
 void createSessionSchema(QSqlDatabase &db, const QString &user)
 {
+    if (user.isEmpty())
+        throw R13Error(QStringLiteral("O texto de conexão não informa o usuário do banco de dados. Acrescente a "
+                                      "linha USER NAME=USUÁRIO."));
     run(db, QStringLiteral("ATTACH DATABASE ':memory:' AS NORTA"));
     run(db, QStringLiteral("CREATE TABLE NORTA.CLAUSULA_IN (CHAVE INTEGER NOT NULL, NUMERO NUMERIC, "
                            "DATA TEXT, CARACTER TEXT)"));

@@ -6,12 +6,25 @@
 #include "data/sqlite/SqliteDialect.h"
 #include "data/sqlite/SqliteRowReader_p.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 
 namespace {
 
 const QString scheme = QStringLiteral("sqlite:");
+
+// Whether the file's header says it is an SQLite database in write-ahead-log mode (its read and
+// write versions, bytes 18 and 19, are 2).
+bool isWalDatabase(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith(QByteArrayLiteral("SQLite format 3\0")) &&
+           (header.at(18) == 2 || header.at(19) == 2);
+}
 
 class SqliteBackend : public DatabaseBackend
 {
@@ -32,6 +45,14 @@ public:
             throw R13Error(QStringLiteral("Banco de dados da planta não encontrado: %1").arg(plantPath));
         if (!file.isFile() || !file.isReadable())
             throw R13Error(QStringLiteral("Banco de dados da planta não pode ser lido: %1").arg(plantPath));
+        // Even a read-only open of a database in WAL mode creates its -wal and -shm files beside it
+        // (SQLite needs them for the log's index), and "immutable" would read a file another
+        // program is writing without locks. The plant file is left as it is: such a file is refused.
+        if (isWalDatabase(plantPath))
+            throw R13Error(QStringLiteral("O arquivo da planta %1 está no modo WAL do SQLite, que cria arquivos ao "
+                                          "lado dele (-wal e -shm) até para ler. Converta-o para o modo normal "
+                                          "(sqlite3 ARQUIVO \"PRAGMA journal_mode=DELETE\") ou gere-o de novo.")
+                               .arg(plantPath));
         SqliteDialect::plantObjects(); // fails clearly before anything is opened
 
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), session.connectionName);
@@ -39,7 +60,7 @@ public:
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
         try {
             if (!db.open())
-                throw DatabaseError(db.lastError().text());
+                throw DatabaseError(SqliteDialect::instance().errorMessage(db.lastError()));
             setUpEmbeddedDatabase(db, plantPath, session.user, session.password);
         } catch (...) {
             db.close();

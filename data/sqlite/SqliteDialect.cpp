@@ -5,6 +5,10 @@
 #include "data/TaggedValue.h"
 #include "data/sqlite/EmbeddedPlantObjects.h"
 
+#include <QSqlError>
+
+#include <sqlite3.h>
+
 namespace {
 
 const EmbeddedPlantObjects *registeredPlantObjects = nullptr;
@@ -162,4 +166,46 @@ QString SqliteDialect::portugueseCase(const QString &textExpr, bool upper) const
     for (qsizetype i = 26; i < from.size(); ++i)
         expression = QStringLiteral("replace(%1, '%2', '%3')").arg(expression, from.at(i), to.at(i));
     return expression;
+}
+
+QString SqliteDialect::errorMessage(const QSqlError &error) const
+{
+    const QString detail = QStringLiteral(" Detalhe: %1").arg(error.text().trimmed());
+    switch (error.nativeErrorCode().toInt() & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+        return QStringLiteral("O arquivo da planta está danificado e não pode ser lido. Restaure uma cópia de "
+                              "segurança do arquivo ou gere-o de novo.") +
+               detail;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("O arquivo da planta está bloqueado por outro programa que o altera. Tente de novo "
+                              "quando ele terminar.") +
+               detail;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+        return QStringLiteral("Não foi possível abrir o arquivo da planta. Verifique se ele existe, se pode ser "
+                              "lido e se a pasta dele pode ser lida.") +
+               detail;
+    case SQLITE_IOERR:
+        return QStringLiteral("Erro de leitura no arquivo da planta (disco ou rede). Verifique o disco e tente de "
+                              "novo.") +
+               detail;
+    case SQLITE_NOMEM:
+    case SQLITE_FULL:
+        return QStringLiteral("Falta memória ou espaço em disco para a consulta. Feche outros programas e tente "
+                              "de novo.") +
+               detail;
+    default:
+        break;
+    }
+    // A NUL or an invalid UTF-16 text ends or breaks the statement's text for SQLite.
+    if (error.databaseText().contains(QLatin1String("unrecognized token")) ||
+        error.nativeErrorCode().toInt() == SQLITE_MISUSE)
+        return QStringLiteral("O texto informado contém um caractere que o banco de dados não aceita (um caractere "
+                              "nulo ou um texto inválido). Apague esse caractere e tente de novo.") +
+               detail;
+    return error.text();
 }

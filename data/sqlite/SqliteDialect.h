@@ -43,4 +43,7 @@ public:
     QString placeholder(const QString &name, int index) const override;
     QVariant bindValue(const TaggedValue &value) const override;
     bool typesFromValues() const override { return true; }
+    // SQLite's failures in Portuguese: what is wrong with the plant file and what to do, SQLite's
+    // text kept as the detail.
+    QString errorMessage(const QSqlError &error) const override;
 };

@@ -48,6 +48,12 @@ void tst_ConnectionText::lookUp_data()
                                          << "USER NAME" << true << "u";
     QTest::newRow("empty text") << ""
                                 << "SERVER NAME" << false << "";
+    // A text that is not valid UTF-16 is still cut into its lines.
+    const QString loneSurrogate(QChar(0xD800));
+    QTest::newRow("lone surrogate: lines still cut")
+        << "SERVER NAME=a\r\nUSER NAME=b" + loneSurrogate << "USER NAME" << true << "b" + loneSurrogate;
+    QTest::newRow("lone surrogate: value ends at its line") << "SERVER NAME=a" + loneSurrogate + "\nUSER NAME=b"
+                                                            << "SERVER NAME" << true << "a" + loneSurrogate;
 }
 
 void tst_ConnectionText::lookUp()

@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 int g_beeps = 0;
 void countBeep()
@@ -96,6 +98,10 @@ void tst_NumEdit::readingValue_data()
     QTest::newRow("blanks around the number") << " 42 " << 42.0;
     QTest::newRow("the component name reads 0, not 1") << "NumEdit1" << 0.0;
     QTest::newRow("another name keeps its digit") << "NumEdit2" << 2.0;
+    const double infinity = std::numeric_limits<double>::infinity();
+    QTest::newRow("310 digits: too large, never 0") << QString(310, QLatin1Char('9')) << infinity;
+    QTest::newRow("310 negative digits") << "-" + QString(310, QLatin1Char('9')) << -infinity;
+    QTest::newRow("400 zeros behind the separator: 0") << "0," + QString(400, QLatin1Char('0')) + "1" << 0.0;
 }
 
 void tst_NumEdit::readingValue()
@@ -322,13 +328,20 @@ void tst_NumEdit::rangeCheckOnExit_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<bool>("withHandler");
     QTest::addColumn<bool>("passes");
-    QTest::newRow("above the range, beeps") << 1.0 << 10.0 << 11.0 << false << false;
-    QTest::newRow("above the range, calls OnOutOfRange") << 1.0 << 10.0 << 11.0 << true << false;
-    QTest::newRow("below the range") << 1.0 << 10.0 << 0.5 << false << false;
-    QTest::newRow("the lower bound is in") << 1.0 << 10.0 << 1.0 << false << true;
-    QTest::newRow("the upper bound is in") << 1.0 << 10.0 << 10.0 << false << true;
-    QTest::newRow("both bounds 0: no range") << 0.0 << 0.0 << -1e9 << false << true;
-    QTest::newRow("one bound 0 is still a range") << 0.0 << 5.0 << 6.0 << false << false;
+    QTest::addColumn<QString>("pasted"); // a text put in once the edit has the focus
+    QTest::newRow("above the range, beeps") << 1.0 << 10.0 << 11.0 << false << false << QString();
+    QTest::newRow("above the range, calls OnOutOfRange") << 1.0 << 10.0 << 11.0 << true << false << QString();
+    QTest::newRow("below the range") << 1.0 << 10.0 << 0.5 << false << false << QString();
+    QTest::newRow("the lower bound is in") << 1.0 << 10.0 << 1.0 << false << true << QString();
+    QTest::newRow("the upper bound is in") << 1.0 << 10.0 << 10.0 << false << true << QString();
+    QTest::newRow("both bounds 0: no range") << 0.0 << 0.0 << -1e9 << false << true << QString();
+    QTest::newRow("one bound 0 is still a range") << 0.0 << 5.0 << 6.0 << false << false << QString();
+    const QString huge(310, QLatin1Char('9'));
+    QTest::newRow("310 digits pasted, no range: refused") << 0.0 << 0.0 << 1.0 << false << false << huge;
+    QTest::newRow("310 digits pasted, calls OnOutOfRange") << 0.0 << 0.0 << 1.0 << true << false << huge;
+    QTest::newRow("310 negative digits pasted in a range") << -10.0 << 10.0 << 1.0 << false << false << "-" + huge;
+    QTest::newRow("309 digits are a number")
+        << 0.0 << 0.0 << 1.0 << false << true << "1" + QString(308, QLatin1Char('0'));
 }
 
 void tst_NumEdit::rangeCheckOnExit()
@@ -338,6 +351,7 @@ void tst_NumEdit::rangeCheckOnExit()
     QFETCH(double, value);
     QFETCH(bool, withHandler);
     QFETCH(bool, passes);
+    QFETCH(QString, pasted);
 
     Window w;
     show(w);
@@ -345,6 +359,8 @@ void tst_NumEdit::rangeCheckOnExit()
     w.num->setMaxValue(maxValue);
     w.num->setValue(value);
     w.num->setFocus();
+    if (!pasted.isEmpty())
+        w.num->setText(pasted);
     w.num->setCursorPosition(0);
     QSignalSpy exited(w.num, &TNumEdit::OnExit);
     int outOfRange = 0;

@@ -11,9 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const char *key : {"SERVER NAME", "USER NAME", "PASSWORD", "DEFAULT COMPANY", "DATABASE", ""})
         text.value(QString::fromLatin1(key));
 
-    // A text with a lone surrogate is read as one line (FINDINGS.md); the check holds for the others.
-    if (!input.isValidUtf16())
-        return 0;
     // The input's first line as a value, in front of the whole input.
     qsizetype end = 0;
     while (end < input.size() && input.at(end) != u'\r' && input.at(end) != u'\n')

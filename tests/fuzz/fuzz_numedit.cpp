@@ -1,5 +1,5 @@
 // The numeric edit's text: any text (typed or pasted) gives a value without a crash, the value is a
-// finite number, and a value set reads back as the box rounds it to its decimals.
+// finite number unless the text holds a number too large for a double (then infinite, never 0), and a value set reads back as the box rounds it to its decimals.
 #include "tests/fuzz/FuzzSupport.h"
 
 #include "format/FormatSettings.h"
@@ -7,6 +7,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = FuzzSupport::text(data + 9, size - 9);
     edit.setText(text);
     const double value = edit.Value();
-    FUZZ_CHECK(std::isfinite(value), text);
+    const auto digits = std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    FUZZ_CHECK(std::isfinite(value) || (std::isinf(value) && digits > 308), text);
     edit.paintedText();
 
     double set;

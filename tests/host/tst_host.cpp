@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString Password = QStringLiteral("s3gr3do");
@@ -72,6 +74,11 @@ void tst_Host::initTestCase()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(m_connectionText.toUtf8());
     file.close();
+    QVERIFY(::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("fifo"))).constData(), 0600) == 0);
+    QFile large(m_dir.filePath(QStringLiteral("large.txt")));
+    QVERIFY(large.open(QIODevice::WriteOnly));
+    large.write(m_connectionText.toUtf8() + QByteArray(64 * 1024, ' '));
+    large.close();
     m_runtime = m_dir.filePath(QStringLiteral("runtime"));
     QVERIFY(QDir().mkdir(m_runtime));
     QVERIFY(QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -86,6 +93,8 @@ QStringList tst_Host::withFiles(const QStringList &arguments) const
         argument.replace(QLatin1String("PLANT"), m_plant);
         argument.replace(QLatin1String("CONNECTION"), m_connection);
         argument.replace(QLatin1String("MISSING"), m_dir.filePath(QStringLiteral("nada.txt")));
+        argument.replace(QLatin1String("FIFO"), m_dir.filePath(QStringLiteral("fifo")));
+        argument.replace(QLatin1String("LARGE"), m_dir.filePath(QStringLiteral("large.txt")));
         result << argument;
     }
     return result;
@@ -132,9 +141,25 @@ void tst_Host::options_data()
                                << "Variante inválida: 8 (use 7 ou 6).";
     QTest::newRow("company not a number")
         << QStringList{"--connection", "CONNECTION", "--set-company", "sete"} << "Empresa inválida: sete";
+    for (const char *notFinite : {"nan", "inf", "-inf"})
+        QTest::newRow(qPrintable(QStringLiteral("company %1").arg(QLatin1String(notFinite))))
+            << QStringList{"--connection", "CONNECTION", "--set-company", notFinite}
+            << "Empresa inválida: " + QLatin1String(notFinite);
     QTest::newRow("connection file missing")
         << QStringList{"--connection", "MISSING"}
         << "Não foi possível ler o arquivo de conexão MISSING: No such file or directory";
+    // Odd connection files: never a hang on a fifo without a writer, never the memory filled.
+    const QString notAFile = QStringLiteral(" não é um arquivo comum (é uma pasta, um dispositivo ou um fifo). "
+                                            "Informe um arquivo de texto com as linhas CHAVE=valor.");
+    QTest::newRow("connection file is a fifo without a writer")
+        << QStringList{"--connection", "FIFO"} << "O arquivo de conexão FIFO" + notAFile;
+    QTest::newRow("connection file is /dev/zero")
+        << QStringList{"--connection", "/dev/zero"} << "O arquivo de conexão /dev/zero" + notAFile;
+    QTest::newRow("connection file is a folder")
+        << QStringList{"--connection", "/"} << "O arquivo de conexão /" + notAFile;
+    QTest::newRow("connection file too large")
+        << QStringList{"--connection", "LARGE"}
+        << "O arquivo de conexão LARGE tem mais de 64 KB: não é um texto de conexão.";
     // A line break would smuggle keys of its own into the connection text.
     QTest::newRow("line break in a value")
         << QStringList{"--server", "sqlite:/p.db", "--user", "ana\nSERVER NAME=outro", "--password", "x"}
@@ -179,6 +204,12 @@ void tst_Host::runs_data()
                                                    "--password", "errada",       "--connect-only"}
                                     << QByteArray() << false << 1 << QString()
                                     << "r13host: DBSyncXE: Usuário ou senha inválidos.\n";
+    // Refused connections of each kind, then LibExit, the library unloaded and the host's own exit:
+    // Qt's SQL library must still be there when the host's application ends.
+    for (const char *server : {"sqlite:MISSING", "postgresql://127.0.0.1:1/plant", "PLANTA_ORA"})
+        QTest::newRow(qPrintable(QStringLiteral("refused, then a clean exit: %1").arg(QLatin1String(server))))
+            << QStringList{"--server", server, "--user", "supervisor", "--password", "x", "--connect-only"}
+            << QByteArray() << false << 1 << QString() << "r13host: DBSyncXE: ";
     QTest::newRow("library not found") << QStringList{"--library", "MISSING", "--connection", "CONNECTION",
                                                       "--connect-only"}
                                        << QByteArray() << false << 2 << QString()
