@@ -22,6 +22,8 @@ import sys
 from dataclasses import dataclass
 
 TRIPLET = "i686-w64-mingw32"
+# The binutils' output is read as text: in their own words, whatever the tests' language is.
+BINUTILS_ENV = dict(os.environ, LC_ALL="C")
 SKIPPED = 77
 
 # The host's conventions. Register: first argument in EAX, second in EDX, third in ECX, nothing on
@@ -140,7 +142,7 @@ class Instruction:
 def disassemble(path):
     """Labels (address -> name) and instructions (in address order) of a PE file."""
     out = subprocess.run([f"{TRIPLET}-objdump", "-d", "-M", "intel", "--no-show-raw-insn", path],
-                         check=True, capture_output=True, text=True).stdout
+                         check=True, capture_output=True, text=True, env=BINUTILS_ENV).stdout
     labels, instructions = {}, []
     for line in out.splitlines():
         m = re.match(r"^([0-9a-f]+) <([^>]+)>:$", line)
@@ -257,7 +259,8 @@ def export_facts(code, cold):
 
 
 def check_exports(dll, failures):
-    out = subprocess.run([f"{TRIPLET}-objdump", "-p", dll], check=True, capture_output=True, text=True).stdout
+    out = subprocess.run([f"{TRIPLET}-objdump", "-p", dll], check=True, capture_output=True, text=True,
+                         env=BINUTILS_ENV).stdout
     if "file format pei-i386" not in out or not re.search(r"Magic\s+010b\s+\(PE32\)", out):
         failures.append(f"{dll}: não é uma DLL de 32 bits (PE32, i386)")
     image_base = int(re.search(r"ImageBase\s+([0-9a-f]+)", out).group(1), 16)
@@ -342,7 +345,7 @@ def caller_facts(code, removed_by_callee):
 
 
 def symbols(path):
-    out = subprocess.run([f"{TRIPLET}-nm", path], check=True, capture_output=True, text=True).stdout
+    out = subprocess.run([f"{TRIPLET}-nm", path], check=True, capture_output=True, text=True, env=BINUTILS_ENV).stdout
     return {int(a, 16): n for a, _, n in (line.split() for line in out.splitlines() if len(line.split()) == 3)}
 
 
