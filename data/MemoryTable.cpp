@@ -5,6 +5,7 @@
 #include "data/SqlStatement.h"
 #include "format/FormatSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -567,4 +568,41 @@ void MemoryTable::setValue(int row, int column, const QVariant &value)
     storeFieldValue(*cellField.m_data, cellField.m_type, size_t(row),
                     normaliseFieldValue(cellField.m_type, value, cellField.m_name));
     emit rowChanged(row);
+}
+
+// --- MemoryTableFootprint ---
+
+namespace {
+
+// A heap block of `bytes` as glibc's allocator hands it out: an 8-byte header, 16-byte steps.
+size_t heapBlock(size_t bytes)
+{
+    return bytes == 0 ? 0 : std::max<size_t>(32, (bytes + 8 + 15) / 16 * 16);
+}
+
+size_t textBytes(const QString &text)
+{
+    // The shared header and the characters with their terminating zero; an empty text shares one.
+    return text.isEmpty() ? 0 : heapBlock(sizeof(QArrayData) + sizeof(QChar) * size_t(text.capacity() + 1));
+}
+
+} // namespace
+
+size_t MemoryTableFootprint::columnBytes(const MemoryTable &table, int column)
+{
+    const ColumnData &data = *table.field(column).m_data;
+    size_t bytes = heapBlock(data.cells.capacity() * sizeof(qint64)) +
+                   heapBlock(data.reals.capacity() * sizeof(double)) +
+                   heapBlock(data.blobs.capacity() * sizeof(QByteArray)) + heapBlock(data.nulls.capacity() / 8) +
+                   heapBlock(data.texts.capacity() * sizeof(QString));
+    for (const QString &text : data.texts)
+        bytes += textBytes(text);
+    for (const QByteArray &blob : data.blobs)
+        bytes += blob.isEmpty() ? 0 : heapBlock(sizeof(QArrayData) + size_t(blob.capacity() + 1));
+    return bytes;
+}
+
+size_t MemoryTableFootprint::distinctTexts(const MemoryTable &table, int column)
+{
+    return table.field(column).m_data->texts.size();
 }

@@ -68,6 +68,7 @@ private:
     friend class MemoryTable;
     friend struct MemoryTableLoader;
     friend struct MemoryTableAppender;
+    friend struct MemoryTableFootprint;
     MemoryField(MemoryTable &table, int index, const QString &name, FieldType type);
 
     MemoryTable &m_table;
@@ -158,6 +159,7 @@ private:
     friend class MemoryField;
     friend struct MemoryTableLoader;
     friend struct MemoryTableAppender;
+    friend struct MemoryTableFootprint;
     void checkActive() const;
     void checkCurrentRow() const;
     void moveTo(int row);

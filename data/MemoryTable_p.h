@@ -153,3 +153,12 @@ private:
     MemoryTable &m_table;
     std::vector<TextDictionary> m_texts;
 };
+
+// What the columns of a table hold, for the benchmarks that measure a row's cost: the bytes of a
+// column's storage as the allocator hands them out (capacities, not sizes), its distinct texts
+// included, and how many distinct texts it keeps.
+struct MemoryTableFootprint
+{
+    static size_t columnBytes(const MemoryTable &table, int column);
+    static size_t distinctTexts(const MemoryTable &table, int column);
+};
