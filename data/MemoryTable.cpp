@@ -2,6 +2,7 @@
 
 #include "data/MemoryTable_p.h"
 #include "data/R13Error.h"
+#include "data/SqlDialect.h"
 #include "data/SqlStatement.h"
 #include "format/FormatSettings.h"
 
@@ -89,23 +90,35 @@ void storeFieldValue(ColumnData &column, FieldType type, size_t row, const QVari
 {
     const bool null = value.isNull();
     column.nulls[row] = null;
+    if (null) { // the cell keeps what it holds, read by no one
+        if (type == FieldType::Blob)
+            column.blobs[row] = QByteArray();
+        return;
+    }
     switch (type) {
     case FieldType::Integer:
-        column.cells[row] = null ? 0 : value.toLongLong();
+        column.cells[row] = value.toLongLong();
         break;
     case FieldType::DateTime:
-        column.cells[row] = null ? 0 : encodeDateTime(value.toDateTime());
+        column.cells[row] = encodeDateTime(value.toDateTime());
         break;
     case FieldType::Text:
-        column.cells[row] = null ? 0 : column.addText(value.toString());
+        column.cells[row] = column.addText(value.toString());
         break;
     case FieldType::Float:
-        column.reals[row] = null ? 0.0 : value.toDouble();
+        column.reals[row] = value.toDouble();
         break;
     case FieldType::Blob:
-        column.blobs[row] = null ? QByteArray() : value.toByteArray();
+        column.blobs[row] = value.toByteArray();
         break;
     }
+}
+
+bool MemoryTableLoader::typeSetToDateTime(int column) const
+{
+    const QString name = m_dialect.fieldName(m_record.fieldName(column)).toUpper();
+    const auto type = m_table.m_forcedTypes.constFind(name);
+    return type != m_table.m_forcedTypes.constEnd() && type.value() == FieldType::DateTime;
 }
 
 namespace {
@@ -591,8 +604,7 @@ size_t textBytes(const QString &text)
 size_t MemoryTableFootprint::columnBytes(const MemoryTable &table, int column)
 {
     const ColumnData &data = *table.field(column).m_data;
-    size_t bytes = heapBlock(data.cells.capacity() * sizeof(qint64)) +
-                   heapBlock(data.reals.capacity() * sizeof(double)) +
+    size_t bytes = heapBlock(data.cells.capacityBytes()) + heapBlock(data.reals.capacityBytes()) +
                    heapBlock(data.blobs.capacity() * sizeof(QByteArray)) + heapBlock(data.nulls.capacity() / 8) +
                    heapBlock(data.texts.capacity() * sizeof(QString));
     for (const QString &text : data.texts)

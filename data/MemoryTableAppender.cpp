@@ -67,14 +67,15 @@ void MemoryTableAppender::addRow(const QSqlQuery &query)
         MemoryField &field = *m_table.m_fields[i];
         ColumnData &column = *field.m_data;
         const FieldType type = field.m_type;
-        // Every row has a cell in the column's storage, null or not.
+        // Every row has a cell in the column's storage, null or not; a null's cell is left as it
+        // comes, so that it widens nothing.
         column.nulls.push_back(false);
         if (type == FieldType::Float)
-            column.reals.push_back(0.0);
+            column.reals.resize(row + 1);
         else if (type == FieldType::Blob)
             column.blobs.emplace_back();
         else
-            column.cells.push_back(0);
+            column.cells.resize(row + 1);
         const QVariant raw = query.value(int(i));
         if (raw.isNull()) {
             column.nulls[row] = true;
