@@ -230,6 +230,11 @@ quint32 ColumnData::addText(const QString &text)
     return quint32(texts.size() - 1);
 }
 
+RowBudgetExceeded::RowBudgetExceeded(int budget)
+    : R13Error(QStringLiteral("A consulta tem mais de %1 linhas, o limite da tabela em memória.").arg(budget)),
+      m_budget(budget)
+{}
+
 // --- MemoryField ---
 
 MemoryField::MemoryField(MemoryTable &table, int index, const QString &name, FieldType type)

@@ -62,6 +62,8 @@ void MemoryTableAppender::store(ColumnData &column, FieldType type, size_t row, 
 
 void MemoryTableAppender::addRow(const QSqlQuery &query)
 {
+    if (m_table.m_rowBudget > 0 && m_table.m_rowCount >= m_table.m_rowBudget)
+        throw RowBudgetExceeded(m_table.m_rowBudget);
     const size_t row = size_t(m_table.m_rowCount);
     for (size_t i = 0; i < m_table.m_fields.size(); ++i) {
         MemoryField &field = *m_table.m_fields[i];

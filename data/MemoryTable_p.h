@@ -112,7 +112,12 @@ struct MemoryTableLoader
     }
     // A value the reader leaves to Qt's driver.
     void addValue(int column, const QVariant &value) { addValue(m_builders[size_t(column)], value); }
-    void endRow() { ++m_rows; }
+    // Throws RowBudgetExceeded for a row past the table's budget.
+    void endRow()
+    {
+        if (++m_rows > m_table.m_rowBudget && m_table.m_rowBudget > 0)
+            throw RowBudgetExceeded(m_table.m_rowBudget);
+    }
 
 private:
     enum Raw : quint8 { RawNull, RawInteger, RawReal, RawText, RawBlob, RawDateTime };
@@ -166,6 +171,7 @@ struct MemoryTableAppender
     // Makes the table's fields from the record, empty and ready to browse; throws R13Error for a
     // column without a set type.
     MemoryTableAppender(MemoryTable &table, const QSqlRecord &record, const SqlDialect &dialect);
+    // Throws RowBudgetExceeded for a row past the table's budget, which the table does not take.
     void addRow(const QSqlQuery &query);
 
 private:
