@@ -2,9 +2,11 @@
 
 #include "data/MemoryTable_p.h"
 #include "data/R13Error.h"
+#include "data/SqlDialect.h"
 #include "data/SqlStatement.h"
 #include "format/FormatSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -88,23 +90,35 @@ void storeFieldValue(ColumnData &column, FieldType type, size_t row, const QVari
 {
     const bool null = value.isNull();
     column.nulls[row] = null;
+    if (null) { // the cell keeps what it holds, read by no one
+        if (type == FieldType::Blob)
+            column.blobs[row] = QByteArray();
+        return;
+    }
     switch (type) {
     case FieldType::Integer:
-        column.cells[row] = null ? 0 : value.toLongLong();
+        column.cells[row] = value.toLongLong();
         break;
     case FieldType::DateTime:
-        column.cells[row] = null ? 0 : encodeDateTime(value.toDateTime());
+        column.cells[row] = encodeDateTime(value.toDateTime());
         break;
     case FieldType::Text:
-        column.cells[row] = null ? 0 : column.addText(value.toString());
+        column.cells[row] = column.addText(value.toString());
         break;
     case FieldType::Float:
-        column.reals[row] = null ? 0.0 : value.toDouble();
+        column.reals[row] = value.toDouble();
         break;
     case FieldType::Blob:
-        column.blobs[row] = null ? QByteArray() : value.toByteArray();
+        column.blobs[row] = value.toByteArray();
         break;
     }
+}
+
+bool MemoryTableLoader::typeSetToDateTime(int column) const
+{
+    const QString name = m_dialect.fieldName(m_record.fieldName(column)).toUpper();
+    const auto type = m_table.m_forcedTypes.constFind(name);
+    return type != m_table.m_forcedTypes.constEnd() && type.value() == FieldType::DateTime;
 }
 
 namespace {
@@ -215,6 +229,11 @@ quint32 ColumnData::addText(const QString &text)
     texts.push_back(text);
     return quint32(texts.size() - 1);
 }
+
+RowBudgetExceeded::RowBudgetExceeded(int budget)
+    : R13Error(QStringLiteral("A consulta tem mais de %1 linhas, o limite da tabela em memória.").arg(budget)),
+      m_budget(budget)
+{}
 
 // --- MemoryField ---
 
@@ -567,4 +586,40 @@ void MemoryTable::setValue(int row, int column, const QVariant &value)
     storeFieldValue(*cellField.m_data, cellField.m_type, size_t(row),
                     normaliseFieldValue(cellField.m_type, value, cellField.m_name));
     emit rowChanged(row);
+}
+
+// --- MemoryTableFootprint ---
+
+namespace {
+
+// A heap block of `bytes` as glibc's allocator hands it out: an 8-byte header, 16-byte steps.
+size_t heapBlock(size_t bytes)
+{
+    return bytes == 0 ? 0 : std::max<size_t>(32, (bytes + 8 + 15) / 16 * 16);
+}
+
+size_t textBytes(const QString &text)
+{
+    // The shared header and the characters with their terminating zero; an empty text shares one.
+    return text.isEmpty() ? 0 : heapBlock(sizeof(QArrayData) + sizeof(QChar) * size_t(text.capacity() + 1));
+}
+
+} // namespace
+
+size_t MemoryTableFootprint::columnBytes(const MemoryTable &table, int column)
+{
+    const ColumnData &data = *table.field(column).m_data;
+    size_t bytes = heapBlock(data.cells.capacityBytes()) + heapBlock(data.reals.capacityBytes()) +
+                   heapBlock(data.blobs.capacity() * sizeof(QByteArray)) + heapBlock(data.nulls.capacity() / 8) +
+                   heapBlock(data.texts.capacity() * sizeof(QString));
+    for (const QString &text : data.texts)
+        bytes += textBytes(text);
+    for (const QByteArray &blob : data.blobs)
+        bytes += blob.isEmpty() ? 0 : heapBlock(sizeof(QArrayData) + size_t(blob.capacity() + 1));
+    return bytes;
+}
+
+size_t MemoryTableFootprint::distinctTexts(const MemoryTable &table, int column)
+{
+    return table.field(column).m_data->texts.size();
 }

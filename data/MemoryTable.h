@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/R13Error.h"
 #include "data/TaggedValue.h"
 
 #include <QByteArray>
@@ -68,6 +69,7 @@ private:
     friend class MemoryTable;
     friend struct MemoryTableLoader;
     friend struct MemoryTableAppender;
+    friend struct MemoryTableFootprint;
     MemoryField(MemoryTable &table, int index, const QString &name, FieldType type);
 
     MemoryTable &m_table;
@@ -80,6 +82,17 @@ private:
     std::unique_ptr<ColumnData> m_data;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(MemoryField::ProviderFlags)
+
+// A fetch stopped because the table would hold more rows than its budget (MemoryTable::setRowBudget).
+class RowBudgetExceeded : public R13Error
+{
+public:
+    explicit RowBudgetExceeded(int budget);
+    int budget() const { return m_budget; }
+
+private:
+    int m_budget;
+};
 
 // An in-memory table holding a whole query result (the client dataset of the original data layer):
 // typed columns stored column by column (repeated texts kept once), a cursor, field access by name
@@ -111,6 +124,10 @@ public:
 
     // Forces the type of a column (by name, without regard to case) for every later opening.
     void setFieldType(const QString &fieldName, FieldType type);
+    // The most rows a fetch may bring (0: no bound): one more stops it with RowBudgetExceeded and
+    // leaves the table closed (or, read in batches, holding the rows read so far).
+    void setRowBudget(int rows) { m_rowBudget = rows; }
+    int rowBudget() const { return m_rowBudget; }
 
     int fieldCount() const { return int(m_fields.size()); }
     MemoryField &field(int index) const;
@@ -158,6 +175,7 @@ private:
     friend class MemoryField;
     friend struct MemoryTableLoader;
     friend struct MemoryTableAppender;
+    friend struct MemoryTableFootprint;
     void checkActive() const;
     void checkCurrentRow() const;
     void moveTo(int row);
@@ -166,6 +184,7 @@ private:
     SqlStatement *m_provider = nullptr;
     std::vector<std::unique_ptr<MemoryField>> m_fields;
     QHash<QString, FieldType> m_forcedTypes; // upper-cased name -> type
+    int m_rowBudget = 0;
     int m_rowCount = 0;
     int m_row = 0;
     bool m_eof = true;

@@ -72,19 +72,22 @@ void MemoryTableAppender::addRow(const std::function<QVariant(int column)> &valu
 
 template<typename ValueOf> void MemoryTableAppender::addRowOf(const ValueOf &valueOf)
 {
+    if (m_table.m_rowBudget > 0 && m_table.m_rowCount >= m_table.m_rowBudget)
+        throw RowBudgetExceeded(m_table.m_rowBudget);
     const size_t row = size_t(m_table.m_rowCount);
     for (size_t i = 0; i < m_table.m_fields.size(); ++i) {
         MemoryField &field = *m_table.m_fields[i];
         ColumnData &column = *field.m_data;
         const FieldType type = field.m_type;
-        // Every row has a cell in the column's storage, null or not.
+        // Every row has a cell in the column's storage, null or not; a null's cell is left as it
+        // comes, so that it widens nothing.
         column.nulls.push_back(false);
         if (type == FieldType::Float)
-            column.reals.push_back(0.0);
+            column.reals.resize(row + 1);
         else if (type == FieldType::Blob)
             column.blobs.emplace_back();
         else
-            column.cells.push_back(0);
+            column.cells.resize(row + 1);
         const QVariant raw = valueOf(int(i));
         if (raw.isNull()) {
             column.nulls[row] = true;

@@ -112,7 +112,7 @@ void MemoryTableLoader::addRow(const QSqlQuery &query)
 {
     for (size_t i = 0; i < m_builders.size(); ++i)
         addValue(m_builders[i], query.value(int(i)));
-    ++m_rows;
+    endRow();
 }
 
 void MemoryTableLoader::addValue(Builder &builder, const QVariant &value)

@@ -3,6 +3,7 @@
 // Storage of the in-memory table and the loader that fills it; used by MemoryTable and SqlStatement.
 
 #include "data/MemoryTable.h"
+#include "data/MemoryTableCells_p.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -36,11 +37,12 @@ QVariant normaliseFieldValue(FieldType type, const QVariant &value, const QStrin
 void storeFieldValue(ColumnData &column, FieldType type, size_t row, const QVariant &value);
 
 // One column. Integer, DateTime and Text use `cells` (for Text: an index into `texts`, where each
-// distinct text is stored once); Float uses `reals`; Blob uses `blobs`.
+// distinct text is stored once); Float uses `reals`; Blob uses `blobs`. Cells and reals take as few
+// bytes as the column's values need; the cell of a null value reads as no value in particular.
 struct ColumnData
 {
-    std::vector<qint64> cells;
-    std::vector<double> reals;
+    PackedCells cells;
+    PackedReals reals;
     std::vector<QByteArray> blobs;
     std::vector<bool> nulls;
     std::vector<QString> texts;
@@ -92,10 +94,16 @@ struct MemoryTableLoader
     void addReal(int column, double value) { add(column, RawReal, std::bit_cast<qint64>(value)); }
     void addDateTime(int column, qint64 encoded) { add(column, RawDateTime, encoded); }
     // A text as the database keeps it, in UTF-8, looked up by its bytes in the column's dictionary.
+    // In a column whose type is set to DateTime the text is read as a date-time at once, so that the
+    // distinct times of a long period never fill a dictionary.
     void addUtf8Text(int column, const char *data, int size)
     {
         Builder &builder = m_builders[size_t(column)];
-        add(column, RawText, builder.textIndex.cellOfUtf8(builder.texts, data, size));
+        qint64 encoded = 0;
+        if (readsDateTimes(column) && parseDateTimeText(data, size, &encoded))
+            add(column, RawDateTime, encoded);
+        else
+            add(column, RawText, builder.textIndex.cellOfUtf8(builder.texts, data, size));
     }
     void addBlob(int column, const char *data, int size)
     {
@@ -105,26 +113,44 @@ struct MemoryTableLoader
     }
     // A value the reader leaves to Qt's driver.
     void addValue(int column, const QVariant &value) { addValue(m_builders[size_t(column)], value); }
-    void endRow() { ++m_rows; }
+    // Throws RowBudgetExceeded for a row past the table's budget.
+    void endRow()
+    {
+        if (++m_rows > m_table.m_rowBudget && m_table.m_rowBudget > 0)
+            throw RowBudgetExceeded(m_table.m_rowBudget);
+    }
 
 private:
     enum Raw : quint8 { RawNull, RawInteger, RawReal, RawText, RawBlob, RawDateTime };
     struct Builder
     {
         std::vector<quint8> kinds;
-        std::vector<qint64> cells; // integer, real bits, text index or date-time
+        PackedIntegers cells; // integer, real bits, text index or date-time; nothing for a null
         std::vector<QByteArray> blobs;
         std::vector<QString> texts;
         TextDictionary textIndex;
         FieldType declared = FieldType::Text;
+        qint8 datesFromText = -1; // whether texts are read as date-times; -1 until known
     };
 
     void add(int column, Raw kind, qint64 cell)
     {
         Builder &builder = m_builders[size_t(column)];
         builder.kinds.push_back(kind);
-        builder.cells.push_back(cell);
+        if (kind == RawNull)
+            builder.cells.resize(builder.cells.size() + 1); // a cell that widens nothing
+        else
+            builder.cells.push_back(cell);
     }
+    bool readsDateTimes(int column)
+    {
+        qint8 &known = m_builders[size_t(column)].datesFromText;
+        if (known < 0)
+            known = typeSetToDateTime(column) ? 1 : 0;
+        return known == 1;
+    }
+    // Whether the column's type is set to DateTime (MemoryTable::setFieldType).
+    bool typeSetToDateTime(int column) const;
     static void addValue(Builder &builder, const QVariant &value);
     FieldType decide(const Builder &builder) const;
     static QVariant rawValue(const Builder &builder, size_t row);
@@ -146,6 +172,7 @@ struct MemoryTableAppender
     // Makes the table's fields from the record, empty and ready to browse; throws R13Error for a
     // column without a set type.
     MemoryTableAppender(MemoryTable &table, const QSqlRecord &record, const SqlDialect &dialect);
+    // Throws RowBudgetExceeded for a row past the table's budget, which the table does not take.
     void addRow(const QSqlQuery &query);
     // A row whose values a database's own client gives, column by column (from 0).
     void addRow(const std::function<QVariant(int column)> &valueOf);
@@ -156,4 +183,13 @@ private:
 
     MemoryTable &m_table;
     std::vector<TextDictionary> m_texts;
+};
+
+// What the columns of a table hold, for the benchmarks that measure a row's cost: the bytes of a
+// column's storage as the allocator hands them out (capacities, not sizes), its distinct texts
+// included, and how many distinct texts it keeps.
+struct MemoryTableFootprint
+{
+    static size_t columnBytes(const MemoryTable &table, int column);
+    static size_t distinctTexts(const MemoryTable &table, int column);
 };

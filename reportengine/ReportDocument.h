@@ -76,7 +76,8 @@ public:
     int pageCount() const;
     bool isComplete() const { return m_complete; }
 
-    // The primitives of page `index` (from 0), with texts of their own.
+    // The primitives of page `index` (from 0), with texts of their own. Reading a page throws
+    // ReportError when the page cannot be read back from the temporary file (a disk error).
     QVector<PagePrimitive> page(int index) const;
     // The same into `primitives`, whose room is reused, without copying the texts: they lie in
     // `stored`, the page's stored bytes, which the caller keeps while it uses them.

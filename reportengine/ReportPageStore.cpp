@@ -118,10 +118,12 @@ QByteArray ReportPageStore::page(int index) const
     if (m_file->seek(entry.offset))
         bytes = m_file->read(entry.size);
     if (bytes.size() != entry.size) {
-        // The file was there a moment ago: an error of the disk, which a device cannot recover from
-        // while it paints. The page shows empty.
-        qWarning("ReportPageStore: page %d could not be read back from the temporary file", index + 1);
-        return QByteArray();
+        // The file was there a moment ago: an error of the disk. A page drawn empty (a PDF written
+        // with a blank page) would be a failure told as a success.
+        throw ReportError(QStringLiteral("Não foi possível ler a página %1 do relatório de volta da pasta temporária: "
+                                         "o arquivo temporário das páginas foi danificado ou o disco falhou. "
+                                         "Gere o relatório novamente.")
+                              .arg(index + 1));
     }
     cache(index, bytes);
     return bytes;

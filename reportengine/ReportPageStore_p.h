@@ -44,7 +44,8 @@ public:
     // Adds a page (shared, not copied). Throws ReportError when the temporary folder does not take
     // it (full, missing or not writable); the store is then as before.
     void append(const QByteArray &page);
-    // The bytes of page `index`, shared; empty for a page forgotten or that cannot be read back.
+    // The bytes of page `index`, shared; empty for a page forgotten. Throws ReportError when the
+    // page cannot be read back from the file.
     QByteArray page(int index) const;
     // Forgets the content of the pages before `index`.
     void forgetBefore(int index);

@@ -1,5 +1,6 @@
 #include "reportengine/ReportTextSearch.h"
 
+#include "reportengine/ReportError.h"
 #include "reportengine/ReportTextMetrics_p.h"
 
 #include <array>
@@ -81,8 +82,13 @@ bool ReportTextSearch::update(const ReportDocument *document)
     if (!document || isEmpty())
         return false;
     const qsizetype before = m_hits.size();
-    for (; m_pagesSearched < document->pageCount(); ++m_pagesSearched)
-        searchPage(*document, m_pagesSearched);
+    try {
+        for (; m_pagesSearched < document->pageCount(); ++m_pagesSearched)
+            searchPage(*document, m_pagesSearched);
+    } catch (const ReportError &) {
+        // A page that cannot be read back from the pages' file: the search stops before it, and the
+        // viewer tells the failure when it draws the page.
+    }
     return m_hits.size() > before;
 }
 

@@ -4,6 +4,7 @@
 #include "reportengine/ReportDataSource.h"
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportPageRenderer_p.h"
+#include "reportengine/ReportError.h"
 #include "reportengine/ReportProducer_p.h"
 
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <limits>
 
 namespace ReportEngine {
@@ -33,10 +35,15 @@ class ReportPageWidget : public QWidget
 public:
     explicit ReportPageWidget(QWidget *parent) : QWidget(parent) {}
 
+    // Told a page's message when the page cannot be read back from the pages' file.
+    std::function<void(const QString &)> onUnreadablePage;
+
     void setPage(const ReportDocument *document, int pageIndex)
     {
-        if (document != m_document)
+        if (document != m_document) {
             m_renderer.reset();
+            m_unreadablePage = -1;
+        }
         m_document = document;
         m_pageIndex = pageIndex;
         update();
@@ -73,7 +80,19 @@ protected:
         painter.setClipRect(QRectF(QPointF(0, 0), paper));
         if (!m_renderer)
             m_renderer = std::make_unique<ReportPageRenderer>(*m_document);
-        m_renderer->render(painter, m_pageIndex, m_pixelsPerMm);
+        if (m_pageIndex == m_unreadablePage)
+            return;
+        try {
+            m_renderer->render(painter, m_pageIndex, m_pixelsPerMm);
+        } catch (const ReportError &error) {
+            // Told once, after the painting, as a failed generation is.
+            m_unreadablePage = m_pageIndex;
+            QTimer::singleShot(0, this, [this, message = error.message()] {
+                if (onUnreadablePage)
+                    onUnreadablePage(message);
+            });
+            return;
+        }
         if (m_pageIndex == m_highlightPage)
             paintHighlights(painter);
     }
@@ -93,6 +112,7 @@ private:
     const ReportDocument *m_document = nullptr;
     std::unique_ptr<ReportPageRenderer> m_renderer;
     int m_pageIndex = -1;
+    int m_unreadablePage = -1;
     double m_pixelsPerMm = 1;
     int m_deadSpace = 0;
     QColor m_background;
@@ -117,6 +137,7 @@ ReportViewer::ReportViewer(QWidget *parent)
     m_sliceTimer->setSingleShot(true);
     m_sliceTimer->setInterval(0);
     connect(m_sliceTimer, &QTimer::timeout, this, [this] { generateSlice(SliceMilliseconds); });
+    m_pageWidget->onUnreadablePage = [this](const QString &message) { failGeneration(message); };
     updatePageGeometry();
 }
 

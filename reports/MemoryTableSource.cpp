@@ -2,6 +2,7 @@
 
 #include "data/MemoryTable.h"
 #include "data/SqlStatement.h"
+#include "reports/R13RowBudget.h"
 
 namespace {
 // Rows read at a time: a few milliseconds of reading, a fraction of a page's worth of time.
@@ -25,7 +26,11 @@ void MemoryTableSource::startFetch() const
 
 bool MemoryTableSource::hasRow(int row) const
 {
-    while (m_fetch && row >= m_table.recordCount() && m_fetch->fetchMore(fetchBatch)) {}
+    try {
+        while (m_fetch && row >= m_table.recordCount() && m_fetch->fetchMore(fetchBatch)) {}
+    } catch (const RowBudgetExceeded &exceeded) {
+        throw R13RowBudget::refusalPast(exceeded.budget());
+    }
     return row < rowCount();
 }
 

@@ -17,6 +17,7 @@
 #include "reports/R13FilterData.h"
 #include "reports/R13ListParts.h"
 #include "reports/R13ReportLayout.h"
+#include "reports/R13RowBudget.h"
 
 using ReportEngine::Report;
 using ReportEngine::ReportBand;
@@ -38,6 +39,7 @@ R13Report::R13Report(R13Variant variant, FilterProvider filter, QObject *parent)
       m_colunas(*m_report)
 {
     m_relatorio->setObjectName(QStringLiteral("cds_Relatorio"));
+    m_relatorio->setRowBudget(R13RowBudget::rows());
     m_legenda->setObjectName(QStringLiteral("cdsLegenda"));
     for (const R13Sql::RelatorioColumn &column : R13Sql::relatorioColumns(variant))
         m_relatorio->setFieldType(column.name, column.type);
@@ -119,7 +121,11 @@ void R13Report::prepare(const R13Filter &filter, qint32 codigoEmpresa, Rows rows
     m_legenda->close();
     if (rows == Rows::AllAtOnce) {
         R13FilterParams::setRelatorio(*Q_Relatorio, filter, m_values);
-        Q_Relatorio->open(*m_relatorio);
+        try {
+            Q_Relatorio->open(*m_relatorio);
+        } catch (const RowBudgetExceeded &exceeded) {
+            throw R13RowBudget::refusal(*Q_Relatorio, exceeded.budget());
+        }
     }
     m_values.ImprimiDataEmissao = readImprimiDataEmissao(codigoEmpresa);
     if (rows == Rows::AsPagesNeedThem) {

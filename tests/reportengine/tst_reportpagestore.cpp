@@ -98,6 +98,8 @@ private slots:
     void viewerPagesThroughAStoredReport();
     void temporaryFolderThatTakesNoPages_data();
     void temporaryFolderThatTakesNoPages();
+    void pageThatCannotBeReadBackFailsTheOutput();
+    void viewerTellsAPageThatCannotBeReadBack();
 
 private:
     // About 55 pages of about 5 KB, each row's text its own, the page count in the footer.
@@ -271,6 +273,87 @@ void tst_ReportPageStore::temporaryFolderThatTakesNoPages()
     QVERIFY(pagesShown > 5);
     QVERIFY(firstPage.contains(QStringLiteral("1 de ?")));
     QVERIFY(firstPage.contains(QStringLiteral("Peça 1 da câmara 1")));
+}
+
+// The pages' file damaged under the document (cut short, as a failing disk leaves it): a page
+// that cannot be read back is an error of the output, never a page drawn empty. A PDF written from
+// the document fails and leaves no file.
+void tst_ReportPageStore::pageThatCannotBeReadBackFailsTheOutput()
+{
+    QTemporaryDir folder;
+    TableDataSource data({QStringLiteral("NAME"), QStringLiteral("PESO")});
+    const auto report = makeReport(data);
+    std::unique_ptr<ReportDocument> stored;
+    {
+        const StoreSetting setting(SmallStore, folder.path());
+        stored = report->produce();
+    }
+    const QStringList files = openFilesIn(folder.path());
+    QCOMPARE(files.size(), 1);
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : descriptors.entryList(QDir::Files | QDir::System)) {
+        if (QFile::symLinkTarget(descriptors.filePath(fd)) == files.first())
+            QVERIFY(QFile::resize(descriptors.filePath(fd), 0));
+    }
+    QVERIFY(!stored->pageTexts(0).isEmpty()); // in memory, before the bound
+    const int lastPage = stored->pageCount() - 1;
+    const QString expected =
+        QStringLiteral("Não foi possível ler a página %1 do relatório de volta da pasta temporária: "
+                       "o arquivo temporário das páginas foi danificado ou o disco falhou. "
+                       "Gere o relatório novamente.")
+            .arg(lastPage - 3);
+    QVERIFY_THROWS_EXCEPTION(ReportError, stored->pageTexts(lastPage - 4)); // past the pages at hand
+    try {
+        rendered(*stored, lastPage - 4);
+        QFAIL("a page that cannot be read back was drawn");
+    } catch (const ReportError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), expected);
+    }
+    QTemporaryDir pdfs;
+    const QString pdf = pdfs.filePath(QStringLiteral("r13.pdf"));
+    QVERIFY_THROWS_EXCEPTION(ReportError, ReportOutput::writePdf(*stored, pdf));
+    QVERIFY(!QFile::exists(pdf));
+    // The search stops before the page and finds what the pages before it hold.
+    ReportTextSearch search(QStringLiteral("camara 3"));
+    QVERIFY(search.update(stored.get()));
+    QVERIFY(!search.hits().isEmpty());
+    QVERIFY(search.hits().last().pageIndex < lastPage - 4);
+}
+
+// The viewer shows a page that cannot be read back as it shows a failed generation: its message in
+// the status and the failure signal, once; the page stays blank.
+void tst_ReportPageStore::viewerTellsAPageThatCannotBeReadBack()
+{
+    QTemporaryDir folder;
+    TableDataSource data({QStringLiteral("NAME"), QStringLiteral("PESO")});
+    const auto report = makeReport(data);
+    const StoreSetting setting(SmallStore, folder.path());
+    ReportViewer viewer;
+    viewer.resize(800, 1000);
+    viewer.setReport(report.get());
+    QVERIFY(report->print());
+    viewer.completeGeneration();
+    QVERIFY(!viewer.isGenerating());
+    const QStringList files = openFilesIn(folder.path());
+    QCOMPARE(files.size(), 1);
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : descriptors.entryList(QDir::Files | QDir::System)) {
+        if (QFile::symLinkTarget(descriptors.filePath(fd)) == files.first())
+            QVERIFY(QFile::resize(descriptors.filePath(fd), 0));
+    }
+    QSignalSpy failed(&viewer, &ReportViewer::generationFailed);
+    const int page = viewer.pageCount() - 10;
+    viewer.gotoPage(page);
+    QImage shown(viewer.size(), QImage::Format_RGB32);
+    viewer.render(&shown);
+    viewer.render(&shown);
+    QVERIFY(failed.wait(1000));
+    const QString message = failed.first().first().toString();
+    QVERIFY2(message.startsWith(QStringLiteral("Não foi possível ler a página %1 do relatório").arg(page)),
+             qPrintable(message));
+    QCOMPARE(viewer.statusText(), message);
+    QTest::qWait(50);
+    QCOMPARE(failed.size(), 1);
 }
 
 QTEST_MAIN(tst_ReportPageStore)
