@@ -207,7 +207,10 @@ void TCF_Preview7::Execute(Report *report)
 {
     ui->ppViewer1->setReport(report);
     setWindowState(windowState() | Qt::WindowMaximized);
+    m_failureBeforeFirstPage.clear();
     exec();
+    if (!m_failureBeforeFirstPage.isEmpty())
+        showErrorMessage(parentWidget(), m_failureBeforeFirstPage);
 }
 
 void TCF_Preview7::done(int result)
@@ -249,6 +252,14 @@ void TCF_Preview7::NumEdit1Enter()
 void TCF_Preview7::reportGenerationFailure(const QString &message)
 {
     ++m_generationFailures;
+    // A run that failed before its first page has nothing to preview: the preview closes and the
+    // message shows over the window the run was asked from, as it was. A later failure keeps the
+    // pages made so far.
+    if (ui->ppViewer1->pageCount() == 0) {
+        m_failureBeforeFirstPage = message;
+        reject();
+        return;
+    }
     showErrorMessage(this, message);
 }
 

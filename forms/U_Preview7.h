@@ -35,7 +35,8 @@ public:
     ~TCF_Preview7() override;
 
     // Attaches the report (set up by the caller, its device the screen) to the viewer and shows
-    // the window modally; returns when it is closed.
+    // the window modally; returns when it is closed. A run that fails before its first page closes
+    // the window and shows its message over the parent.
     void Execute(ReportEngine::Report *report);
 
 protected:
@@ -85,6 +86,8 @@ private:
 
     std::unique_ptr<Ui::CF_Preview7> ui;
     int m_generationFailures = 0;
+    // The failure of a run that ended before its first page: shown once the preview has closed.
+    QString m_failureBeforeFirstPage;
     PreviewFind *m_find = nullptr;
     // Requests waiting for the last page.
     bool m_printWhenReady = false;
