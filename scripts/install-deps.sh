@@ -20,12 +20,16 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 # the 32-bit Windows export layer, checked from its code
   libglib2.0-dev xdotool # a host that is not a Qt program: its GLib loop runs the library's windows, typed at under Xvfb
   python3 # the boundary checks
-  clang-14 libclang-rt-14-dev # the fuzz harnesses (scripts/fuzz.sh): clang with libFuzzer and the sanitizers
-  clang-format clang-tidy clazy # the style the test command checks, and the linters of scripts/lint.sh
   qtbase5-dev libqt5sql5-sqlite libqt5sql5-psql # the same tree on Qt 5.15, the last Qt for the 32-bit Windows host
   qt6-translations-l10n qttranslations5-l10n # Qt's own dialogs in the process's language
   "$@"
 )
+# What runs on the development machine only, never in the listed (i386) root: the fuzz harnesses
+# (scripts/fuzz.sh: clang with libFuzzer and the sanitizers), the style the test command checks and the
+# linters of scripts/lint.sh (Debian has no i386 clazy).
+if ! $list_only; then
+  packages+=(clang-14 libclang-rt-14-dev clang-format clang-tidy clazy)
+fi
 # Node.js and npm run the SQL grammar check (tests/tools). A Node.js already on the PATH, whatever
 # installed it, serves; Debian's packages would clash with it. A listed root (the i386 one) has none.
 if $list_only || ! command -v node >/dev/null || ! command -v npm >/dev/null; then
