@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the module needs to build, test and run, when any is missing.
 # Usage: scripts/install-deps.sh [EXTRA_PACKAGE ...] (the benchmarks add what they need).
-#        scripts/install-deps.sh --list [EXTRA_PACKAGE ...] prints the packages, one a line, and installs
-#        nothing (the i386 root, scripts/i386-root.sh, is made from the same list).
+#        scripts/install-deps.sh --list [EXTRA_PACKAGE ...] prints the packages of the i386 root, one a
+#        line, and installs nothing; --root installs them (scripts/i386-root.sh makes the root from them).
 set -euo pipefail
 list_only=false
-if [ "${1:-}" = --list ]; then
-  list_only=true
-  shift
-fi
+in_root=false
+case "${1:-}" in
+  --list) list_only=true in_root=true; shift ;;
+  --root) in_root=true; shift ;;
+esac
 
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -24,15 +25,15 @@ packages=(
   qt6-translations-l10n qttranslations5-l10n # Qt's own dialogs in the process's language
   "$@"
 )
-# What runs on the development machine only, never in the listed (i386) root: the fuzz harnesses
+# What runs on the development machine only, never in the i386 root: the fuzz harnesses
 # (scripts/fuzz.sh: clang with libFuzzer and the sanitizers), the style the test command checks and the
 # linters of scripts/lint.sh (Debian has no i386 clazy).
-if ! $list_only; then
+if ! $in_root; then
   packages+=(clang-14 libclang-rt-14-dev clang-format clang-tidy clazy)
 fi
 # Node.js and npm run the SQL grammar check (tests/tools). A Node.js already on the PATH, whatever
-# installed it, serves; Debian's packages would clash with it. A listed root (the i386 one) has none.
-if $list_only || ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+# installed it, serves; Debian's packages would clash with it. The i386 root has none.
+if $in_root || ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   packages+=(nodejs npm)
 fi
 if $list_only; then
