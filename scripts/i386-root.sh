@@ -161,7 +161,7 @@ ensure() {
     [ -f "$root/.r13-base" ] || make_base
     echo "i386-root: base pronta em $((SECONDS - started)) s; instalando os pacotes do projeto"
     rm -f "$root/.r13-complete"
-    enter "$tree/scripts/install-deps.sh" --root "${root_packages[@]}"
+    enter "$tree/scripts/install-deps.sh" "${root_packages[@]}"
     enter "$tree/scripts/ensure-ptbr-locale.sh"
     enter /usr/bin/apt-get clean
     echo "$want" >"$root/.r13-complete"

@@ -2,14 +2,16 @@
 # Installs the Debian 12 packages the module needs to build, test and run, when any is missing.
 # Usage: scripts/install-deps.sh [EXTRA_PACKAGE ...] (the benchmarks add what they need).
 #        scripts/install-deps.sh --list [EXTRA_PACKAGE ...] prints the packages of the i386 root, one a
-#        line, and installs nothing; --root installs them (scripts/i386-root.sh makes the root from them).
+#        line, and installs nothing (scripts/i386-root.sh makes the root from them). Inside that root (an
+#        i386 system) it installs the same list.
 set -euo pipefail
 list_only=false
-in_root=false
-case "${1:-}" in
-  --list) list_only=true in_root=true; shift ;;
-  --root) in_root=true; shift ;;
-esac
+if [ "${1:-}" = --list ]; then
+  list_only=true
+  shift
+fi
+in_root=$list_only
+[ "$(dpkg --print-architecture)" = i386 ] && in_root=true
 
 packages=(
   build-essential cmake ninja-build pkg-config
