@@ -2,6 +2,8 @@
 
 #include <QtNumeric>
 
+// Checked arithmetic is the compilers' own (GCC, Clang, MinGW): Qt 5.15 keeps its qSubOverflow private.
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -69,7 +71,7 @@ void PackedIntegers::set(size_t row, qint64 value)
         return;
     }
     qint64 distance = 0;
-    if (qSubOverflow(value, m_base, &distance) || distance == std::numeric_limits<qint64>::min()) {
+    if (__builtin_sub_overflow(value, m_base, &distance) || distance == std::numeric_limits<qint64>::min()) {
         // Values further apart than a number holds: each cell keeps its value as it is.
         rewrite(0, 1, 8);
         distance = value;
@@ -142,7 +144,7 @@ void PackedIntegers::compact(const std::vector<bool> &skipped)
         rewrite(0, 0, 1, &skipped);
         return;
     }
-    if (qSubOverflow(highest, lowest, &spread)) {
+    if (__builtin_sub_overflow(highest, lowest, &spread)) {
         rewrite(0, 1, 8, &skipped);
         return;
     }
@@ -197,7 +199,7 @@ void PackedReals::set(size_t row, double value)
         finer.reserve(std::max(m_scaled.size(), m_scaled.capacityBytes() / size_t(m_scaled.width())));
         for (size_t i = 0; i < m_scaled.size(); ++i) {
             qint64 cell = 0;
-            if (qMulOverflow(m_scaled.at(i), factor, &cell) || magnitude(cell) >= (quint64(1) << 53)) {
+            if (__builtin_mul_overflow(m_scaled.at(i), factor, &cell) || magnitude(cell) >= (quint64(1) << 53)) {
                 becomePlain();
                 m_doubles[row] = value;
                 return;
