@@ -271,8 +271,8 @@ void tst_ReportViewer::wheelGoesOnToTheNextPageAtTheEnds()
     QVERIFY(bottom > 0);
     QWidget *view = viewer.findChild<QScrollArea *>()->viewport();
     const auto wheel = [view](int steps, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        const QPointF at(view->width() / 2.0, view->height() / 2.0);
-        QWheelEvent event(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, modifiers,
+        const QPoint at(view->width() / 2, view->height() / 2);
+        QWheelEvent event(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, modifiers,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &event);
     };
