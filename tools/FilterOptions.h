@@ -6,6 +6,8 @@
 #include <QCommandLineOption>
 #include <QList>
 
+#include <optional>
+
 class QCommandLineParser;
 class R13FilterData;
 
