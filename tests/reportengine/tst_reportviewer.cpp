@@ -272,8 +272,8 @@ void tst_ReportViewer::wheelGoesOnToTheNextPageAtTheEnds()
     QWidget *view = viewer.findChild<QScrollArea *>()->viewport();
     const auto wheel = [view](int steps, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         const QPoint at(view->width() / 2, view->height() / 2);
-        QWheelEvent event(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, modifiers,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &event);
     };
 
