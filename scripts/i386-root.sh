@@ -49,9 +49,16 @@ inside() { # inside COMMAND...: in the private mount namespace
   mkdir -p "$root$tree"
   mount --bind "$tree" "$root$tree"
   cp /etc/resolv.conf "$root/etc/resolv.conf"
+  # The certificates this machine trusts, for the root's npm (the grammar check's packages): a machine
+  # whose registry is reached through its own certificate authority reaches it from the root alike.
+  local node_ca=()
+  if [ -f /etc/ssl/certs/ca-certificates.crt ]; then
+    cp /etc/ssl/certs/ca-certificates.crt "$root/etc/r13-machine-ca.crt"
+    node_ca=(NODE_EXTRA_CA_CERTS=/etc/r13-machine-ca.crt)
+  fi
   # setarch: uname in the root says i686, so that builds see the machine they build for.
   setarch i686 chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 XDG_RUNTIME_DIR=/tmp/runtime CCACHE_BASEDIR="$tree" "$@"
+    HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 XDG_RUNTIME_DIR=/tmp/runtime CCACHE_BASEDIR="$tree" "${node_ca[@]}" "$@"
 }
 
 # The processes of this namespace whose root is the i386 root: what the command left running.
