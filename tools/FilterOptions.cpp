@@ -1,6 +1,7 @@
 #include "tools/FilterOptions.h"
 
 #include "reports/R13FilterData.h"
+#include "tools/ToolOutput.h"
 
 #include <QCommandLineParser>
 
@@ -180,4 +181,17 @@ void checkCodes(const QCommandLineParser &parser, const R13FilterData &data, R13
               R13FilterData::familiaNaoEncontrada(), filter.familiaCaption);
     checkCode(parser, QStringLiteral("habilitation"), filter.habilitacao, &R13FilterData::legendaHabilitacao,
               R13FilterData::habilitacaoNaoEncontrada(), filter.habilitacaoCaption);
+}
+
+int runReportingErrors(const std::function<int()> &body)
+{
+    try {
+        return body();
+    } catch (const UsageError &error) {
+        printError(error.message());
+        return commandMisused;
+    } catch (const R13Error &error) {
+        printError(error.message());
+        return commandFailed;
+    }
 }

@@ -6,6 +6,7 @@
 #include <QCommandLineOption>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 class QCommandLineParser;
@@ -17,6 +18,14 @@ class UsageError : public R13Error
 public:
     using R13Error::R13Error;
 };
+
+// The exit codes of the commands that take the filter: a failed run, and a wrong usage.
+constexpr int commandFailed = 1;
+constexpr int commandMisused = 2;
+
+// Runs a command's body: a UsageError is printed and exits commandMisused, any other R13Error
+// commandFailed.
+int runReportingErrors(const std::function<int()> &body);
 
 // The options of report R13's filter that the commands share (r13 render, r13 sql): the variant,
 // the company in force, the line, family and habilitation, the date ranges, the orders, the print

@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int failure = 1;
-constexpr int usageError = 2;
-
 // Where the plant is, what to write, and who connects; the filter's options follow.
 const QList<QCommandLineOption> &renderOptions()
 {
@@ -140,10 +137,10 @@ int runRenderCommand(const QStringList &arguments)
     parser.addHelpOption();
     parser.addOptions(renderOptions());
     if (refusesPasswordArgument(arguments))
-        return usageError;
+        return commandMisused;
     if (!parser.parse(QStringList{QStringLiteral("r13 render")} + arguments)) {
         printError(commandLineError(parser));
-        return usageError;
+        return commandMisused;
     }
     if (parser.isSet(QStringLiteral("help"))) {
         printOut(parser.helpText());
@@ -152,15 +149,7 @@ int runRenderCommand(const QStringList &arguments)
     if (parser.isSet(QStringLiteral("db")) == parser.isSet(QStringLiteral("server")) ||
         !parser.positionalArguments().isEmpty()) {
         printError(QStringLiteral("Uso: r13 render (--db ARQUIVO | --server URL) [opções]  (r13 render --help)"));
-        return usageError;
+        return commandMisused;
     }
-    try {
-        return render(parser);
-    } catch (const UsageError &error) {
-        printError(error.message());
-        return usageError;
-    } catch (const R13Error &error) {
-        printError(error.message());
-        return failure;
-    }
+    return runReportingErrors([&parser] { return render(parser); });
 }

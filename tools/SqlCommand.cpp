@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int failure = 1;
-constexpr int usageError = 2;
-
 struct DialectChoice
 {
     const char *name;
@@ -121,7 +118,7 @@ int runSqlCommand(const QStringList &arguments)
     parser.addOptions(filterOptions());
     if (!parser.parse(QStringList{QStringLiteral("r13 sql")} + arguments)) {
         printError(commandLineError(parser));
-        return usageError;
+        return commandMisused;
     }
     if (parser.isSet(QStringLiteral("help"))) {
         printOut(parser.helpText());
@@ -130,15 +127,7 @@ int runSqlCommand(const QStringList &arguments)
     if (!parser.positionalArguments().isEmpty()) {
         printError(QStringLiteral("Uso: r13 sql [--dialect oracle|postgresql|sqlite] [opções do filtro]  "
                                   "(r13 sql --help)"));
-        return usageError;
+        return commandMisused;
     }
-    try {
-        return listStatements(parser);
-    } catch (const UsageError &error) {
-        printError(error.message());
-        return usageError;
-    } catch (const R13Error &error) {
-        printError(error.message());
-        return failure;
-    }
+    return runReportingErrors([&parser] { return listStatements(parser); });
 }
